@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "app/EditorCamera.h"
+#include "app/Window.h"
+#include "scene/Components.h"
+#include "scene/Registry.h"
+
+namespace Lmf {
+
+enum class SceneState : std::int32_t { Edit = 0, Play = 1 };
+
+// Owns every long-lived object of the engine. Members are destroyed in reverse order,
+// so the window (and its GL context) outlives everything that holds GL names.
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    void Run();
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<EditorCamera> editorCamera;
+    Scene scene;
+    EnvironmentSettings environment;
+    glm::vec2 viewportSize{1600.0f, 900.0f};
+    SceneState sceneState = SceneState::Edit;
+
+private:
+    void ServeQuickSaveKeys();
+};
+
+// Asks the running application to close, as the window's close button does. Safe to call
+// from a signal handler.
+void RequestShutdown();
+
+} // namespace Lmf

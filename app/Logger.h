@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include <spdlog/spdlog.h>
+
+namespace Lmf {
+
+// The engine's console logger "Lmf2025" on standard output; set up by InitLogger.
+extern std::shared_ptr<spdlog::logger> EngineLogger;
+
+void InitLogger();
+
+} // namespace Lmf

@@ -1,0 +1,294 @@
+#include "TestSupport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <epoxy/gl.h>
+#include <GLFW/glfw3.h>
+
+namespace fs = std::filesystem;
+
+namespace LmfTest {
+
+fs::path SourceDir() { return LF_SOURCE_DIR; }
+fs::path ExecutablePath() { return LF_EXECUTABLE; }
+
+std::optional<fs::path> SharedAssetsDir()
+{
+    const fs::path dir = SourceDir() / ".." / "shared" / "assets";
+    std::error_code ec;
+    if (fs::is_directory(dir, ec))
+        return fs::weakly_canonical(dir);
+    return std::nullopt;
+}
+
+TempDir::TempDir()
+{
+    std::random_device rd;
+    root = fs::temp_directory_path() / ("lmf-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(root);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+}
+
+fs::path TempDir::Write(const std::string& relative, const std::string& contents) const
+{
+    const fs::path file = root / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << contents;
+    return file;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+StdoutCapture::StdoutCapture()
+{
+    std::fflush(stdout);
+    std::cout.flush();
+    file = fs::temp_directory_path() / ("lmf-stdout-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(std::random_device{}()));
+    const int fd = ::open(file.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    savedFd = ::dup(STDOUT_FILENO);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+}
+
+std::string StdoutCapture::Finish()
+{
+    if (!finished) {
+        std::cout.flush();
+        std::fflush(stdout);
+        ::dup2(savedFd, STDOUT_FILENO);
+        ::close(savedFd);
+        captured = ReadFile(file);
+        std::error_code ec;
+        fs::remove(file, ec);
+        finished = true;
+    }
+    return captured;
+}
+
+StdoutCapture::~StdoutCapture() { Finish(); }
+
+void GLContextTest::SetUp()
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: GL tests need an X server (make test starts Xvfb)";
+    ASSERT_TRUE(glfwInit());
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    window = glfwCreateWindow(1600, 900, "test", nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    glfwMakeContextCurrent(window);
+    glfwDefaultWindowHints();
+}
+
+void GLContextTest::TearDown()
+{
+    if (window)
+        glfwDestroyWindow(window);
+    window = nullptr;
+    glfwTerminate();
+}
+
+VirtualDisplay::VirtualDisplay(int width, int height)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, STDOUT_FILENO);
+        ::dup2(devnull, STDERR_FILENO);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (!number.empty())
+        display = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+int RunOn(const VirtualDisplay& display, const std::string& command)
+{
+    const std::string full = "DISPLAY=" + display.name() + " " + command;
+    const int status = std::system(full.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Program::Program(const VirtualDisplay& display, const fs::path& workingDir) : display(display)
+{
+    logFile = workingDir / ("lumenforge-" + std::to_string(std::random_device{}()) + ".log");
+    const fs::path exe = ExecutablePath();
+    pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(workingDir.c_str()) != 0)
+            ::_exit(126);
+        const int out = ::open(logFile.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        const int err = ::open((logFile.string() + ".err").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+        ::dup2(err, STDERR_FILENO);
+        ::setenv("DISPLAY", display.name().c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+}
+
+Program::~Program()
+{
+    if (pid > 0 && !exitCode) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove(logFile, ec);
+    fs::remove(logFile.string() + ".err", ec);
+}
+
+void Program::Xdo(const std::string& args) { RunOn(display, "xdotool " + args + " >/dev/null 2>&1"); }
+
+bool Program::WaitForWindow(double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (RunOn(display, "xdotool search --onlyvisible --name '^Lumenforge 2025$' >/dev/null 2>&1") == 0) {
+            // Let a few frames run and give the window the keyboard (no window manager here).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            MoveMouse(800, 450);
+            Xdo("search --name '^Lumenforge 2025$' windowfocus --sync");
+            return true;
+        }
+        if (WaitForExit(0.0))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+void Program::HoldKeys(const std::string& keys, double seconds)
+{
+    std::string down, up;
+    std::stringstream ss(keys);
+    std::string key;
+    std::vector<std::string> list;
+    while (std::getline(ss, key, '+'))
+        list.push_back(key);
+    for (const auto& k : list)
+        down += " " + k;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        up += " " + *it;
+    Xdo("keydown" + down + " sleep " + std::to_string(seconds) + " keyup" + up);
+}
+
+void Program::MoveMouse(int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
+
+void Program::Click(int x, int y, int button)
+{
+    MoveMouse(x, y);
+    Xdo("sleep 0.2 mousedown " + std::to_string(button) + " sleep 0.2 mouseup " + std::to_string(button) +
+        " sleep 0.2");
+}
+
+void Program::Drag(int fromX, int fromY, int toX, int toY, int button)
+{
+    MoveMouse(fromX, fromY);
+    const std::string b = std::to_string(button);
+    // Move in steps so that the UI sees a drag start, a drag over the target and a release.
+    std::string steps;
+    for (int i = 1; i <= 10; ++i) {
+        const int x = fromX + (toX - fromX) * i / 10;
+        const int y = fromY + (toY - fromY) * i / 10;
+        steps += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05";
+    }
+    Xdo("sleep 0.2 mousedown " + b + " sleep 0.2" + steps + " sleep 0.3 mouseup " + b + " sleep 0.3");
+}
+
+void Program::Screenshot(const fs::path& png)
+{
+    fs::create_directories(png.parent_path());
+    RunOn(display, "import -window root '" + png.string() + "' >/dev/null 2>&1");
+}
+
+std::optional<int> Program::WaitForExit(double seconds)
+{
+    if (exitCode)
+        return exitCode;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return exitCode;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+std::optional<int> Program::Terminate(double seconds)
+{
+    if (!exitCode)
+        ::kill(pid, SIGTERM);
+    return WaitForExit(seconds);
+}
+
+std::string Program::Output() const { return ReadFile(logFile); }
+
+bool Program::WaitForOutput(const std::string& text, double seconds, int times)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const std::string out = Output();
+        int count = 0;
+        for (auto pos = out.find(text); pos != std::string::npos; pos = out.find(text, pos + text.size()))
+            ++count;
+        if (count >= times)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+} // namespace LmfTest

@@ -1,0 +1,63 @@
+#include "editor/EditorState.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui/backends/imgui_impl_glfw.h>
+#include <imgui/backends/imgui_impl_opengl3.h>
+
+#include "editor/PanelLayout.h"
+#include "editor/Panels.h"
+
+namespace Lmf {
+
+void InitEditorUI(GLFWwindow* window)
+{
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::StyleColorsDark();
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 330");
+}
+
+void SaveEditorLayout()
+{
+    if (ImGui::GetCurrentContext() && ImGui::GetIO().IniFilename)
+        ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
+}
+
+void EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                         std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                         SceneState* sceneState)
+{
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    if (DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState))
+        glfwSetWindowShouldClose(glfwGetCurrentContext(), GLFW_TRUE);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                             std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                             SceneState* sceneState)
+{
+    DrawToolbar(scene, *sceneState);
+    const bool exitChosen = DrawMainMenu();
+    DrawHierarchy(*this, scene);
+
+    SetNextPanelPlacement(Panel::Inspector);
+    ImGui::Begin("Inspector");
+    if (!IsNull(selectedEntity) && scene.valid(selectedEntity))
+        DrawInspector(*this, scene, selectedEntity);
+    ImGui::End();
+
+    if (showAnimationEditor)
+        DrawAnimationEditor(*this, scene, previewTexture);
+    DrawSettings(*this, environment);
+    DrawAssetBrowser(*this, scene);
+    DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, *sceneState);
+    return exitChosen;
+}
+
+} // namespace Lmf

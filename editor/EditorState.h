@@ -1,0 +1,47 @@
+#pragma once
+// The record the editor panels share, and the editor shell that draws them once per frame.
+
+#include <cstdint>
+#include <filesystem>
+
+#include <glm/glm.hpp>
+
+#include "editor/GizmoMath.h"
+#include "scene/Components.h"
+#include "scene/Registry.h"
+#include "scene/SceneState.h"
+
+struct GLFWwindow;
+
+namespace Lmf {
+
+struct EditorState {
+    EntityHandle selectedEntity = kNullEntity;
+    std::filesystem::path currentDirectory = "assets";
+    std::int32_t gizmoOperation = kGizmoTranslate;
+    bool showAnimationEditor = false;
+    EntityHandle animationEntity = kNullEntity;
+    char clipName[64] = "Anim_Clip";
+    float previewYaw = 0.0f;   // radians
+    float previewPitch = 0.0f; // radians
+    GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames
+
+    // One UI frame: begins it, draws every panel, renders it into the window. "Exit" in the
+    // File menu sets the current window's close flag, so the program ends normally.
+    void DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                SceneState* sceneState);
+
+    // The panels alone, between a UI frame's begin and end. Returns true when "Exit" was chosen.
+    bool DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                    std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                    SceneState* sceneState);
+};
+
+// Creates the UI context with the dark style and its GLFW and OpenGL 3 back ends on window.
+void InitEditorUI(GLFWwindow* window);
+
+// Writes the panel layout to imgui.ini now, so a change made just before quitting is kept.
+void SaveEditorLayout();
+
+} // namespace Lmf

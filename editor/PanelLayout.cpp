@@ -1,0 +1,52 @@
+#include "editor/PanelLayout.h"
+
+#include <cmath>
+
+#include <imgui.h>
+
+namespace Lmf {
+
+namespace {
+constexpr float kLeftShare = 0.16f;
+constexpr float kRightShare = 0.22f;
+constexpr float kBottomShare = 0.28f;
+constexpr float kInspectorShare = 0.55f; // of the right column
+} // namespace
+
+PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarHeight, float toolbarHeight)
+{
+    const float bodyTop = menuBarHeight + toolbarHeight;
+    const float left = std::round(display.x * kLeftShare);
+    const float right = std::round(display.x * kRightShare);
+    const float bottom = std::round(display.y * kBottomShare);
+    const float centreWidth = display.x - left - right;
+    const float bodyHeight = display.y - bodyTop - bottom;
+    const float inspectorHeight = std::round((display.y - bodyTop) * kInspectorShare);
+    switch (panel) {
+    case Panel::Toolbar:
+        return {{0.0f, menuBarHeight}, {display.x, toolbarHeight}};
+    case Panel::Hierarchy:
+        return {{0.0f, bodyTop}, {left, bodyHeight}};
+    case Panel::Scene:
+        return {{left, bodyTop}, {centreWidth, bodyHeight}};
+    case Panel::AssetBrowser:
+        return {{0.0f, display.y - bottom}, {left + centreWidth, bottom}};
+    case Panel::Inspector:
+        return {{display.x - right, bodyTop}, {right, inspectorHeight}};
+    case Panel::Settings:
+        return {{display.x - right, bodyTop + inspectorHeight}, {right, display.y - bodyTop - inspectorHeight}};
+    }
+    return {};
+}
+
+void SetNextPanelPlacement(Panel panel)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    const float toolbarHeight = kToolbarButtonHeight + 2.0f * ImGui::GetStyle().WindowPadding.y;
+    const PanelRect rect = DefaultPanelRect(panel, {io.DisplaySize.x, io.DisplaySize.y}, ImGui::GetFrameHeight(),
+                                            toolbarHeight);
+    ImGui::SetNextWindowPos(ImVec2(rect.position.x, rect.position.y), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(rect.size.x, rect.size.y), ImGuiCond_FirstUseEver);
+}
+
+} // namespace Lmf

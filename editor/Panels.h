@@ -1,0 +1,27 @@
+#pragma once
+// The editor's panels. Each draws its own window except the inspector, which draws into the
+// "Inspector" window the shell opens.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "editor/EditorState.h"
+
+namespace Lmf {
+
+void DrawToolbar(Scene& scene, SceneState& sceneState);
+// Returns true when "Exit" was chosen.
+bool DrawMainMenu();
+void DrawHierarchy(EditorState& state, Scene& scene);
+void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity);
+void DrawSettings(EditorState& state, EnvironmentSettings& environment);
+void DrawAssetBrowser(EditorState& state, Scene& scene);
+void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture);
+void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
+                       std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState);
+
+// Columns of the asset browser's grid for a content width: one per 112 pixels, at least one.
+int AssetBrowserColumns(float contentWidth);
+
+} // namespace Lmf

@@ -1,0 +1,57 @@
+// The "Settings" panel: sky and lighting, and the gizmo's operation.
+#include <filesystem>
+#include <system_error>
+
+#include <imgui.h>
+
+#include "editor/PanelLayout.h"
+#include "editor/Panels.h"
+#include "editor/PathPayload.h"
+
+namespace Lmf {
+
+namespace {
+
+void DrawSkyAndLighting(EnvironmentSettings& environment)
+{
+    ImGui::ColorEdit3("Sky Color", &environment.skyColor.x);
+    ImGui::DragFloat("Ambient", &environment.ambientStrength, 0.01f, 0.0f, 1.0f, "%.3f",
+                     ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragFloat3("Sun Dir", &environment.sunDir.x, 0.1f, 0.0f, 0.0f, "%.3f");
+    ImGui::ColorEdit3("Sun Color", &environment.sunColor.x);
+    ImGui::Separator();
+    ImGui::Text("Texture: %s", environment.skyTexture.c_str());
+    ImGui::Button("Drop Sky Texture", ImVec2(-1.0f, 30.0f));
+    if (const auto path = AcceptPathDrop()) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(*path, error))
+            environment.skyTexture = *path;
+    }
+}
+
+void DrawGizmoModes(EditorState& state)
+{
+    if (ImGui::Button("Translate"))
+        state.gizmoOperation = kGizmoTranslate;
+    ImGui::SameLine();
+    if (ImGui::Button("Rotate"))
+        state.gizmoOperation = kGizmoRotate;
+    ImGui::SameLine();
+    if (ImGui::Button("Scale"))
+        state.gizmoOperation = kGizmoScale;
+}
+
+} // namespace
+
+void DrawSettings(EditorState& state, EnvironmentSettings& environment)
+{
+    SetNextPanelPlacement(Panel::Settings);
+    ImGui::Begin("Settings");
+    if (ImGui::CollapsingHeader("Skybox & Lighting", ImGuiTreeNodeFlags_DefaultOpen))
+        DrawSkyAndLighting(environment);
+    if (ImGui::CollapsingHeader("Gizmos", ImGuiTreeNodeFlags_DefaultOpen))
+        DrawGizmoModes(state);
+    ImGui::End();
+}
+
+} // namespace Lmf

@@ -1,0 +1,46 @@
+// The toolbar with PLAY/STOP and the main menu bar.
+#include <imgui.h>
+
+#include "editor/PanelLayout.h"
+#include "editor/Panels.h"
+
+namespace Lmf {
+
+void DrawToolbar(Scene& scene, SceneState& sceneState)
+{
+    SetNextPanelPlacement(Panel::Toolbar);
+    ImGui::Begin("##toolbar", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+                     ImGuiWindowFlags_NoCollapse);
+    const ImVec2 buttonSize(100.0f, kToolbarButtonHeight);
+    if (sceneState == SceneState::Edit) {
+        if (ImGui::Button("PLAY", buttonSize)) {
+            if (scene.size<CameraComponent>() > 0)
+                sceneState = SceneState::Play;
+            else
+                ImGui::OpenPopup("NoCam");
+        }
+    } else if (ImGui::Button("STOP", buttonSize)) {
+        sceneState = SceneState::Edit;
+    }
+    if (ImGui::BeginPopup("NoCam")) {
+        ImGui::TextUnformatted("Ajoutez une Camera au jeu pour lancer !");
+        ImGui::EndPopup();
+    }
+    ImGui::End();
+}
+
+bool DrawMainMenu()
+{
+    bool exitChosen = false;
+    if (ImGui::BeginMainMenuBar()) {
+        if (ImGui::BeginMenu("File")) {
+            exitChosen = ImGui::MenuItem("Exit");
+            ImGui::EndMenu();
+        }
+        ImGui::EndMainMenuBar();
+    }
+    return exitChosen;
+}
+
+} // namespace Lmf

@@ -1,0 +1,16 @@
+#pragma once
+// The on-screen translate / rotate / scale gizmo, drawn into the current window.
+
+#include <cstdint>
+
+#include "editor/GizmoMath.h"
+#include "scene/Components.h"
+
+namespace Lmf {
+
+// Draws the gizmo for transform over the image at view and lets the left mouse drag it; call
+// right after the item that covers the image (its hover and active state drive the gizmo).
+// Writes the transform while a drag is in progress and returns true then.
+bool ManipulateTransform(GizmoDrag& drag, const GizmoView& view, std::int32_t operation, TransformComponent& transform);
+
+} // namespace Lmf

@@ -1,0 +1,214 @@
+// How LoadScene reads values, and that a file it rejects leaves the open scene as it was.
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "scene/Components.h"
+#include "scene/SceneFile.h"
+
+using namespace Lmf;
+
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    const char* file;
+    // Empty when the file must load; otherwise a piece of the expected error text.
+    std::string error;
+    std::function<void(Scene&)> check = [](Scene&) {};
+};
+
+// Entities in creation order (the tag view runs newest first).
+std::vector<EntityHandle> CreationOrder(Scene& scene)
+{
+    std::vector<EntityHandle> entities = scene.view<TagComponent>().entities();
+    return {entities.rbegin(), entities.rend()};
+}
+
+EntityHandle Only(Scene& scene)
+{
+    const auto entities = CreationOrder(scene);
+    EXPECT_EQ(entities.size(), 1u);
+    return entities.empty() ? kNullEntity : entities.front();
+}
+
+const ReaderCase kCases[] = {
+    // Accepted documents.
+    {"NullRootIsAnEmptyScene", "null", "", [](Scene& s) { EXPECT_EQ(s.size<TagComponent>(), 0u); }},
+    {"TagAndTransformOnly", R"([{"Tag": "Box", "Transform": {"Pos": [1, 2, 3], "Rot": [0, 90, 0], "Scl": [2, 2, 2]}},
+                                {"Tag": "Bare"}])",
+     "",
+     [](Scene& s) {
+         const auto e = CreationOrder(s);
+         ASSERT_EQ(e.size(), 2u);
+         EXPECT_EQ(s.get<TagComponent>(e[0]).tag, "Box");
+         EXPECT_EQ(s.get<TransformComponent>(e[0]).rotation, glm::vec3(0, 90, 0));
+         EXPECT_EQ(s.get<TransformComponent>(e[0]).scale, glm::vec3(2));
+         EXPECT_EQ(s.try_get<MeshComponent>(e[0]), nullptr);
+         EXPECT_EQ(s.try_get<MaterialComponent>(e[0]), nullptr);
+         EXPECT_EQ(s.try_get<TransformComponent>(e[1]), nullptr);
+     }},
+    {"NumberTakesIntegerUnsignedFloatAndBoolean",
+     R"([{"Tag": "Cam", "Camera": {"FOV": true, "Near": false, "Far": 300, "Primary": false}}])", "",
+     [](Scene& s) {
+         const auto& c = s.get<CameraComponent>(Only(s));
+         EXPECT_EQ(c.fov, 1.0f);
+         EXPECT_EQ(c.nearPlane, 0.0f);
+         EXPECT_EQ(c.farPlane, 300.0f);
+         EXPECT_FALSE(c.primary);
+         EXPECT_TRUE(c.showDebug); // absent ShowDebug keeps the marker
+     }},
+    {"SourceIdxTruncatesTowardZero",
+     R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": [
+            {"Name": "a", "SourceIdx": 2.7, "Start": 0, "End": 1, "Loop": true, "Speed": 1},
+            {"Name": "b", "SourceIdx": -2.7, "Start": 0, "End": 1, "Loop": false, "Speed": 1}]}}])",
+     "",
+     [](Scene& s) {
+         const auto& clips = s.get<MeshComponent>(Only(s)).clips;
+         ASSERT_EQ(clips.size(), 2u);
+         EXPECT_EQ(clips[0].sourceIdx, 2);
+         EXPECT_EQ(clips[1].sourceIdx, -2);
+         EXPECT_FALSE(clips[1].loop);
+     }},
+    {"VectorIgnoresElementsAfterTheThird",
+     R"([{"Tag": "V", "Transform": {"Pos": [1, 2, 3, 4], "Rot": [0, 0, 0, "x"], "Scl": [1, 1, 1]}}])", "",
+     [](Scene& s) { EXPECT_EQ(s.get<TransformComponent>(Only(s)).position, glm::vec3(1, 2, 3)); }},
+    {"ClipsNullOrAbsentIsNoClips",
+     R"([{"Tag": "A", "Mesh": {"Path": "a.obj", "Color": [0, 0.5, 1], "Clips": null}},
+         {"Tag": "B", "Mesh": {"Path": "b.obj", "Color": [1, 1, 1]}}])",
+     "",
+     [](Scene& s) {
+         for (EntityHandle e : CreationOrder(s))
+             EXPECT_TRUE(s.get<MeshComponent>(e).clips.empty());
+     }},
+    {"OptionalKeysTakeDefaults", R"([{"Tag": "Floor", "BoxCollider": {"Size": [10, 1, 10]}}])", "",
+     [](Scene& s) {
+         const auto& box = s.get<BoxColliderComponent>(Only(s));
+         EXPECT_EQ(box.size, glm::vec3(10, 1, 10));
+         EXPECT_EQ(box.offset, glm::vec3(0));
+         EXPECT_FALSE(box.isTrigger);
+     }},
+    {"UnknownKeysIgnoredAtEveryLevel",
+     R"([{"Tag": "U", "Extra": {"x": 1}, "Material": {"Path": "t.png", "Tint": 3},
+          "RigidBody": {"UseGravity": false, "IsStatic": true, "Mass": "heavy"}}])",
+     "",
+     [](Scene& s) {
+         const EntityHandle e = Only(s);
+         EXPECT_EQ(s.get<MaterialComponent>(e).texturePath, "t.png");
+         EXPECT_FALSE(s.get<RigidBodyComponent>(e).useGravity);
+         EXPECT_TRUE(s.get<RigidBodyComponent>(e).isStatic);
+     }},
+    {"ObjectRootGivesMemberValuesInKeyOrder", R"({"b": {"Tag": "Second"}, "a": {"Tag": "First"}})", "",
+     [](Scene& s) {
+         const auto e = CreationOrder(s);
+         ASSERT_EQ(e.size(), 2u);
+         EXPECT_EQ(s.get<TagComponent>(e[0]).tag, "First");
+         EXPECT_EQ(s.get<TagComponent>(e[1]).tag, "Second");
+     }},
+    {"TextAfterTheValueIsNotExamined", R"([{"Tag": "T", "Script": "s.lua"}] trailing)", "",
+     [](Scene& s) {
+         const auto& script = s.get<ScriptComponent>(Only(s));
+         EXPECT_EQ(script.path, "s.lua");
+         EXPECT_FALSE(script.active);
+     }},
+
+    // Rejected documents.
+    {"SyntaxError", R"([{"Tag": "A",])", "parse error"},
+    {"EmptyFile", "", "parse error"},
+    {"CommentsAreNotAccepted", "// scene\nnull", "parse error"},
+    {"RootScalarIsOneElementThatIsNotAnObject", "5", "entry 1: expected an object, found number"},
+    {"ElementThatIsNotAnObject", R"([{"Tag": "A"}, "B"])", "entry 2: expected an object, found string"},
+    {"MissingTag", R"([{"Transform": {"Pos": [0, 0, 0], "Rot": [0, 0, 0], "Scl": [1, 1, 1]}}])",
+     "entry 1: Tag: required key missing"},
+    {"TagMustBeAString", R"([{"Tag": 5}])", "Tag: type must be string"},
+    {"MissingRequiredMemberAfterGoodEntries",
+     R"([{"Tag": "Fine"}, {"Tag": "Bad", "Transform": {"Pos": [0, 0, 0], "Rot": [0, 0, 0]}}])",
+     "entry 2: Transform.Scl: required key missing"},
+    {"VectorShorterThanThree", R"([{"Tag": "A", "Transform": {"Pos": [1, 2], "Rot": [0, 0, 0], "Scl": [1, 1, 1]}}])",
+     "Transform.Pos: expected an array of three numbers, found 2 elements"},
+    {"VectorElementNotANumber", R"([{"Tag": "A", "PointLight": {"Color": [1, "1", 1], "Intensity": 1, "Radius": 5}}])",
+     "PointLight.Color[1]: type must be number"},
+    {"NumberFromString", R"([{"Tag": "A", "PointLight": {"Color": [1, 1, 1], "Intensity": "2", "Radius": 5}}])",
+     "PointLight.Intensity: type must be number, but is string"},
+    {"PresentNullComponentIsAnError", R"([{"Tag": "A", "Transform": null}])",
+     "Transform: expected an object, found null"},
+    {"ScriptMustBeAString", R"([{"Tag": "A", "Script": null}])", "Script: type must be string, but is null"},
+    {"MaterialNeedsPath", R"([{"Tag": "A", "Material": {}}])", "Material.Path: required key missing"},
+    {"PresentOffsetMustBeAVector", R"([{"Tag": "A", "BoxCollider": {"Size": [1, 1, 1], "Offset": null}}])",
+     "BoxCollider.Offset: expected an array of three numbers, found null"},
+    {"LoopMustBeABoolean",
+     R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": [
+            {"Name": "a", "SourceIdx": 0, "Start": 0, "End": 1, "Loop": 1, "Speed": 1}]}}])",
+     "Mesh.Clips[0].Loop: type must be boolean, but is number"},
+    {"UseGravityMustBeABoolean", R"([{"Tag": "A", "RigidBody": {"UseGravity": 1, "IsStatic": false}}])",
+     "RigidBody.UseGravity: type must be boolean, but is number"},
+    {"ClipsThatAreNotClipObjects", R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": 5}}])",
+     "Mesh.Clips[0]: expected an object, found number"},
+    {"SourceIdxBeyondThirtyTwoBits",
+     R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": [
+            {"Name": "a", "SourceIdx": 1e20, "Start": 0, "End": 1, "Loop": true, "Speed": 1}]}}])",
+     "Mesh.Clips[0].SourceIdx: out of the 32-bit integer range"},
+};
+
+class SceneFileReader : public ::testing::TestWithParam<ReaderCase> {
+protected:
+    // An open scene with content, so that a rejected file visibly leaves it alone.
+    void SetUp() override
+    {
+        keptA = scene.create();
+        scene.emplace<TagComponent>(keptA, "Kept A");
+        scene.emplace<TransformComponent>(keptA, glm::vec3(1, 2, 3));
+        keptB = scene.create();
+        scene.emplace<TagComponent>(keptB, "Kept B");
+        scene.emplace<MeshComponent>(keptB).path = "kept.fbx";
+    }
+
+    void ExpectSceneUntouched()
+    {
+        EXPECT_TRUE(scene.valid(keptA));
+        EXPECT_TRUE(scene.valid(keptB));
+        EXPECT_EQ(scene.size<TagComponent>(), 2u);
+        EXPECT_EQ(scene.size<TransformComponent>(), 1u);
+        EXPECT_EQ(scene.get<TagComponent>(keptA).tag, "Kept A");
+        EXPECT_EQ(scene.get<TransformComponent>(keptA).position, glm::vec3(1, 2, 3));
+        EXPECT_EQ(scene.get<MeshComponent>(keptB).path, "kept.fbx");
+    }
+
+    LmfTest::TempDir dir;
+    Scene scene;
+    EntityHandle keptA{}, keptB{};
+};
+
+TEST_P(SceneFileReader, ReadsOrRejectsWholeFile)
+{
+    const ReaderCase& c = GetParam();
+    const std::string path = dir.Write("QuickSave.json", c.file).string();
+    const SceneFileResult result = LoadScene(scene, path);
+    if (c.error.empty()) {
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_FALSE(scene.valid(keptA)); // a good file replaces the scene
+        c.check(scene);
+    } else {
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+        ExpectSceneUntouched();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneFileReader, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileReader, MissingFileLeavesSceneAndSaysNotFound)
+{
+    const std::string path = (dir.path() / "assets" / "scenes" / "QuickSave.json").string();
+    const SceneFileResult result = LoadScene(scene, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("not found"), std::string::npos) << result.error;
+    ExpectSceneUntouched();
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+// The saved text, save/load round trips, and that a failed save never costs the previous file.
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "support/TestSupport.h"
+#include "scene/Components.h"
+#include "scene/SceneFile.h"
+
+using namespace Lmf;
+namespace fs = std::filesystem;
+
+namespace {
+
+EntityHandle Tagged(Scene& scene, const std::string& tag)
+{
+    const EntityHandle e = scene.create();
+    scene.emplace<TagComponent>(e, tag);
+    return e;
+}
+
+std::vector<std::string> TagsInFile(const fs::path& file)
+{
+    std::vector<std::string> tags;
+    for (const auto& entity : nlohmann::json::parse(LmfTest::ReadFile(file)))
+        tags.push_back(entity.at("Tag").get<std::string>());
+    return tags;
+}
+
+TEST(SceneFileSave, WritesSortedKeysFourSpaceLayoutAndFloatText)
+{
+    Scene scene;
+    const EntityHandle sun = Tagged(scene, "Sun");
+    scene.emplace<TransformComponent>(sun, glm::vec3(0.0f, 0.1f, -2.5f), glm::vec3(0.0f, 90.0f, 0.0f));
+    scene.emplace<PointLightComponent>(sun, glm::vec3(1.0f, 0.5f, 0.25f), 2.0f);
+    scene.emplace<CameraComponent>(sun);
+
+    const EntityHandle hero = Tagged(scene, "Hero");
+    MeshComponent& mesh = scene.emplace<MeshComponent>(hero);
+    mesh.path = "assets/models/hero.fbx";
+    mesh.clips = {{"Run", 1, 0.0f, 24.5f, true, 1.5f}, {"Idle", 0, 10.0f, 0.0f, false, 1.0f}};
+    mesh.playing = true; // playback state is not saved
+    mesh.animationNames = {"Take 001"};
+    scene.emplace<MaterialComponent>(hero, "assets/textures/hero.png");
+    scene.emplace<BoxColliderComponent>(hero);
+    scene.emplace<RigidBodyComponent>(hero).velocity = {0.0f, -3.0f, 0.0f};
+    scene.emplace<ScriptComponent>(hero, "assets/scripts/hero.lua", true);
+
+    const EntityHandle prop = Tagged(scene, "Prop");
+    scene.emplace<MeshComponent>(prop).color = {0.1f, 0.2f, 0.3f};
+
+    scene.emplace<TransformComponent>(scene.create()); // untagged: not written
+
+    LmfTest::TempDir dir;
+    const fs::path file = dir.path() / "QuickSave.json";
+    ASSERT_TRUE(SaveScene(scene, file.string()).ok);
+    EXPECT_EQ(LmfTest::ReadFile(file), R"([
+    {
+        "Mesh": {
+            "Clips": [],
+            "Color": [
+                0.10000000149011612,
+                0.20000000298023224,
+                0.30000001192092896
+            ],
+            "Path": ""
+        },
+        "Tag": "Prop"
+    },
+    {
+        "BoxCollider": {
+            "IsTrigger": false,
+            "Offset": [
+                0.0,
+                0.0,
+                0.0
+            ],
+            "Size": [
+                1.0,
+                1.0,
+                1.0
+            ]
+        },
+        "Material": {
+            "Path": "assets/textures/hero.png"
+        },
+        "Mesh": {
+            "Clips": [
+                {
+                    "End": 24.5,
+                    "Loop": true,
+                    "Name": "Run",
+                    "SourceIdx": 1,
+                    "Speed": 1.5,
+                    "Start": 0.0
+                },
+                {
+                    "End": 0.0,
+                    "Loop": false,
+                    "Name": "Idle",
+                    "SourceIdx": 0,
+                    "Speed": 1.0,
+                    "Start": 10.0
+                }
+            ],
+            "Color": [
+                1.0,
+                1.0,
+                1.0
+            ],
+            "Path": "assets/models/hero.fbx"
+        },
+        "RigidBody": {
+            "IsStatic": false,
+            "UseGravity": true
+        },
+        "Script": "assets/scripts/hero.lua",
+        "Tag": "Hero"
+    },
+    {
+        "Camera": {
+            "FOV": 45.0,
+            "Far": 1000.0,
+            "Near": 0.10000000149011612,
+            "Primary": true,
+            "ShowDebug": true
+        },
+        "PointLight": {
+            "Color": [
+                1.0,
+                0.5,
+                0.25
+            ],
+            "Intensity": 2.0,
+            "Radius": 10.0
+        },
+        "Tag": "Sun",
+        "Transform": {
+            "Pos": [
+                0.0,
+                0.10000000149011612,
+                -2.5
+            ],
+            "Rot": [
+                0.0,
+                90.0,
+                0.0
+            ],
+            "Scl": [
+                1.0,
+                1.0,
+                1.0
+            ]
+        }
+    }
+]
+)");
+}
+
+TEST(SceneFileSave, NoTaggedEntityWritesNullAndLoadsEmpty)
+{
+    Scene scene;
+    scene.emplace<TransformComponent>(scene.create());
+    LmfTest::TempDir dir;
+    const fs::path file = dir.path() / "QuickSave.json";
+    ASSERT_TRUE(SaveScene(scene, file.string()).ok);
+    EXPECT_EQ(LmfTest::ReadFile(file), "null\n");
+
+    ASSERT_TRUE(LoadScene(scene, file.string()).ok);
+    EXPECT_EQ(scene.size<TransformComponent>(), 0u);
+    EXPECT_EQ(scene.size<TagComponent>(), 0u);
+}
+
+TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
+{
+    Scene scene;
+    for (const char* tag : {"A", "B", "C"}) {
+        const EntityHandle e = Tagged(scene, tag);
+        scene.emplace<TransformComponent>(e, glm::vec3(1.5f, -0.1f, 3.0f), glm::vec3(10.0f), glm::vec3(0.7f));
+    }
+    const EntityHandle b = scene.view<TagComponent>().entities()[1];
+    MeshComponent& mesh = scene.emplace<MeshComponent>(b);
+    mesh.path = "b.glb";
+    mesh.clips = {{"first", 2, 1.0f, 5.0f, false, 0.5f}, {"second", 0, 0.0f, 0.0f, true, 2.0f}};
+    mesh.playing = true;
+    mesh.animationIndex = 3;
+    scene.emplace<CameraComponent>(b).showDebug = false;
+
+    LmfTest::TempDir dir;
+    const fs::path first = dir.path() / "first.json";
+    const fs::path second = dir.path() / "second.json";
+    ASSERT_TRUE(SaveScene(scene, first.string()).ok);
+    EXPECT_EQ(TagsInFile(first), (std::vector<std::string>{"C", "B", "A"}));
+
+    Scene loaded;
+    ASSERT_TRUE(LoadScene(loaded, first.string()).ok);
+    const EntityHandle loadedB = loaded.view<TagComponent>().entities()[1];
+    const MeshComponent& loadedMesh = loaded.get<MeshComponent>(loadedB);
+    ASSERT_EQ(loadedMesh.clips.size(), 2u);
+    EXPECT_EQ(loadedMesh.clips[0].name, "first");
+    EXPECT_EQ(loadedMesh.clips[1].name, "second");
+    EXPECT_FALSE(loadedMesh.playing); // playback starts stopped at animation 0
+    EXPECT_EQ(loadedMesh.animationIndex, 0);
+    EXPECT_TRUE(loadedMesh.animationNames.empty());
+    EXPECT_FALSE(loaded.get<CameraComponent>(loadedB).showDebug);
+
+    ASSERT_TRUE(SaveScene(loaded, second.string()).ok);
+    EXPECT_EQ(TagsInFile(second), (std::vector<std::string>{"A", "B", "C"}));
+    // Apart from the order, the second file says exactly what the first did.
+    nlohmann::json reversed = nlohmann::json::parse(LmfTest::ReadFile(first));
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(nlohmann::json::parse(LmfTest::ReadFile(second)), reversed);
+}
+
+// A scene saved once, so that each failing save below has an old file to lose.
+class SceneFileFailedSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const EntityHandle e = Tagged(scene, "Saved Before");
+        scene.emplace<TransformComponent>(e);
+        for (int i = 0; i < 20; ++i)
+            Tagged(scene, "Filler " + std::to_string(i)); // makes the next text longer than the old one
+        ASSERT_TRUE(SaveScene(scene, file.string()).ok);
+        oldText = LmfTest::ReadFile(file);
+    }
+
+    void ExpectFailureKeepsOldFile(const std::string& reason)
+    {
+        const SceneFileResult result = SaveScene(scene, file.string());
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(reason), std::string::npos) << result.error;
+        EXPECT_EQ(LmfTest::ReadFile(file), oldText);
+        EXPECT_FALSE(fs::exists(file.string() + ".tmp")); // nothing left beside it
+    }
+
+    Scene scene;
+    LmfTest::TempDir dir;
+    fs::path file = dir.path() / "assets" / "scenes" / "QuickSave.json";
+    std::string oldText;
+};
+
+TEST_F(SceneFileFailedSave, MissingFolderIsCreated)
+{
+    EXPECT_TRUE(fs::is_regular_file(file)); // SetUp saved into a folder that did not exist
+    EXPECT_NE(oldText.find("\"Saved Before\""), std::string::npos);
+}
+
+TEST_F(SceneFileFailedSave, TagThatIsNotUtf8)
+{
+    Tagged(scene, "Broken \xff name");
+    ExpectFailureKeepsOldFile("not valid UTF-8");
+}
+
+TEST_F(SceneFileFailedSave, ValueThatIsNotFinite)
+{
+    // It would be written as null, a file no load accepts.
+    const EntityHandle e = Tagged(scene, "Far Away");
+    scene.emplace<TransformComponent>(e).position.y = std::numeric_limits<float>::infinity();
+    ExpectFailureKeepsOldFile("entity \"Far Away\": Transform.Pos is not a finite number");
+}
+
+TEST_F(SceneFileFailedSave, WriteErrorPartWay)
+{
+    // A file size limit makes writes fail part-way, as a full disk does.
+    struct FileSizeLimit {
+        rlimit saved{};
+        void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit limit = saved;
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, savedHandler);
+        }
+    } limit(oldText.size() / 2);
+    Tagged(scene, "One More");
+    ExpectFailureKeepsOldFile("failed");
+}
+
+TEST_F(SceneFileFailedSave, ReadOnlyFolder)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    Tagged(scene, "One More");
+    ExpectFailureKeepsOldFile("cannot write");
+    fs::permissions(file.parent_path(), fs::perms::owner_all);
+}
+
+TEST(SceneFileSave, FolderThatCannotBeCreated)
+{
+    LmfTest::TempDir dir;
+    dir.Write("assets", "a file where the folder should be");
+    Scene scene;
+    Tagged(scene, "Lonely");
+    const SceneFileResult result = SaveScene(scene, (dir.path() / "assets" / "scenes" / "QuickSave.json").string());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("cannot create folder"), std::string::npos) << result.error;
+    EXPECT_EQ(LmfTest::ReadFile(dir.path() / "assets"), "a file where the folder should be");
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// One model file imported into a single GPU mesh, with its bone table and the skinning palette
+// that the imported skeletal animations are sampled into.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <assimp/Importer.hpp>
+#include <glm/glm.hpp>
+
+#include "model/Vertex.h"
+#include "scene/Components.h"
+
+struct aiMesh;
+struct aiNode;
+struct aiNodeAnim;
+struct aiScene;
+
+namespace Lmf {
+
+// Whether construction also creates the GL objects (needs a current context) or leaves that to a
+// later Model::Upload, so the CPU side can be used without a context.
+enum class GpuUpload { Now, Later };
+
+// A node of the imported tree as the animation sampler walks it: everything an update needs,
+// resolved once at load so an update does no name comparisons.
+struct PoseNode {
+    const aiNode* node = nullptr;
+    glm::mat4 transform{1.0f};          // the node's static transformation, column-major
+    std::int32_t paletteSlot = -1;      // bone id written by this node, -1 if none (or id >= MAX_BONES)
+    glm::mat4 boneOffset{1.0f};
+    std::vector<std::uint32_t> children; // indices into Model::poseNodes
+};
+
+class Model {
+public:
+    explicit Model(const std::string& path, GpuUpload upload = GpuUpload::Now);
+    ~Model();
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // Creates the vertex array and its two buffers from the CPU copies; needs a current context.
+    void Upload();
+
+    // Samples the component's animation and range at its clock into finalBoneMatrices.
+    void UpdateAnimation(MeshComponent& mesh);
+    // Poses the subtree of poseNodes[nodeIndex] under parentTransform at tick t.
+    void CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
+                                const std::vector<const aiNodeAnim*>& channels, float t);
+
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    unsigned int vao = 0;
+    std::vector<std::string> animationNames;
+    std::map<std::string, BoneInfo> boneInfoMap;
+    std::int32_t boneCounter = 0;
+    std::vector<glm::mat4> finalBoneMatrices;
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;
+    glm::mat4 globalInverseTransform{1.0f};
+    unsigned int vbo = 0;
+    unsigned int ebo = 0;
+
+    // The node tree in pre-order (root first) and, per animation, each node's channel (null when
+    // the node is not animated; always null for the root, whose channel is never applied).
+    std::vector<PoseNode> poseNodes;
+    std::vector<std::vector<const aiNodeAnim*>> nodeChannels;
+
+private:
+    void ProcessNode(const aiNode* node);
+    void ProcessMesh(const aiMesh* mesh);
+    void ExtractBoneWeights(std::vector<Vertex>& meshVertices, const aiMesh* mesh);
+    void BuildPoseNodes();
+};
+
+} // namespace Lmf

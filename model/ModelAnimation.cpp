@@ -1,0 +1,119 @@
+// Sampling an imported skeletal animation into the skinning palette.
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include <assimp/scene.h>
+
+#include "model/AssimpConvert.h"
+#include "model/KeyframeSampling.h"
+#include "model/Model.h"
+
+namespace Lmf {
+
+namespace {
+
+// Used when the file leaves the tick rate unspecified.
+constexpr float kDefaultTicksPerSecond = 25.0f;
+
+std::string NameOf(const aiString& name) { return std::string(name.data, name.length); }
+
+void AppendPreOrder(const aiNode* node, std::vector<const aiNode*>& out)
+{
+    out.push_back(node);
+    for (unsigned int i = 0; i < node->mNumChildren; ++i)
+        AppendPreOrder(node->mChildren[i], out);
+}
+
+} // namespace
+
+// Resolves, once, what each update would otherwise look up by name: every node's bone slot and,
+// per animation, every node's channel (the first channel naming it).
+void Model::BuildPoseNodes()
+{
+    std::vector<const aiNode*> order;
+    AppendPreOrder(scene->mRootNode, order);
+    std::unordered_map<const aiNode*, std::uint32_t> indexOf;
+    poseNodes.resize(order.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        const aiNode* node = order[i];
+        indexOf[node] = i;
+        PoseNode& pose = poseNodes[i];
+        pose.node = node;
+        pose.transform = ToGlm(node->mTransformation);
+        const auto bone = boneInfoMap.find(node->mName.C_Str());
+        if (bone != boneInfoMap.end() && bone->second.id < MAX_BONES) {
+            pose.paletteSlot = bone->second.id;
+            pose.boneOffset = bone->second.offset;
+        }
+        if (node->mParent && i > 0)
+            poseNodes[indexOf.at(node->mParent)].children.push_back(i);
+    }
+
+    nodeChannels.resize(scene->mNumAnimations);
+    for (unsigned int a = 0; a < scene->mNumAnimations; ++a) {
+        const aiAnimation* animation = scene->mAnimations[a];
+        std::unordered_map<std::string, const aiNodeAnim*> channelByName;
+        for (unsigned int c = 0; c < animation->mNumChannels; ++c)
+            channelByName.try_emplace(NameOf(animation->mChannels[c]->mNodeName), animation->mChannels[c]);
+        auto& channels = nodeChannels[a];
+        channels.assign(poseNodes.size(), nullptr);
+        // The root keeps its static transformation, so index 0 never gets a channel.
+        for (std::size_t i = 1; i < poseNodes.size(); ++i) {
+            const auto found = channelByName.find(NameOf(poseNodes[i].node->mName));
+            if (found != channelByName.end())
+                channels[i] = found->second;
+        }
+    }
+}
+
+void Model::UpdateAnimation(MeshComponent& mesh)
+{
+    if (!scene || !scene->mAnimations || scene->mNumAnimations == 0 || mesh.animationIndex < 0 ||
+        mesh.animationIndex >= static_cast<std::int32_t>(scene->mNumAnimations))
+        return;
+    const aiAnimation* animation = scene->mAnimations[mesh.animationIndex];
+    const float ticksPerSecond =
+        animation->mTicksPerSecond != 0.0 ? static_cast<float>(animation->mTicksPerSecond) : kDefaultTicksPerSecond;
+    const float duration = static_cast<float>(animation->mDuration);
+    mesh.durationFrames = duration;
+
+    float end = (mesh.endFrame > 0.0f && mesh.endFrame <= duration) ? mesh.endFrame : duration;
+    float start = mesh.startFrame;
+    if (!(start < end)) {
+        start = 0.0f;
+        end = duration;
+    }
+
+    float t = 0.0f;
+    if (mesh.loop) {
+        const float length = end - start;
+        // A zero-length range (an animation of duration 0) shows its start instead of a NaN pose.
+        t = length != 0.0f ? std::fmod(ticksPerSecond * mesh.time, length) + start : start;
+    } else {
+        t = ticksPerSecond * mesh.time + start;
+        if (t > end) {
+            t = end;
+            mesh.playing = false;
+        }
+    }
+    mesh.currentFrame = t;
+
+    CalculateBoneTransform(0, glm::mat4(1.0f), nodeChannels[static_cast<std::size_t>(mesh.animationIndex)], t);
+}
+
+void Model::CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
+                                   const std::vector<const aiNodeAnim*>& channels, float t)
+{
+    const PoseNode& pose = poseNodes[nodeIndex];
+    const aiNodeAnim* channel = channels[nodeIndex];
+    const glm::mat4 global =
+        parentTransform * (channel ? SampleLocalTransform(*channel, pose.node->mTransformation, t) : pose.transform);
+    if (pose.paletteSlot >= 0)
+        finalBoneMatrices[static_cast<std::size_t>(pose.paletteSlot)] = globalInverseTransform * global * pose.boneOffset;
+    for (const std::uint32_t child : pose.children)
+        CalculateBoneTransform(child, global, channels, t);
+}
+
+} // namespace Lmf

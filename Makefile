@@ -12,7 +12,10 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Fills in whatever demo content is missing from assets/; existing files, the quick-save
+# scene included, are never replaced.
 run: build
+	./$(BUILD_DIR)/make_demo_assets assets
 	./$(BUILD_DIR)/lumenforge
 
 # Runs under a virtual X server when there is no display.

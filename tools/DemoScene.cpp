@@ -1,0 +1,82 @@
+#include "tools/DemoScene.h"
+
+#include <glm/glm.hpp>
+
+#include "tools/DemoLayout.h"
+
+namespace Lmf {
+
+namespace {
+
+using nlohmann::json;
+
+// Floats are widened to doubles, so numbers read back exactly as the editor would write them.
+json Vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+json Transform(glm::vec3 position, glm::vec3 rotation = {0, 0, 0}, glm::vec3 scale = {1, 1, 1})
+{
+    return {{"Pos", Vec(position)}, {"Rot", Vec(rotation)}, {"Scl", Vec(scale)}};
+}
+
+json Mesh(const char* model, glm::vec3 color = {1, 1, 1}, json clips = json::array())
+{
+    return {{"Clips", std::move(clips)}, {"Color", Vec(color)}, {"Path", InAssets(model)}};
+}
+
+json Material(const char* texture) { return {{"Path", InAssets(texture)}}; }
+
+json Clip(const std::string& name, int sourceIdx, bool loop, float speed)
+{
+    return {{"End", 0.0f}, {"Loop", loop}, {"Name", name}, {"SourceIdx", sourceIdx}, {"Speed", speed}, {"Start", 0.0f}};
+}
+
+json Crate(const std::string& tag, glm::vec3 position, float turn)
+{
+    return {{"Tag", tag},
+            {"Transform", Transform(position, {0, turn, 0})},
+            {"Mesh", Mesh(kDemoCrateModel)},
+            {"Material", Material(kDemoCrateTexture)},
+            {"BoxCollider", {{"IsTrigger", false}, {"Offset", Vec({0, 0, 0})}, {"Size", Vec({1, 1, 1})}}},
+            {"RigidBody", {{"IsStatic", false}, {"UseGravity", true}}}};
+}
+
+} // namespace
+
+json MakeDemoScene()
+{
+    json scene = json::array();
+    scene.push_back({{"Tag", "Main Camera"},
+                     {"Transform", Transform({0, 4, 12}, {-15, 0, 0})},
+                     {"Camera", {{"FOV", 45.0f}, {"Far", 1000.0f}, {"Near", 0.1f}, {"Primary", true}, {"ShowDebug", true}}}});
+    scene.push_back({{"Tag", "Lamp"},
+                     {"Transform", Transform({0, 5, 3})},
+                     {"PointLight", {{"Color", Vec({1.0f, 0.95f, 0.85f})}, {"Intensity", 2.5f}, {"Radius", 25.0f}}}});
+    // The floor box is 0.2 thick and centred 0.1 below zero, so its top face is y = 0.
+    scene.push_back({{"Tag", "Floor"},
+                     {"Transform", Transform({0, -0.1f, 0})},
+                     {"Mesh", Mesh(kDemoFloorModel)},
+                     {"Material", Material(kDemoFloorTexture)},
+                     {"BoxCollider", {{"IsTrigger", false}, {"Offset", Vec({0, 0, 0})}, {"Size", Vec({20, 0.2f, 20})}}},
+                     {"RigidBody", {{"IsStatic", true}, {"UseGravity", false}}}});
+    // Unit crates, apart from one another and from the floor, so they start free and fall.
+    scene.push_back(Crate("Crate", {-3, 1.5f, -1}, 0));
+    scene.push_back(Crate("Crate Stack Bottom", {2.5f, 2.5f, -0.5f}, 0));
+    scene.push_back(Crate("Crate Stack Top", {2.5f, 4.5f, -0.5f}, 0));
+    scene.push_back(Crate("Crate Turned", {-1.5f, 3, -3.5f}, 25));
+    scene.push_back({{"Tag", "Player"},
+                     {"Transform", Transform({0, 0, 0})},
+                     {"Mesh", Mesh(kDemoCharacterModel, {1, 1, 1},
+                                   json::array({Clip("Walk Fast", 1, true, 1.6f), Clip("Wave Once", 2, false, 1.0f)}))},
+                     {"Material", Material(kDemoCharacterTexture)},
+                     {"Script", InAssets(kDemoPlayerScript)}});
+    scene.push_back({{"Tag", "Floating Crate"},
+                     {"Transform", Transform({-3, 1.2f, 2.5f}, {0, 45, 0}, {0.6f, 0.6f, 0.6f})},
+                     {"Mesh", Mesh(kDemoCrateModel, {0.7f, 0.85f, 1.0f})},
+                     {"Material", Material(kDemoCrateTexture)},
+                     {"Script", InAssets(kDemoBobScript)}});
+    return scene;
+}
+
+std::string DemoSceneText() { return MakeDemoScene().dump(4) + "\n"; }
+
+} // namespace Lmf

@@ -1,0 +1,16 @@
+#pragma once
+// The demo scene in the quick-save file's layout.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Lmf {
+
+// Camera, light, floor, falling crates, the scripted character and a bobbing crate.
+nlohmann::json MakeDemoScene();
+
+// The quick-save text: four-space indentation and one line end, as the editor writes it.
+std::string DemoSceneText();
+
+} // namespace Lmf

@@ -1,0 +1,39 @@
+#pragma once
+// Compiled script chunks kept by path and reused while the file's bytes stay the same, so a
+// script is compiled once per edit instead of once per entity and frame.
+
+#include <string>
+#include <unordered_map>
+
+struct lua_State;
+
+namespace Lmf {
+
+class ChunkCache {
+public:
+    explicit ChunkCache(lua_State* state);
+
+    // Pushes the chunk of the file at path, ready to call, and returns LUA_OK; or pushes the
+    // error message and returns the status of luaL_loadfilex. Reads the file every time, so
+    // an edit takes effect on the next call, whatever its size or time stamp.
+    int Load(const std::string& path);
+
+private:
+    struct Entry {
+        std::string source;
+        int chunkRef;
+    };
+
+    bool ReadSource(const std::string& path, std::string& into);
+    void PushCached(const Entry& entry);
+    int LoadAndRemember(const std::string& path);
+    void Forget(const std::string& path);
+
+    lua_State* state;
+    int freshEnvironmentRef; // function returning a closure whose one upvalue is a fresh _ENV
+    std::unordered_map<std::string, Entry> entries;
+    std::string readBuffer;
+    std::string checkBuffer;
+};
+
+} // namespace Lmf

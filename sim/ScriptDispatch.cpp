@@ -1,0 +1,46 @@
+#include "sim/ScriptDispatch.h"
+
+#include <iostream>
+
+#include <lua.hpp>
+
+namespace Lmf {
+
+void ReportLuaError(lua_State* state, const char* prefix)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    std::cout << prefix;
+    if (text)
+        std::cout.write(text, static_cast<std::streamsize>(length));
+    else
+        std::cout << "(error object is a " << luaL_typename(state, -1) << " value)";
+    std::cout << std::endl;
+    lua_pop(state, 1);
+}
+
+void RunLoadedScript(lua_State* state, float deltaTime, glm::vec3& position)
+{
+    if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
+        ReportLuaError(state, "[LUA EXEC ERR] ");
+        return;
+    }
+    if (lua_getglobal(state, "OnUpdate") != LUA_TFUNCTION) {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushnumber(state, deltaTime);
+    for (int axis = 0; axis < 3; ++axis)
+        lua_pushnumber(state, position[axis]);
+    if (lua_pcall(state, 4, 3, 0) != LUA_OK) {
+        ReportLuaError(state, "[LUA RUNTIME] ");
+        return;
+    }
+    // Each coordinate on its own: a number or numeric string replaces it, anything else keeps it.
+    for (int axis = 0; axis < 3; ++axis)
+        if (lua_isnumber(state, axis - 3))
+            position[axis] = static_cast<float>(lua_tonumber(state, axis - 3));
+    lua_pop(state, 3);
+}
+
+} // namespace Lmf

@@ -1,0 +1,83 @@
+#include "sim/SoundPlayer.h"
+
+#include <iostream>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace Lmf {
+
+namespace {
+
+constexpr int kChannel = 0;
+constexpr int kFrequency = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 1024;
+
+} // namespace
+
+SoundPlayer::~SoundPlayer()
+{
+    if (device != Device::Open)
+        return;
+    Stop();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundPlayer::Play(const std::string& path)
+{
+    if (!OpenDevice()) {
+        ReportOnce(path, "no audio device: " + deviceError);
+        return;
+    }
+    Stop();
+    playing = Mix_LoadWAV(path.c_str());
+    if (!playing) {
+        ReportOnce(path, Mix_GetError());
+        return;
+    }
+    if (Mix_PlayChannel(kChannel, playing, 0) < 0) {
+        ReportOnce(path, Mix_GetError());
+        Stop();
+    }
+}
+
+void SoundPlayer::Stop()
+{
+    if (!playing)
+        return;
+    Mix_HaltChannel(kChannel); // the mixer lets go of the chunk before this returns
+    Mix_FreeChunk(playing);
+    playing = nullptr;
+}
+
+bool SoundPlayer::OpenDevice()
+{
+    if (device != Device::Unopened)
+        return device == Device::Open;
+    // Termination signals belong to the program, not to SDL's event queue.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        deviceError = SDL_GetError();
+        device = Device::Unavailable;
+        return false;
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
+        deviceError = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device = Device::Unavailable;
+        return false;
+    }
+    device = Device::Open;
+    return true;
+}
+
+void SoundPlayer::ReportOnce(const std::string& path, const std::string& reason)
+{
+    std::string line = "Failed to play sound: " + path + " (" + reason + ")";
+    if (reported.insert(line).second)
+        std::cout << line << std::endl;
+}
+
+} // namespace Lmf

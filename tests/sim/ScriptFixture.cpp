@@ -1,0 +1,37 @@
+#include "ScriptFixture.h"
+
+using namespace Lmf;
+
+ScriptFixture::ScriptFixture()
+    : window(reinterpret_cast<GLFWwindow*>(&heldKeys))
+{
+    engine.keyPressed = [this](GLFWwindow*, int key) { return heldKeys.count(key) > 0; };
+}
+
+std::string ScriptFixture::Script(const std::string& name, const std::string& source)
+{
+    return dir.Write(name, source).string();
+}
+
+EntityHandle ScriptFixture::AddScripted(const std::string& path, glm::vec3 position)
+{
+    const EntityHandle e = scene.create();
+    scene.emplace<TransformComponent>(e, position);
+    scene.emplace<ScriptComponent>(e, path);
+    return e;
+}
+
+void ScriptFixture::Frames(int count, float deltaTime)
+{
+    for (int i = 0; i < count; ++i) {
+        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+        engine.Update(scene, deltaTime, window);
+    }
+}
+
+std::string ScriptFixture::CapturedFrames(int count, float deltaTime)
+{
+    LmfTest::StdoutCapture capture;
+    Frames(count, deltaTime);
+    return capture.Finish();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// A script engine with a real Lua state, script files in a temporary folder, and a key query
+// that answers from a set of held keys instead of a window.
+
+#include <set>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "support/TestSupport.h"
+#include "scene/Components.h"
+#include "sim/ScriptEngine.h"
+
+class ScriptFixture : public ::testing::Test {
+protected:
+    ScriptFixture();
+
+    // Writes a script file and returns its path.
+    std::string Script(const std::string& name, const std::string& source);
+    // An entity with a transform at position and a script component for path.
+    Lmf::EntityHandle AddScripted(const std::string& path, glm::vec3 position = glm::vec3(0.0f));
+    // Runs play-mode frames: scripts activated, then the dispatch.
+    void Frames(int count, float deltaTime = 0.016f);
+    // Like Frames, returning what the scripts wrote to standard output.
+    std::string CapturedFrames(int count, float deltaTime = 0.016f);
+    glm::vec3 PositionOf(Lmf::EntityHandle e) { return scene.get<Lmf::TransformComponent>(e).position; }
+
+    LmfTest::TempDir dir;
+    Lmf::Scene scene;
+    Lmf::ScriptEngine engine;
+    std::set<int> heldKeys;
+    GLFWwindow* window; // any non-null handle: the key query never reads it
+};

@@ -9,6 +9,7 @@
 
 #include "app/Logger.h"
 #include "scene/SceneFile.h"
+#include "sim/PhysicsSystem.h"
 
 namespace Lmf {
 
@@ -26,6 +27,7 @@ Application::Application()
 {
     InitLogger();
     window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
+    scriptEngine = std::make_unique<ScriptEngine>();
     editorCamera = std::make_unique<EditorCamera>();
 
     shutdownRequested = 0;
@@ -73,7 +75,9 @@ void Application::Run()
         ServeQuickSaveKeys();
 
         if (sceneState == SceneState::Play) {
+            PhysicsSystem::Step(scene, deltaTime);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+            scriptEngine->Update(scene, deltaTime, handle);
         } else {
             editorCamera->Update(deltaTime, handle);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });

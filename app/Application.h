@@ -8,6 +8,7 @@
 #include "app/Window.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
+#include "sim/ScriptEngine.h"
 
 namespace Lmf {
 
@@ -26,6 +27,7 @@ public:
 
     std::unique_ptr<Window> window;
     std::unique_ptr<EditorCamera> editorCamera;
+    std::unique_ptr<ScriptEngine> scriptEngine;
     Scene scene;
     EnvironmentSettings environment;
     glm::vec2 viewportSize{1600.0f, 900.0f};

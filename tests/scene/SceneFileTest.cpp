@@ -297,7 +297,6 @@ TEST_F(SceneFileFailedSave, ReadOnlyFolder)
     fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
     Tagged(scene, "One More");
     ExpectFailureKeepsOldFile("cannot write");
-    fs::permissions(file.parent_path(), fs::perms::owner_all);
 }
 
 TEST(SceneFileSave, FolderThatCannotBeCreated)

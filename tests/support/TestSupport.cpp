@@ -41,8 +41,13 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+    // Tests may leave read-only folders behind; make every folder writable again first.
     std::error_code ec;
     fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->symlink_status(ec).type() == fs::file_type::directory)
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root, ec);
 }
 
@@ -253,7 +258,7 @@ void Program::Screenshot(const fs::path& png)
 
 std::optional<int> Program::WaitForExit(double seconds)
 {
-    if (exitCode)
+    if (exitCode || pid <= 0) // never waitpid(-1): it would reap the display server
         return exitCode;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
@@ -269,7 +274,7 @@ std::optional<int> Program::WaitForExit(double seconds)
 
 std::optional<int> Program::Terminate(double seconds)
 {
-    if (!exitCode)
+    if (!exitCode && pid > 0) // never kill(-1), which signals every process
         ::kill(pid, SIGTERM);
     return WaitForExit(seconds);
 }

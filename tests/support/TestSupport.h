@@ -97,7 +97,8 @@ public:
 
     // Waits until the window "Lumenforge 2025" is mapped and has drawn a few frames.
     bool WaitForWindow(double seconds = 30.0);
-    // Holds keys (xdotool names, e.g. "Control_L+s") for the given time.
+    // Holds keys (xdotool names, e.g. "Control_L+s") for the given time. xdotool presses the
+    // left Control key for any Control keysym; give the right one by keycode ("105+s").
     void HoldKeys(const std::string& keys, double seconds = 0.5);
     void MoveMouse(int x, int y);
     void Click(int x, int y, int button = 1);

@@ -1,0 +1,99 @@
+// The editor camera's movement and turning, given one frame's input at a time.
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/EditorCamera.h"
+
+using namespace Lmf;
+
+namespace {
+
+EditorCameraInput Steering(double x = 0.0, double y = 0.0)
+{
+    EditorCameraInput input;
+    input.steering = true;
+    input.cursorX = x;
+    input.cursorY = y;
+    return input;
+}
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST(EditorCamera, StartValuesAndAStillSteeringFrameKeepThem)
+{
+    EditorCamera camera;
+    EXPECT_EQ(camera.position, glm::vec3(0.0f, 2.0f, 10.0f));
+    EXPECT_EQ(camera.front, glm::vec3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(camera.right, glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(camera.up, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(camera.aspect, 1.778f);
+    EXPECT_EQ(camera.view, glm::lookAt(camera.position, camera.position + camera.front, camera.up));
+    // Perspective with clip depth -1..1: x scale 1/(aspect tan(fov/2)), depth -(f+n)/(f-n).
+    const float t = std::tan(glm::radians(45.0f) / 2.0f);
+    EXPECT_NEAR(camera.projection[0][0], 1.0f / (1.778f * t), 1e-5f);
+    EXPECT_NEAR(camera.projection[1][1], 1.0f / t, 1e-5f);
+    EXPECT_NEAR(camera.projection[2][2], -(1000.0f + 0.1f) / (1000.0f - 0.1f), 1e-6f);
+    EXPECT_EQ(camera.projection[2][3], -1.0f);
+
+    camera.Apply(0.016f, Steering(300.0, 200.0));
+    ExpectNear(camera.front, {0.0f, 0.0f, -1.0f});
+    ExpectNear(camera.right, {1.0f, 0.0f, 0.0f});
+    ExpectNear(camera.up, {0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(camera.position, glm::vec3(0.0f, 2.0f, 10.0f));
+}
+
+TEST(EditorCamera, OneSecondOfFastForwardMovesTwentyUnits)
+{
+    EditorCamera camera;
+    EditorCameraInput input = Steering();
+    camera.Apply(0.0f, input); // settle the vectors at yaw -90, pitch 0
+    const glm::vec3 start = camera.position;
+    const glm::vec3 front = camera.front;
+    input.forward = true;
+    input.fast = true;
+    for (float dt : {0.1f, 0.25f, 0.016f, 0.3f, 0.334f})
+        camera.Apply(dt, input);
+    ExpectNear(camera.position, start + front * 20.0f, 1e-4f);
+
+    input.back = true; // opposite keys cancel
+    camera.Apply(0.5f, input);
+    ExpectNear(camera.position, start + front * 20.0f, 1e-4f);
+}
+
+TEST(EditorCamera, FirstSteeringFrameOnlyRecordsTheCursor)
+{
+    EditorCamera camera;
+    camera.Apply(0.016f, Steering(900.0, 700.0)); // far from the stored (0, 0)
+    EXPECT_EQ(camera.yaw, -90.0f);
+    EXPECT_EQ(camera.pitch, 0.0f);
+
+    camera.Apply(0.016f, Steering(910.0, 700.0)); // 10 screen units right
+    EXPECT_NEAR(camera.yaw, -89.0f, 1e-5f);
+
+    camera.Apply(0.016f, EditorCameraInput{}); // button released: the next press starts afresh
+    EXPECT_TRUE(camera.firstMouse);
+    camera.Apply(0.016f, Steering(100.0, 100.0));
+    EXPECT_NEAR(camera.yaw, -89.0f, 1e-5f);
+}
+
+TEST(EditorCamera, PitchStopsAtEightyNineDegrees)
+{
+    EditorCamera camera;
+    camera.Apply(0.016f, Steering(0.0, 0.0));
+    camera.Apply(0.016f, Steering(0.0, -2000.0)); // mouse far up: +200 degrees asked
+    EXPECT_EQ(camera.pitch, 89.0f);
+    EXPECT_GT(camera.front.y, 0.99f);
+    EXPECT_GT(camera.up.y, 0.0f); // not flipped over the pole
+    camera.Apply(0.016f, Steering(0.0, 4000.0));
+    EXPECT_EQ(camera.pitch, -89.0f);
+}
+
+} // namespace

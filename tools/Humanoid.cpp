@@ -76,7 +76,8 @@ JointTrack RiseTrack(const SkinnedModel& model, Bone bone, const std::vector<flo
     return track;
 }
 
-// A slow breath: the chest rises and sways, the arms drift out a little.
+// A slow breath: the chest rises and sways, the arms drift out a little. It starts and ends in
+// the rest pose, so switching it on shows no jump.
 JointAnimation MakeIdle(const SkinnedModel& model)
 {
     const std::vector<float> times{0.0f, 1.0f, 2.0f};
@@ -84,8 +85,8 @@ JointAnimation MakeIdle(const SkinnedModel& model)
             {RiseTrack(model, Hips, times, {0.0f, -0.02f, 0.0f}),
              RotationTrack(Spine, kXAxis, times, {0.0f, -3.0f, 0.0f}),
              RotationTrack(Head, kXAxis, times, {0.0f, 4.0f, 0.0f}),
-             RotationTrack(LeftArm, kZAxis, times, {2.0f, 6.0f, 2.0f}),
-             RotationTrack(RightArm, kZAxis, times, {-2.0f, -6.0f, -2.0f})}};
+             RotationTrack(LeftArm, kZAxis, times, {0.0f, 5.0f, 0.0f}),
+             RotationTrack(RightArm, kZAxis, times, {0.0f, -5.0f, 0.0f})}};
 }
 
 // One stride per second: legs and arms swing in opposition, the hips dip at each footfall.

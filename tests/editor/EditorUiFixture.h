@@ -51,7 +51,7 @@ protected:
     Lmf::Scene scene;
     Lmf::EditorState state;
     Lmf::EnvironmentSettings environment;
-    Lmf::CameraMatrices camera;
+    Lmf::EditorCameraView camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
     Lmf::SceneState sceneState = Lmf::SceneState::Edit;
     bool exitChosen = false;

@@ -50,13 +50,16 @@ json MakeDemoScene()
                      {"Camera", {{"FOV", 45.0f}, {"Far", 1000.0f}, {"Near", 0.1f}, {"Primary", true}, {"ShowDebug", true}}}});
     scene.push_back({{"Tag", "Lamp"},
                      {"Transform", Transform({0, 5, 3})},
-                     {"PointLight", {{"Color", Vec({1.0f, 0.95f, 0.85f})}, {"Intensity", 2.5f}, {"Radius", 25.0f}}}});
-    // The floor box is 0.2 thick and centred 0.1 below zero, so its top face is y = 0.
+                     {"PointLight", {{"Color", Vec({1.0f, 0.95f, 0.85f})}, {"Intensity", 1.5f}, {"Radius", 25.0f}}}});
+    // The floor slab is 0.2 thick and centred 0.1 below zero, so its top face is y = 0. Its
+    // collider shares that top face but reaches 4 units down: bodies move in whole steps, and a
+    // thin collider lets a resting crate drop through it in one long frame (a stall of a third
+    // of a second is enough for 0.2).
     scene.push_back({{"Tag", "Floor"},
                      {"Transform", Transform({0, -0.1f, 0})},
                      {"Mesh", Mesh(kDemoFloorModel)},
                      {"Material", Material(kDemoFloorTexture)},
-                     {"BoxCollider", {{"IsTrigger", false}, {"Offset", Vec({0, 0, 0})}, {"Size", Vec({20, 0.2f, 20})}}},
+                     {"BoxCollider", {{"IsTrigger", false}, {"Offset", Vec({0, -1.9f, 0})}, {"Size", Vec({20, 4, 20})}}},
                      {"RigidBody", {{"IsStatic", true}, {"UseGravity", false}}}});
     // Unit crates, apart from one another and from the floor, so they start free and fall.
     scene.push_back(Crate("Crate", {-3, 1.5f, -1}, 0));

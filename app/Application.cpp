@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/Logger.h"
+#include "editor/EditorState.h"
 #include "scene/SceneFile.h"
 #include "sim/PhysicsSystem.h"
 
@@ -27,7 +28,9 @@ Application::Application()
 {
     InitLogger();
     window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
+    editorState = std::make_unique<EditorState>();
     scriptEngine = std::make_unique<ScriptEngine>();
+    InitEditorUI(window->handle);
     editorCamera = std::make_unique<EditorCamera>();
 
     shutdownRequested = 0;
@@ -35,7 +38,7 @@ Application::Application()
     std::signal(SIGTERM, OnTerminationSignal);
 }
 
-Application::~Application() = default;
+Application::~Application() { SaveEditorLayout(); }
 
 void Application::ServeQuickSaveKeys()
 {
@@ -87,6 +90,10 @@ void Application::Run()
         glViewport(0, 0, 1600, 900);
         glClearColor(environment.skyColor.r, environment.skyColor.g, environment.skyColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        const std::uint32_t sceneTexture = 0, previewTexture = 0;
+        editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment, sceneTexture,
+                            previewTexture, &viewportSize, &sceneState);
 
         glfwSwapBuffers(handle);
         if (shutdownRequested)

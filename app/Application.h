@@ -6,13 +6,13 @@
 
 #include "app/EditorCamera.h"
 #include "app/Window.h"
+#include "editor/EditorState.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
+#include "scene/SceneState.h"
 #include "sim/ScriptEngine.h"
 
 namespace Lmf {
-
-enum class SceneState : std::int32_t { Edit = 0, Play = 1 };
 
 // Owns every long-lived object of the engine. Members are destroyed in reverse order,
 // so the window (and its GL context) outlives everything that holds GL names.
@@ -26,6 +26,7 @@ public:
     void Run();
 
     std::unique_ptr<Window> window;
+    std::unique_ptr<EditorState> editorState;
     std::unique_ptr<EditorCamera> editorCamera;
     std::unique_ptr<ScriptEngine> scriptEngine;
     Scene scene;

@@ -10,12 +10,12 @@
 #include <assimp/Importer.hpp>
 #include <glm/glm.hpp>
 
+#include "model/KeyframeSampling.h"
 #include "model/Vertex.h"
 #include "scene/Components.h"
 
 struct aiMesh;
 struct aiNode;
-struct aiNodeAnim;
 struct aiScene;
 
 namespace Lmf {
@@ -48,7 +48,7 @@ public:
     void UpdateAnimation(MeshComponent& mesh);
     // Poses the subtree of poseNodes[nodeIndex] under parentTransform at tick t.
     void CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
-                                const std::vector<const aiNodeAnim*>& channels, float t);
+                                std::vector<ChannelSampler>& channels, float t);
 
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
@@ -63,10 +63,10 @@ public:
     unsigned int vbo = 0;
     unsigned int ebo = 0;
 
-    // The node tree in pre-order (root first) and, per animation, each node's channel (null when
-    // the node is not animated; always null for the root, whose channel is never applied).
+    // The node tree in pre-order (root first) and, per animation, each node's channel (none when
+    // the node is not animated; never for the root, whose channel is not applied).
     std::vector<PoseNode> poseNodes;
-    std::vector<std::vector<const aiNodeAnim*>> nodeChannels;
+    std::vector<std::vector<ChannelSampler>> nodeChannels;
 
 private:
     void ProcessNode(const aiNode* node);

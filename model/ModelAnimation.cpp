@@ -8,6 +8,7 @@
 
 #include "model/AssimpConvert.h"
 #include "model/KeyframeSampling.h"
+#include "model/MatrixProduct.h"
 #include "model/Model.h"
 
 namespace Lmf {
@@ -29,16 +30,20 @@ void AppendPreOrder(const aiNode* node, std::vector<const aiNode*>& out)
 } // namespace
 
 // Resolves, once, what each update would otherwise look up by name: every node's bone slot and,
-// per animation, every node's channel (the first channel naming it).
+// per animation, every node's channel (the first channel naming it). Subtrees holding no bone of
+// the palette are left out of the walk: nothing they compute is ever written.
 void Model::BuildPoseNodes()
 {
     std::vector<const aiNode*> order;
     AppendPreOrder(scene->mRootNode, order);
     std::unordered_map<const aiNode*, std::uint32_t> indexOf;
+    std::vector<std::uint32_t> parentOf(order.size(), 0);
     poseNodes.resize(order.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         const aiNode* node = order[i];
         indexOf[node] = i;
+        if (i > 0)
+            parentOf[i] = indexOf.at(node->mParent);
         PoseNode& pose = poseNodes[i];
         pose.node = node;
         pose.transform = ToGlm(node->mTransformation);
@@ -47,9 +52,17 @@ void Model::BuildPoseNodes()
             pose.paletteSlot = bone->second.id;
             pose.boneOffset = bone->second.offset;
         }
-        if (node->mParent && i > 0)
-            poseNodes[indexOf.at(node->mParent)].children.push_back(i);
     }
+    std::vector<bool> reachesPalette(order.size(), false);
+    for (std::size_t i = order.size(); i-- > 0;) {
+        if (poseNodes[i].paletteSlot >= 0)
+            reachesPalette[i] = true;
+        if (reachesPalette[i] && i > 0)
+            reachesPalette[parentOf[i]] = true;
+    }
+    for (std::uint32_t i = 1; i < order.size(); ++i)
+        if (reachesPalette[i])
+            poseNodes[parentOf[i]].children.push_back(i);
 
     nodeChannels.resize(scene->mNumAnimations);
     for (unsigned int a = 0; a < scene->mNumAnimations; ++a) {
@@ -58,12 +71,12 @@ void Model::BuildPoseNodes()
         for (unsigned int c = 0; c < animation->mNumChannels; ++c)
             channelByName.try_emplace(NameOf(animation->mChannels[c]->mNodeName), animation->mChannels[c]);
         auto& channels = nodeChannels[a];
-        channels.assign(poseNodes.size(), nullptr);
+        channels.assign(poseNodes.size(), ChannelSampler{});
         // The root keeps its static transformation, so index 0 never gets a channel.
         for (std::size_t i = 1; i < poseNodes.size(); ++i) {
             const auto found = channelByName.find(NameOf(poseNodes[i].node->mName));
-            if (found != channelByName.end())
-                channels[i] = found->second;
+            if (reachesPalette[i] && found != channelByName.end())
+                channels[i] = MakeChannelSampler(found->second);
         }
     }
 }
@@ -104,14 +117,15 @@ void Model::UpdateAnimation(MeshComponent& mesh)
 }
 
 void Model::CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
-                                   const std::vector<const aiNodeAnim*>& channels, float t)
+                                   std::vector<ChannelSampler>& channels, float t)
 {
     const PoseNode& pose = poseNodes[nodeIndex];
-    const aiNodeAnim* channel = channels[nodeIndex];
-    const glm::mat4 global =
-        parentTransform * (channel ? SampleLocalTransform(*channel, pose.node->mTransformation, t) : pose.transform);
+    ChannelSampler& channel = channels[nodeIndex];
+    const glm::mat4 global = Multiply(
+        parentTransform, channel.channel ? SampleLocalTransform(channel, pose.node->mTransformation, t) : pose.transform);
     if (pose.paletteSlot >= 0)
-        finalBoneMatrices[static_cast<std::size_t>(pose.paletteSlot)] = globalInverseTransform * global * pose.boneOffset;
+        finalBoneMatrices[static_cast<std::size_t>(pose.paletteSlot)] =
+            Multiply(Multiply(globalInverseTransform, global), pose.boneOffset);
     for (const std::uint32_t child : pose.children)
         CalculateBoneTransform(child, global, channels, t);
 }

@@ -21,7 +21,7 @@ using Lmf::Model;
 // Root (moved to z = -3, with a channel of its own that must be ignored)
 //   Arm (static: x + 5, scale 0.01; animated)   Hand (static: y + 1; not animated)
 // "Wave": 40 ticks at an unspecified tick rate; Arm's positions have two keys, its rotations three.
-// "Still": duration 0.
+// "Still": duration 0. "Shuffled": keys out of time order, rotation and position keys apart.
 class ArmFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,11 +40,19 @@ protected:
                                     {{0.0, LmfTest::RotationZ(0)}, {10.0, LmfTest::RotationZ(90)},
                                      {20.0, LmfTest::RotationZ(180)}},
                                     {{0.0, aiVector3D(0.01f, 0.01f, 0.01f)}}};
+        LmfTest::FixtureChannel shuffled{"Arm",
+                                         {{0.0, aiVector3D(0, 0, 0)}, {20.0, aiVector3D(4, 0, 0)},
+                                          {10.0, aiVector3D(1, 2, 0)}, {30.0, aiVector3D(0, 0, 5)}},
+                                         {{0.0, LmfTest::RotationZ(10)}, {15.0, LmfTest::RotationZ(80)},
+                                          {5.0, LmfTest::RotationZ(-30)}},
+                                         {}};
         fixture.animations = {{"Wave", 40.0, 0.0, {root, arm}},
-                              {"Still", 0.0, 0.0, {{"Arm", {{0.0, aiVector3D(3, 0, 0)}}, {}, {}}}}};
-        model = std::make_unique<Model>(LmfTest::WriteAssbin(fixture, dir, "arm.assbin").string(), GpuUpload::Later);
+                              {"Still", 0.0, 0.0, {{"Arm", {{0.0, aiVector3D(3, 0, 0)}}, {}, {}}}},
+                              {"Shuffled", 30.0, 0.0, {shuffled}}};
+        path = LmfTest::WriteAssbin(fixture, dir, "arm.assbin").string();
+        model = std::make_unique<Model>(path, GpuUpload::Later);
         ASSERT_NE(model->scene, nullptr);
-        ASSERT_EQ(model->animationNames, (std::vector<std::string>{"Wave", "Still"}));
+        ASSERT_EQ(model->animationNames, (std::vector<std::string>{"Wave", "Still", "Shuffled"}));
         mesh.playing = true;
     }
 
@@ -62,6 +70,7 @@ protected:
     const aiMatrix4x4 rootTransform = LmfTest::Translation(0, 0, -3);
     const glm::mat4 root = glm::translate(glm::mat4(1.0f), {0, 0, -3});
     LmfTest::TempDir dir;
+    std::string path;
     std::unique_ptr<Model> model;
     MeshComponent mesh;
 };
@@ -76,6 +85,27 @@ void ExpectNear(const glm::mat4& actual, const glm::mat4& expected)
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR(actual[c][r], expected[c][r], 1e-5f) << "column " << c << " row " << r;
+}
+
+// Runs one update through the engine and through the direct walk; both must agree bit for bit.
+void ExpectSameAsDirectWalk(Model& engine, Model& reference, const MeshComponent& settings)
+{
+    MeshComponent viaEngine = settings;
+    MeshComponent viaReference = settings;
+    engine.UpdateAnimation(viaEngine);
+    LmfTest::ReferenceUpdateAnimation(reference, viaReference);
+    const std::string where = "animation " + std::to_string(settings.animationIndex) + " at " +
+                              std::to_string(settings.time) + (settings.loop ? " s looping" : " s");
+    ASSERT_EQ(viaEngine.currentFrame, viaReference.currentFrame) << where;
+    ASSERT_EQ(viaEngine.playing, viaReference.playing) << where;
+    for (const glm::mat4& m : engine.finalBoneMatrices)
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                ASSERT_TRUE(std::isfinite(m[c][r])) << where;
+    ASSERT_EQ(std::memcmp(engine.finalBoneMatrices.data(), reference.finalBoneMatrices.data(),
+                          sizeof(glm::mat4) * engine.finalBoneMatrices.size()),
+              0)
+        << where;
 }
 
 struct RangeCase {
@@ -139,7 +169,7 @@ TEST_F(ArmFixture, AfterTheLastKeyTracksFallBackToTheFirstSegment)
 
 TEST_F(ArmFixture, OutOfRangeAnimationLeavesEverythingAlone)
 {
-    for (const int index : {-1, 2}) {
+    for (const int index : {-1, 3}) {
         mesh.animationIndex = index;
         mesh.time = 0.4f;
         model->UpdateAnimation(mesh);
@@ -183,6 +213,18 @@ TEST_F(ArmFixture, PaletteSkinsAVertexLikeTheBonesDo)
         EXPECT_NEAR(skinned[i], byHand[i], 1e-5f);
 }
 
+// Keys out of time order are searched in order, as the direct walk does; clocks go forwards and
+// backwards so no remembered segment can stand in for the search.
+TEST_F(ArmFixture, UnorderedKeysMatchTheDirectWalk)
+{
+    Model reference(path, GpuUpload::Later);
+    mesh.animationIndex = 2;
+    for (const float clock : {0.0f, 0.3f, 0.5f, 0.1f, 0.9f, 1.1f, 0.45f, 0.05f}) {
+        mesh.time = clock;
+        ExpectSameAsDirectWalk(*model, reference, mesh);
+    }
+}
+
 TEST(ModelAnimation, BonesBeyondThePaletteAreNeverWritten)
 {
     constexpr unsigned kBones = 105; // every vertex in a triangle, so none is dropped
@@ -220,7 +262,7 @@ struct RealAnimation {
 // are finite and equal bit for bit to the direct walk's.
 TEST(ModelAnimation, RealFilesMatchTheDirectWalkBitForBit)
 {
-    const RealAnimation files[] = {{"robot.glb", {0.0f, 0.13f, 0.5f, 1.7f, 4.2f, 100.0f}},
+    const RealAnimation files[] = {{"robot.glb", {0.0f, 0.13f, 0.5f, 1.7f, 0.9f, 4.2f, 100.0f, -0.6f}},
                                    {"greenman.glb", {0.0f, 0.37f, 2.9f}}};
     for (const RealAnimation& file : files) {
         SCOPED_TRACE(file.file);
@@ -231,24 +273,12 @@ TEST(ModelAnimation, RealFilesMatchTheDirectWalkBitForBit)
         for (std::size_t a = 0; a < engine.animationNames.size(); ++a) {
             for (const bool loop : {true, false}) {
                 for (const float clock : file.clocks) {
-                    MeshComponent a1;
-                    a1.animationIndex = static_cast<int>(a);
-                    a1.playing = true;
-                    a1.loop = loop;
-                    a1.time = clock;
-                    MeshComponent a2 = a1;
-                    engine.UpdateAnimation(a1);
-                    LmfTest::ReferenceUpdateAnimation(reference, a2);
-                    ASSERT_EQ(a1.currentFrame, a2.currentFrame);
-                    ASSERT_EQ(a1.playing, a2.playing);
-                    for (const glm::mat4& m : engine.finalBoneMatrices)
-                        for (int c = 0; c < 4; ++c)
-                            for (int r = 0; r < 4; ++r)
-                                ASSERT_TRUE(std::isfinite(m[c][r])) << engine.animationNames[a] << " at " << clock;
-                    ASSERT_EQ(std::memcmp(engine.finalBoneMatrices.data(), reference.finalBoneMatrices.data(),
-                                          sizeof(glm::mat4) * engine.finalBoneMatrices.size()),
-                              0)
-                        << engine.animationNames[a] << " at " << clock << (loop ? " looping" : "");
+                    MeshComponent settings;
+                    settings.animationIndex = static_cast<int>(a);
+                    settings.playing = true;
+                    settings.loop = loop;
+                    settings.time = clock;
+                    ExpectSameAsDirectWalk(engine, reference, settings);
                 }
             }
         }

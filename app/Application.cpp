@@ -9,6 +9,7 @@
 
 #include "app/Logger.h"
 #include "editor/EditorState.h"
+#include "render/ScenePass.h"
 #include "scene/SceneFile.h"
 #include "sim/PhysicsSystem.h"
 
@@ -28,6 +29,9 @@ Application::Application()
 {
     InitLogger();
     window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
+    sceneFramebuffer = std::make_unique<Framebuffer>(1600, 900);
+    previewFramebuffer = std::make_unique<Framebuffer>(800, 600);
+    renderer = std::make_unique<Renderer>();
     editorState = std::make_unique<EditorState>();
     scriptEngine = std::make_unique<ScriptEngine>();
     InitEditorUI(window->handle);
@@ -86,14 +90,17 @@ void Application::Run()
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
         }
 
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, 1600, 900);
-        glClearColor(environment.skyColor.r, environment.skyColor.g, environment.skyColor.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
+        if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {
+            editorCamera->aspect = *aspect;
+            editorCamera->UpdateProjection();
+        }
+        DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
+                      {editorCamera->view, editorCamera->projection}, deltaTime);
 
-        const std::uint32_t sceneTexture = 0, previewTexture = 0;
-        editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment, sceneTexture,
-                            previewTexture, &viewportSize, &sceneState);
+        const std::uint32_t previewTexture = 0;
+        editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
+                            sceneFramebuffer->colorTexture, previewTexture, &viewportSize, &sceneState);
 
         glfwSwapBuffers(handle);
         if (shutdownRequested)

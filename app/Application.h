@@ -7,6 +7,8 @@
 #include "app/EditorCamera.h"
 #include "app/Window.h"
 #include "editor/EditorState.h"
+#include "render/Framebuffer.h"
+#include "render/Renderer.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
 #include "scene/SceneState.h"
@@ -26,8 +28,11 @@ public:
     void Run();
 
     std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
     std::unique_ptr<EditorState> editorState;
     std::unique_ptr<EditorCamera> editorCamera;
+    std::unique_ptr<Framebuffer> sceneFramebuffer;
+    std::unique_ptr<Framebuffer> previewFramebuffer;
     std::unique_ptr<ScriptEngine> scriptEngine;
     Scene scene;
     EnvironmentSettings environment;

@@ -1,0 +1,27 @@
+#pragma once
+// An off-screen colour texture with a depth-stencil buffer, rebuilt when its size changes.
+
+#include <cstdint>
+
+namespace Lmf {
+
+class Framebuffer {
+public:
+    std::uint32_t fbo = 0;
+    std::uint32_t colorTexture = 0;
+    std::uint32_t depthStencil = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    Framebuffer(std::int32_t width, std::int32_t height);
+    ~Framebuffer();
+    Framebuffer(const Framebuffer&) = delete;
+    Framebuffer& operator=(const Framebuffer&) = delete;
+
+    // Makes the three GL objects at this size and leaves the window framebuffer bound.
+    void Create(std::int32_t width, std::int32_t height);
+    // Deletes the three GL objects; the members keep their stale values until Create.
+    void Release();
+};
+
+} // namespace Lmf

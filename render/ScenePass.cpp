@@ -1,0 +1,128 @@
+#include "render/ScenePass.h"
+
+#include <cmath>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+namespace Lmf {
+
+namespace {
+
+// The window is always 1600 x 900; the editor draws into it after the pass.
+constexpr GLsizei kWindowWidth = 1600;
+constexpr GLsizei kWindowHeight = 900;
+
+glm::mat4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane)
+{
+    const float tanHalf = std::tan(fovDegrees * kDegreesToRadians / 2.0f);
+    glm::mat4 p(0.0f);
+    p[0][0] = 1.0f / (tanHalf * aspect);
+    p[1][1] = 1.0f / tanHalf;
+    p[2][2] = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    p[2][3] = -1.0f;
+    p[3][2] = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
+    return p;
+}
+
+std::vector<PointLightData> CollectPointLights(Scene& scene)
+{
+    std::vector<PointLightData> lights;
+    scene.view<TransformComponent, PointLightComponent>().each(
+        [&lights](EntityHandle, TransformComponent& transform, PointLightComponent& light) {
+            lights.push_back({transform.position, light.color, light.intensity, light.radius});
+        });
+    return lights;
+}
+
+void DrawCameraGizmos(Renderer& renderer, Scene& scene, const glm::mat4& viewProjection)
+{
+    const ShaderProgram program = renderer.mainProgram;
+    scene.view<TransformComponent, CameraComponent>().each(
+        [&](EntityHandle, TransformComponent& transform, CameraComponent& camera) {
+            if (!camera.showDebug)
+                return;
+            glUseProgram(program);
+            SetUniform(program, "u_ViewProjection", viewProjection);
+            SetUniform(program, "u_Transform", transform.GetModelMatrix());
+            SetUniform(program, "u_Color", glm::vec3(0.0f, 1.0f, 1.0f));
+            SetUniform(program, "u_HasTexture", false);
+            SetUniform(program, "u_HasAnimation", false);
+            glBindVertexArray(renderer.cameraGizmoVao);
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(renderer.cameraGizmoVertexCount));
+            glBindVertexArray(0);
+        });
+}
+
+} // namespace
+
+std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewportSize)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+    std::optional<float> aspect;
+    if (viewportSize.x > 0.0f && viewportSize.y > 0.0f) {
+        const auto width = static_cast<std::int32_t>(viewportSize.x);
+        const auto height = static_cast<std::int32_t>(viewportSize.y);
+        if (width != framebuffer.width || height != framebuffer.height) {
+            framebuffer.Release();
+            framebuffer.Create(width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+        }
+        glViewport(0, 0, width, height);
+        aspect = viewportSize.x / viewportSize.y;
+    }
+    // The colour texture may still be bound for sampling (creation and the editor's image leave
+    // it there). Drawing into a texture bound as a source gives stale frames on some drivers
+    // (llvmpipe), so no draw of this pass may see it.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return aspect;
+}
+
+CameraMatrices ChooseSceneCamera(Scene& scene, SceneState sceneState, glm::vec2 viewportSize,
+                                 const CameraMatrices& editorCamera)
+{
+    if (sceneState != SceneState::Play)
+        return editorCamera;
+
+    std::optional<CameraMatrices> chosen;
+    scene.view<TransformComponent, CameraComponent>().each(
+        [&](EntityHandle, TransformComponent& transform, CameraComponent& camera) {
+            if (chosen || !camera.primary)
+                return;
+            const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
+            chosen = CameraMatrices{glm::inverse(transform.GetModelMatrix()),
+                                    Perspective(camera.fov, aspect, camera.nearPlane, camera.farPlane)};
+        });
+    return chosen.value_or(editorCamera);
+}
+
+void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& environment, SceneState sceneState,
+                   glm::vec2 viewportSize, const CameraMatrices& editorCamera, float dt)
+{
+    const glm::vec3& sky = environment.skyColor;
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const CameraMatrices camera = ChooseSceneCamera(scene, sceneState, viewportSize, editorCamera);
+    const glm::mat4 viewProjection = camera.projection * camera.view;
+
+    renderer.DrawSkysphere(camera.view, camera.projection, environment);
+    renderer.UploadFrameUniforms(viewProjection, environment, CollectPointLights(scene));
+
+    const std::string noTexture; // an entity without a material draws untextured
+    scene.view<TransformComponent, MeshComponent>().each(
+        [&](EntityHandle entity, TransformComponent& transform, MeshComponent& mesh) {
+            const MaterialComponent* material = scene.try_get<MaterialComponent>(entity);
+            renderer.DrawMeshEntity(transform, mesh, material ? material->texturePath : noTexture, dt);
+        });
+
+    if (sceneState == SceneState::Edit)
+        DrawCameraGizmos(renderer, scene, viewProjection);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWindowWidth, kWindowHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace Lmf

@@ -1,0 +1,37 @@
+#pragma once
+// The per-frame pass that draws the scene into the scene framebuffer: sky, lit meshes and, in
+// edit mode, camera gizmos, through the editor camera or the scene's first primary camera.
+
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "render/Framebuffer.h"
+#include "render/Renderer.h"
+#include "scene/Components.h"
+#include "scene/Registry.h"
+#include "scene/SceneState.h"
+
+namespace Lmf {
+
+struct CameraMatrices {
+    glm::mat4 view{1.0f};
+    glm::mat4 projection{1.0f};
+};
+
+// Binds the framebuffer and makes it follow the panel size (truncated), with the viewport to
+// match. Returns the panel's unrounded aspect ratio for the editor camera, or nothing when the
+// panel has no area; then the framebuffer and viewport are left as they were.
+std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewportSize);
+
+// Draws into the framebuffer bound by BeginScenePass, then returns to the window framebuffer
+// with the viewport at 1600 x 900 and its colour cleared to the sky colour.
+void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& environment, SceneState sceneState,
+                   glm::vec2 viewportSize, const CameraMatrices& editorCamera, float dt);
+
+// The camera a frame is seen through: the editor camera in edit mode; in play mode the first
+// primary camera in view order, or the editor camera when there is none.
+CameraMatrices ChooseSceneCamera(Scene& scene, SceneState sceneState, glm::vec2 viewportSize,
+                                 const CameraMatrices& editorCamera);
+
+} // namespace Lmf

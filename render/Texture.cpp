@@ -1,0 +1,30 @@
+#include "render/Texture.h"
+
+#include <iostream>
+
+#include <epoxy/gl.h>
+#include <stb/stb_image.h>
+
+namespace Lmf {
+
+Texture::Texture(const std::string& imagePath) : path(imagePath)
+{
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    if (!pixels) {
+        std::cout << "Failed to load texture: " << path << std::endl;
+        return;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    stbi_image_free(pixels);
+}
+
+} // namespace Lmf

@@ -1,6 +1,5 @@
 #include "render/RenderFixture.h"
 
-
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image_write.h>

@@ -100,6 +100,16 @@ T Convert(const json& value, const std::string& where)
     }
 }
 
+// A number beyond the float range would load as infinity, which the writer refuses: the scene
+// would open but could never be saved again.
+float Float(const json& value, const std::string& where)
+{
+    const float number = Convert<float>(value, where);
+    if (std::isinf(number))
+        Fail(where, "out of the 32-bit float range");
+    return number;
+}
+
 // An object of the document with its place in the file, so that errors can say where.
 struct JsonFields {
     const json& object;
@@ -121,7 +131,7 @@ struct JsonFields {
     }
 
     JsonFields Object(const char* key) const { return {At(key), PathOf(key)}; }
-    float Number(const char* key) const { return Convert<float>(At(key), PathOf(key)); }
+    float Number(const char* key) const { return Float(At(key), PathOf(key)); }
     bool Boolean(const char* key) const { return Convert<bool>(At(key), PathOf(key)); }
     std::string String(const char* key) const { return Convert<std::string>(At(key), PathOf(key)); }
 
@@ -147,7 +157,7 @@ struct JsonFields {
                            (value.is_array() ? std::to_string(value.size()) + " elements" : value.type_name()));
         glm::vec3 v;
         for (int i = 0; i < 3; ++i)
-            v[i] = Convert<float>(value[i], path + "[" + std::to_string(i) + "]");
+            v[i] = Float(value[i], path + "[" + std::to_string(i) + "]");
         return v;
     }
 };

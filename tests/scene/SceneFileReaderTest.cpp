@@ -1,6 +1,7 @@
 // How LoadScene reads values, and that a file it rejects leaves the open scene as it was.
 
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,15 @@ const ReaderCase kCases[] = {
     {"VectorIgnoresElementsAfterTheThird",
      R"([{"Tag": "V", "Transform": {"Pos": [1, 2, 3, 4], "Rot": [0, 0, 0, "x"], "Scl": [1, 1, 1]}}])", "",
      [](Scene& s) { EXPECT_EQ(s.get<TransformComponent>(Only(s)).position, glm::vec3(1, 2, 3)); }},
+    {"FloatExtremesAreKept", R"([{"Tag": "X", "Transform": {"Pos": [-0.0, 1e-45, 3.4028234663852886e38],
+                                                   "Rot": [0, 0, 0], "Scl": [1e-300, 1, 1]}}])",
+     "",
+     [](Scene& s) {
+         const auto& t = s.get<TransformComponent>(Only(s));
+         EXPECT_EQ(t.position.z, std::numeric_limits<float>::max());
+         EXPECT_EQ(t.position.y, std::numeric_limits<float>::denorm_min());
+         EXPECT_EQ(t.scale.x, 0.0f);
+     }},
     {"ClipsNullOrAbsentIsNoClips",
      R"([{"Tag": "A", "Mesh": {"Path": "a.obj", "Color": [0, 0.5, 1], "Clips": null}},
          {"Tag": "B", "Mesh": {"Path": "b.obj", "Color": [1, 1, 1]}}])",
@@ -150,6 +160,12 @@ const ReaderCase kCases[] = {
      R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": [
             {"Name": "a", "SourceIdx": 1e20, "Start": 0, "End": 1, "Loop": true, "Speed": 1}]}}])",
      "Mesh.Clips[0].SourceIdx: out of the 32-bit integer range"},
+    // Would load as infinity, and the scene could then never be saved.
+    {"PositionBeyondFloatRange",
+     R"([{"Tag": "A", "Transform": {"Pos": [1e300, 0, 0], "Rot": [0, 0, 0], "Scl": [1, 1, 1]}}])",
+     "Transform.Pos[0]: out of the 32-bit float range"},
+    {"IntensityBeyondFloatRange", R"([{"Tag": "A", "PointLight": {"Color": [1, 1, 1], "Intensity": -1e39, "Radius": 1}}])",
+     "PointLight.Intensity: out of the 32-bit float range"},
 };
 
 class SceneFileReader : public ::testing::TestWithParam<ReaderCase> {

@@ -1,0 +1,65 @@
+#include "editor/AnimationPreview.h"
+
+#include <cmath>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace Lmf {
+
+namespace {
+
+constexpr GLsizei kPreviewWidth = 800;
+constexpr GLsizei kPreviewHeight = 600;
+constexpr float kFieldOfView = 45.0f; // degrees
+constexpr float kOrbitRadius = 4.0f;
+const glm::vec3 kOrbitCentre(0.0f, 2.0f, 0.0f);
+const glm::vec3 kLookAt(0.0f, 1.0f, 0.0f);
+
+} // namespace
+
+glm::vec3 PreviewEyePosition(float yaw, float pitch)
+{
+    return glm::vec3(std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)) *
+               kOrbitRadius +
+           kOrbitCentre;
+}
+
+std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Renderer& renderer,
+                                   Framebuffer& framebuffer, const EnvironmentSettings& environment, float dt)
+{
+    const EntityHandle entity = state.animationEntity;
+    if (!scene.valid(entity))
+        return 0;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+    // The editor samples this texture every frame; drawing into it while it is still bound as
+    // a source gives stale images on some drivers.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glViewport(0, 0, kPreviewWidth, kPreviewHeight);
+    glClearColor(0.3f, 0.3f, 0.35f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const TransformComponent* transform = scene.try_get<TransformComponent>(entity);
+    MeshComponent* mesh = scene.try_get<MeshComponent>(entity);
+    if (transform && mesh) {
+        const glm::mat4 projection = glm::perspective(kFieldOfView * kDegreesToRadians,
+                                                      static_cast<float>(kPreviewWidth) / kPreviewHeight, 0.1f, 100.0f);
+        const glm::vec3 eye = PreviewEyePosition(state.previewYaw, state.previewPitch);
+        const glm::mat4 view = glm::lookAt(eye, kLookAt, glm::vec3(0.0f, 1.0f, 0.0f));
+
+        TransformComponent atOrigin = *transform;
+        atOrigin.position = glm::vec3(0.0f);
+        const MaterialComponent* material = scene.try_get<MaterialComponent>(entity);
+        const PointLightData light{eye, glm::vec3(1.0f), 1.5f, 20.0f};
+        renderer.UploadFrameUniforms(projection * view, environment, {&light, 1});
+        renderer.DrawMeshEntity(atOrigin, *mesh, material ? material->texturePath : std::string(), dt);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return framebuffer.colorTexture;
+}
+
+} // namespace Lmf

@@ -1,0 +1,26 @@
+#pragma once
+// The animation editor's preview: the open entity alone, drawn at the origin into the preview
+// framebuffer through a fixed orbit camera with one light at the eye.
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "editor/EditorState.h"
+#include "render/Framebuffer.h"
+#include "render/Renderer.h"
+#include "scene/Components.h"
+#include "scene/Registry.h"
+
+namespace Lmf {
+
+// The orbit eye for yaw and pitch in radians: radius 4 around (0, 2, 0).
+glm::vec3 PreviewEyePosition(float yaw, float pitch);
+
+// Runs the pass when state.animationEntity names a valid entity, open window or not, and returns
+// the framebuffer's colour texture; returns 0 and draws nothing otherwise. The entity's clock
+// advances by dt like in any draw. Leaves the window framebuffer bound.
+std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Renderer& renderer,
+                                   Framebuffer& framebuffer, const EnvironmentSettings& environment, float dt);
+
+} // namespace Lmf

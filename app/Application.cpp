@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/Logger.h"
+#include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
 #include "render/ScenePass.h"
 #include "scene/SceneFile.h"
@@ -90,6 +91,9 @@ void Application::Run()
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
         }
 
+        const std::uint32_t previewTexture = DrawAnimationPreview(*editorState, scene, *renderer, *previewFramebuffer,
+                                                                  environment, deltaTime);
+
         // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
         if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {
             editorCamera->aspect = *aspect;
@@ -98,7 +102,6 @@ void Application::Run()
         DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
                       {editorCamera->view, editorCamera->projection}, deltaTime);
 
-        const std::uint32_t previewTexture = 0;
         editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
                             sceneFramebuffer->colorTexture, previewTexture, &viewportSize, &sceneState);
 

@@ -1,16 +1,35 @@
-// Files dropped on the scene view, the sky texture button and the inspector's targets.
+// Files dropped on the scene view, the sky texture button and the inspector's targets, and
+// payloads that are not a terminated path.
 #include <filesystem>
 
 #include "EditorUiFixture.h"
 #include "support/TestSupport.h"
 #include "editor/EntityFactory.h"
+#include "editor/PathPayload.h"
 
 namespace {
 
 using namespace Lmf;
-using DropTest = LmfTest::EditorUiFixture;
 
 ImVec2 Centre(const ImRect& r) { return ImVec2((r.Min.x + r.Max.x) * 0.5f, (r.Min.y + r.Max.y) * 0.5f); }
+
+class DropTest : public LmfTest::EditorUiFixture {
+protected:
+    // Selects a new entity whose inspector shows both drop targets and finds them.
+    EntityHandle SelectEntityWithDropTargets()
+    {
+        const EntityHandle entity = CreateEmptyEntity(scene);
+        scene.emplace<MaterialComponent>(entity);
+        scene.emplace<ScriptComponent>(entity);
+        state.selectedEntity = entity;
+        Frame();
+        texture = FindItem("Inspector", ItemId("Inspector", {"Material", "Drop Texture"}));
+        script = FindItem("Inspector", ItemId("Inspector", {"Script", "File"}));
+        return entity;
+    }
+    std::optional<ImVec2> texture;
+    std::optional<ImVec2> script;
+};
 
 TEST_F(DropTest, ModelDraggedFromTheBrowserCreatesASelectedEntity)
 {
@@ -65,13 +84,7 @@ TEST_F(DropTest, SkyTextureTakesExistingFilesOnly)
 
 TEST_F(DropTest, MaterialTakesAnyPathAndScriptOnlyLuaPaths)
 {
-    const EntityHandle entity = CreateEmptyEntity(scene);
-    scene.emplace<MaterialComponent>(entity);
-    scene.emplace<ScriptComponent>(entity);
-    state.selectedEntity = entity;
-    Frame();
-    const auto texture = FindItem("Inspector", ItemId("Inspector", {"Material", "Drop Texture"}));
-    const auto script = FindItem("Inspector", ItemId("Inspector", {"Script", "File"}));
+    const EntityHandle entity = SelectEntityWithDropTargets();
     ASSERT_TRUE(texture && script);
 
     DropPath("assets/textures/brick.jpg", *texture);
@@ -86,6 +99,43 @@ TEST_F(DropTest, MaterialTakesAnyPathAndScriptOnlyLuaPaths)
     for (const auto& s : scripts) {
         DropPath(s.dropped, *script);
         EXPECT_EQ(scene.get<ScriptComponent>(entity).path, s.stored) << s.dropped;
+    }
+}
+
+TEST_F(DropTest, MalformedPayloadIsIgnoredWithOneLineOnEveryTarget)
+{
+    const EntityHandle entity = SelectEntityWithDropTargets();
+    const auto sky = FindItem("Settings", ItemId("Settings", {"Drop Sky Texture"}));
+    ASSERT_TRUE(texture && script && sky);
+    const ImRect image = Window("Scene 3D")->InnerRect;
+    const struct {
+        const char* what;
+        ImVec2 at;
+    } targets[] = {{"scene view", ImVec2(image.Min.x + 40.0f, image.Max.y - 40.0f)},
+                   {"material texture", *texture},
+                   {"script file", *script},
+                   {"sky texture", *sky}};
+
+    const std::string unterminated = "assets/models/Crate.fbx"; // a model path that would be taken
+    const struct {
+        const char* what;
+        std::function<void()> set;
+    } payloads[] = {
+        {"no terminator",
+         [&] { ImGui::SetDragDropPayload(kContentBrowserItem, unterminated.data(), unterminated.size()); }},
+        {"empty", [] { ImGui::SetDragDropPayload(kContentBrowserItem, nullptr, 0); }},
+    };
+    for (const auto& target : targets) {
+        for (const auto& payload : payloads) {
+            SCOPED_TRACE(std::string(target.what) + ", " + payload.what);
+            LmfTest::StdoutCapture output;
+            DropPayload(payload.set, target.at);
+            EXPECT_EQ(output.Finish(), "Ignored a dropped item that is not a terminated path\n");
+            EXPECT_EQ(scene.size<TagComponent>(), 1u);
+            EXPECT_EQ(scene.get<MaterialComponent>(entity).texturePath, "None");
+            EXPECT_EQ(scene.get<ScriptComponent>(entity).path, "");
+            EXPECT_EQ(environment.skyTexture, "None");
+        }
     }
 }
 

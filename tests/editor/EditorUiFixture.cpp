@@ -80,14 +80,19 @@ void EditorUiFixture::Drag(ImVec2 from, ImVec2 to)
 
 void EditorUiFixture::DropPath(const std::string& path, ImVec2 to)
 {
+    DropPayload([&path] { Lmf::SetPathPayload(path); }, to);
+}
+
+void EditorUiFixture::DropPayload(const std::function<void()>& setPayload, ImVec2 to)
+{
     const ImVec2 sourcePosition(700.0f, 420.0f);
-    extraWindows = [&path, sourcePosition] {
+    extraWindows = [&setPayload, sourcePosition] {
         ImGui::SetNextWindowPos(sourcePosition);
         ImGui::SetNextWindowSize(ImVec2(60.0f, 40.0f));
         ImGui::Begin("##test source", nullptr, ImGuiWindowFlags_NoDecoration);
         ImGui::Button("drag me", ImVec2(40.0f, 20.0f));
         if (ImGui::BeginDragDropSource()) {
-            Lmf::SetPathPayload(path);
+            setPayload();
             ImGui::EndDragDropSource();
         }
         ImGui::End();
@@ -95,6 +100,30 @@ void EditorUiFixture::DropPath(const std::string& path, ImVec2 to)
     Frame();
     Drag(ImVec2(sourcePosition.x + 20.0f, sourcePosition.y + 15.0f), to);
     extraWindows = nullptr;
+    Frame();
+}
+
+void EditorUiFixture::CtrlClick(ImVec2 at)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = true;
+    Click(at);
+    io.KeyCtrl = false;
+}
+
+void EditorUiFixture::PressKey(ImGuiKey key)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[key] = key;
+    io.KeysDown[key] = true;
+    Frame();
+    io.KeysDown[key] = false;
+    Frame();
+}
+
+void EditorUiFixture::Type(const char* text)
+{
+    ImGui::GetIO().AddInputCharactersUTF8(text);
     Frame();
 }
 

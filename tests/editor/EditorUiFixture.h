@@ -31,6 +31,13 @@ protected:
     void Drag(ImVec2 from, ImVec2 to);
     // Drags a "CONTENT_BROWSER_ITEM" carrying path from a small source window onto `to`.
     void DropPath(const std::string& path, ImVec2 to);
+    // The same with whatever payload setPayload sets inside the source.
+    void DropPayload(const std::function<void()>& setPayload, ImVec2 to);
+    void CtrlClick(ImVec2 at);
+    // Presses and releases one key (mapped to its own index) over two frames.
+    void PressKey(ImGuiKey key);
+    // Queues the characters and runs one frame.
+    void Type(const char* text);
 
     ImGuiWindow* Window(const char* name) const;
     // The id of a labelled item inside a window, through the labels of its enclosing scopes.

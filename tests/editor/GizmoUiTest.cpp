@@ -1,0 +1,70 @@
+// The transform gizmo through real mouse drags on the "Scene 3D" image.
+#include "EditorUiFixture.h"
+#include "editor/EntityFactory.h"
+
+namespace {
+
+using namespace Lmf;
+
+class GizmoUiTest : public LmfTest::EditorUiFixture {
+protected:
+    void SetUp() override
+    {
+        EditorUiFixture::SetUp();
+        entity = CreateEmptyEntity(scene);
+        state.selectedEntity = entity;
+    }
+    TransformComponent& Transform() { return scene.get<TransformComponent>(entity); }
+    // On the translate X arrow, where the gizmo maths puts it on screen.
+    ImVec2 XArrow() const
+    {
+        const auto gizmo = ComputeGizmoGeometry(SceneView(), start.GetModelMatrix());
+        const auto point = ProjectToScreen(SceneView(), gizmo->center + gizmo->axes[0] * gizmo->length * 0.7f);
+        return ImVec2(point->x, point->y);
+    }
+
+    EntityHandle entity = kNullEntity;
+    const TransformComponent start{{0.5f, 1.5f, 0.0f}, {0.0f, 30.0f, 10.0f}, {1.0f, 2.0f, 1.0f}};
+};
+
+TEST_F(GizmoUiTest, DraggingTheXArrowMovesOnlyThePositionAndOnlyInEditMode)
+{
+    const struct {
+        const char* what;
+        SceneState mode;
+        bool onArrow;
+        bool moves;
+    } cases[] = {{"edit mode, on the arrow", SceneState::Edit, true, true},
+                 {"edit mode, away from the gizmo", SceneState::Edit, false, false},
+                 {"play mode, on the arrow", SceneState::Play, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transform() = start;
+        sceneState = c.mode;
+        state.gizmoOperation = kGizmoTranslate;
+        Frame();
+        const ImRect image = Window("Scene 3D")->InnerRect;
+        const ImVec2 windowPosition = Window("Scene 3D")->Pos;
+        const ImVec2 from = c.onArrow ? XArrow() : ImVec2(image.Min.x + 30.0f, image.Max.y - 30.0f);
+        ASSERT_TRUE(image.Contains(from));
+        Drag(from, ImVec2(from.x + 60.0f, from.y));
+
+        const TransformComponent& moved = Transform();
+        const glm::vec3 offset = moved.position - start.position;
+        if (c.moves) {
+            EXPECT_GT(glm::length(offset), 0.1f);
+            const glm::vec3 localX = glm::normalize(glm::vec3(start.GetModelMatrix()[0]));
+            EXPECT_NEAR(glm::length(glm::cross(offset, localX)), 0.0f, 1e-3f); // along the entity's own X
+        } else {
+            EXPECT_EQ(moved.position, start.position);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(moved.rotation[i], start.rotation[i], 1e-3f);
+            EXPECT_NEAR(moved.scale[i], start.scale[i], 1e-5f);
+        }
+        EXPECT_EQ(Window("Scene 3D")->Pos.x, windowPosition.x); // the drag did not move the window
+        EXPECT_EQ(Window("Scene 3D")->Pos.y, windowPosition.y);
+    }
+}
+
+} // namespace

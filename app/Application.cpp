@@ -1,6 +1,5 @@
 #include "app/Application.h"
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 
@@ -24,10 +23,13 @@ void OnTerminationSignal(int) { shutdownRequested = 1; }
 
 } // namespace
 
-void RequestShutdown() { shutdownRequested = 1; }
-
 Application::Application()
 {
+    // Installed first, so a termination request during start-up still shuts down in order.
+    shutdownRequested = 0;
+    std::signal(SIGINT, OnTerminationSignal);
+    std::signal(SIGTERM, OnTerminationSignal);
+
     InitLogger();
     window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
     sceneFramebuffer = std::make_unique<Framebuffer>(1600, 900);
@@ -37,10 +39,6 @@ Application::Application()
     scriptEngine = std::make_unique<ScriptEngine>();
     InitEditorUI(window->handle);
     editorCamera = std::make_unique<EditorCamera>();
-
-    shutdownRequested = 0;
-    std::signal(SIGINT, OnTerminationSignal);
-    std::signal(SIGTERM, OnTerminationSignal);
 }
 
 Application::~Application() { SaveEditorLayout(); }

@@ -43,8 +43,4 @@ private:
     void ServeQuickSaveKeys();
 };
 
-// Asks the running application to close, as the window's close button does. Safe to call
-// from a signal handler.
-void RequestShutdown();
-
 } // namespace Lmf

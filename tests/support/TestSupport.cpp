@@ -101,7 +101,15 @@ void GLContextTest::SetUp()
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no DISPLAY: GL tests need an X server (make test starts Xvfb)";
-    ASSERT_TRUE(glfwInit());
+    // GLFW stays initialised for the whole test program: terminating and re-initialising it
+    // between tests races with the X server's reset when its last client leaves.
+    static const bool glfwReady = [] {
+        const bool ok = glfwInit();
+        if (ok)
+            std::atexit(glfwTerminate);
+        return ok;
+    }();
+    ASSERT_TRUE(glfwReady);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
@@ -117,7 +125,6 @@ void GLContextTest::TearDown()
     if (window)
         glfwDestroyWindow(window);
     window = nullptr;
-    glfwTerminate();
 }
 
 VirtualDisplay::VirtualDisplay(int width, int height)

@@ -18,6 +18,11 @@ run: build
 	./$(BUILD_DIR)/make_demo_assets assets
 	./$(BUILD_DIR)/lumenforge
 
+# Rebuilds docs/screenshot.png: the editor with the demo loaded, on a private virtual X server.
+.PHONY: screenshot
+screenshot: build
+	bash scripts/screenshot.sh $(BUILD_DIR) docs/screenshot.png
+
 # Runs under a virtual X server when there is no display.
 test: build
 	@if [ -z "$$DISPLAY" ]; then \

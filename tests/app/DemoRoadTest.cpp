@@ -1,0 +1,356 @@
+// The whole road on the real program, as a user walks it on the demo content: drop the
+// animated model from the asset browser onto the scene view, give it a camera, quick-save,
+// load the demo scene, play it (crates fall and rest, the player walks on D), stop, and quit
+// through File > Exit. Screen positions come from the editor's default tiling at 1600x900
+// (the window sits at 0,0 without a window manager) and from the screenshots themselves.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+#include <stb/stb_image.h>
+
+#include "editor/PanelLayout.h"
+#include "editor/Panels.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr glm::vec2 kWindowSize{1600.0f, 900.0f};
+constexpr float kFontSize = 13.0f; // Dear ImGui's built-in font
+
+// Screenshots stay in the build folder for a person to look at after the run.
+fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "demo-road"; }
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// The editor's layout under Dear ImGui's default style and font.
+struct Layout {
+    ImGuiStyle style;
+    float menuBarHeight = kFontSize + 2.0f * style.FramePadding.y;
+    float titleBarHeight = menuBarHeight;
+
+    Lmf::PanelRect Tile(Lmf::Panel panel) const
+    {
+        const float toolbarHeight = Lmf::kToolbarButtonHeight + 2.0f * style.WindowPadding.y;
+        return Lmf::DefaultPanelRect(panel, kWindowSize, menuBarHeight, toolbarHeight);
+    }
+    glm::vec2 PlayButtonCentre() const
+    {
+        const auto toolbar = Tile(Lmf::Panel::Toolbar);
+        return toolbar.position + glm::vec2(style.WindowPadding.x + 50.0f, style.WindowPadding.y + 15.0f);
+    }
+    // The "Scene 3D" image: the whole window below its title bar (no inner margin), here less a
+    // margin for the window's border and resize grip.
+    Lmf::PanelRect SceneImage() const
+    {
+        constexpr float margin = 16.0f;
+        const auto scene = Tile(Lmf::Panel::Scene);
+        return {scene.position + glm::vec2(margin, titleBarHeight + margin),
+                scene.size - glm::vec2(2.0f * margin, titleBarHeight + 2.0f * margin)};
+    }
+    glm::vec2 SceneCentre() const
+    {
+        const auto image = SceneImage();
+        return image.position + image.size * 0.5f;
+    }
+    // The centre of the asset browser's button at a listing index. Cells are 96-pixel buttons
+    // with a one-line caption below; inside a sub-folder the "<-" button comes first.
+    glm::vec2 AssetCell(int index, bool inSubFolder) const
+    {
+        const auto browser = Tile(Lmf::Panel::AssetBrowser);
+        const float contentWidth = browser.size.x - 2.0f * style.WindowPadding.x;
+        const int columns = Lmf::AssetBrowserColumns(contentWidth);
+        const float columnWidth = contentWidth / static_cast<float>(columns);
+        const float rowHeight = 96.0f + kFontSize + 2.0f * style.ItemSpacing.y;
+        float top = browser.position.y + titleBarHeight + style.WindowPadding.y;
+        if (inSubFolder)
+            top += menuBarHeight + style.ItemSpacing.y;
+        const int row = index / columns;
+        const int column = index % columns;
+        return {browser.position.x + style.WindowPadding.x + column * columnWidth + 48.0f,
+                top + row * rowHeight + 48.0f};
+    }
+};
+
+// The position of name in the listing order the program's asset browser shows.
+int ListingIndex(const fs::path& folder, const std::string& name)
+{
+    int index = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() == name)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+Image LoadPng(const fs::path& path)
+{
+    Image image;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+    if (pixels) {
+        image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 3);
+        stbi_image_free(pixels);
+    }
+    return image;
+}
+
+template <typename Visit>
+void ForEachPixel(const Image& image, const Lmf::PanelRect& rect, Visit visit)
+{
+    const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
+    const int y1 = std::min(image.height, static_cast<int>(rect.position.y + rect.size.y));
+    for (int y = static_cast<int>(rect.position.y); y < y1; ++y)
+        for (int x = static_cast<int>(rect.position.x); x < x1; ++x) {
+            const unsigned char* p = image.At(x, y);
+            visit(static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+        }
+}
+
+std::size_t DistinctColours(const Image& image, const Lmf::PanelRect& rect)
+{
+    std::set<std::uint32_t> colours;
+    ForEachPixel(image, rect, [&](std::uint32_t colour) { colours.insert(colour); });
+    return colours.size();
+}
+
+// The share of the rectangle's pixels that differ from its most common colour (the clear
+// colour of an empty view).
+double CoveredShare(const Image& image, const Lmf::PanelRect& rect)
+{
+    std::map<std::uint32_t, std::size_t> counts;
+    std::size_t total = 0;
+    ForEachPixel(image, rect, [&](std::uint32_t colour) {
+        ++counts[colour];
+        ++total;
+    });
+    std::size_t background = 0;
+    for (const auto& [colour, count] : counts)
+        background = std::max(background, count);
+    return total ? 1.0 - static_cast<double>(background) / static_cast<double>(total) : 0.0;
+}
+
+// The vertical centres of the 30-pixel buttons crossing column x between y0 and y1, found by
+// their blue fill on the dark window background.
+std::vector<int> ButtonCentres(const Image& image, int x, int y0, int y1)
+{
+    std::vector<int> centres;
+    int runStart = -1;
+    for (int y = y0; y <= y1 && y <= image.height; ++y) {
+        const bool blue = y < y1 && y < image.height && image.At(x, y)[2] > image.At(x, y)[0] + 40;
+        if (blue && runStart < 0)
+            runStart = y;
+        if (!blue && runStart >= 0) {
+            if (y - runStart >= 26 && y - runStart <= 32)
+                centres.push_back((runStart + y) / 2);
+            runStart = -1;
+        }
+    }
+    return centres;
+}
+
+const json* FindEntity(const json& scene, const std::string& tag)
+{
+    for (const json& entity : scene)
+        if (entity.value("Tag", "") == tag)
+            return &entity;
+    return nullptr;
+}
+
+glm::vec3 Position(const json& entity)
+{
+    const json& pos = entity.at("Transform").at("Pos");
+    return {pos[0].get<float>(), pos[1].get<float>(), pos[2].get<float>()};
+}
+
+// The demo's falling crates: every entity with a body that is not static.
+std::vector<std::string> FallingBodies(const json& scene)
+{
+    std::vector<std::string> tags;
+    for (const json& entity : scene)
+        if (entity.contains("RigidBody") && !entity["RigidBody"].value("IsStatic", true))
+            tags.push_back(entity["Tag"]);
+    return tags;
+}
+
+class DemoRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.ok())
+            GTEST_SKIP() << "Xvfb is not available";
+        const std::string generate = "'" LF_DEMO_GENERATOR "' '" + (work.path() / "assets").string() + "' > /dev/null";
+        ASSERT_EQ(std::system(generate.c_str()), 0);
+        quickSave = work.path() / "assets" / "scenes" / "QuickSave.json";
+        demoScene = json::parse(LmfTest::ReadFile(quickSave));
+        fs::create_directories(ScreenshotFolder());
+        program.emplace(display, work.path());
+        ASSERT_TRUE(program->WaitForWindow(60.0)) << program->Output();
+    }
+
+    // Holds left Control+S and reads the file back once the save is logged and done.
+    json QuickSave()
+    {
+        ++saves;
+        program->HoldKeys("Control_L+s", 0.4);
+        EXPECT_TRUE(program->WaitForOutput("Scene Saved!", 60.0, saves)) << program->Output();
+        saves = static_cast<int>(CountLines("Scene Saved!"));
+        Pause(0.5); // the frame after the key's release may still be writing
+        return json::parse(LmfTest::ReadFile(quickSave));
+    }
+
+    std::size_t CountLines(const std::string& text) const
+    {
+        std::istringstream in(program->Output());
+        std::size_t count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find(text) != std::string::npos;
+        return count;
+    }
+
+    // Takes a screenshot and returns the number of colours inside the "Scene 3D" image.
+    std::size_t SceneColours(const std::string& name)
+    {
+        const fs::path png = ScreenshotFolder() / name;
+        program->Screenshot(png);
+        lastShot = LoadPng(png);
+        EXPECT_EQ(lastShot.width, static_cast<int>(kWindowSize.x)) << png;
+        return DistinctColours(lastShot, layout.SceneImage());
+    }
+    double SceneCovered() const { return CoveredShare(lastShot, layout.SceneImage()); }
+
+    void Click(glm::vec2 at) { program->Click(static_cast<int>(at.x), static_cast<int>(at.y)); }
+
+    LmfTest::VirtualDisplay display{static_cast<int>(kWindowSize.x), static_cast<int>(kWindowSize.y)};
+    LmfTest::TempDir work;
+    std::optional<LmfTest::Program> program;
+    Layout layout;
+    fs::path quickSave;
+    json demoScene;
+    int saves = 0;
+    Image lastShot;
+};
+
+// A drawn scene has thousands of shades; an empty view is one clear colour.
+constexpr std::size_t kDrawnSceneColours = 1000;
+
+TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
+{
+    // 1. The window shows an empty scene.
+    SceneColours("1-start.png");
+    EXPECT_EQ(SceneCovered(), 0.0);
+
+    // 2. Enter "models" and drag the animated character onto the scene view.
+    const fs::path assets = work.path() / "assets";
+    Click(layout.AssetCell(ListingIndex(assets, "models"), false));
+    Pause(1.0);
+    const glm::vec2 character = layout.AssetCell(ListingIndex(assets / "models", "character.gltf"), true);
+    const glm::vec2 target = layout.SceneCentre();
+    program->Drag(static_cast<int>(character.x), static_cast<int>(character.y), static_cast<int>(target.x),
+                  static_cast<int>(target.y));
+    Pause(3.0); // the model is imported inside the first frame that draws it
+    // The untextured character is a few flat shades of grey, with the gizmo on it.
+    SceneColours("2-dropped.png");
+    EXPECT_GT(SceneCovered(), 0.005) << "the dropped character is not drawn";
+
+    // 3. The new entity is selected, so the inspector shows its sections: "Add Component" is the
+    // last of its full-width buttons (the others are indented inside their sections). Its popup
+    // opens under the mouse with "Camera" first.
+    const auto inspector = layout.Tile(Lmf::Panel::Inspector);
+    const int buttonX = static_cast<int>(inspector.position.x + layout.style.WindowPadding.x + 6.0f);
+    const std::vector<int> buttons = ButtonCentres(lastShot, buttonX, static_cast<int>(inspector.position.y),
+                                                   static_cast<int>(inspector.position.y + inspector.size.y));
+    ASSERT_FALSE(buttons.empty()) << "no inspector for the dropped model";
+    const glm::vec2 addComponent(buttonX, buttons.back());
+    Click(addComponent);
+    Pause(0.5);
+    Click(addComponent + glm::vec2(30.0f, layout.style.WindowPadding.y + kFontSize / 2.0f + 2.0f));
+    Pause(0.5);
+
+    const json saved = QuickSave();
+    const json* dropped = FindEntity(saved, "character");
+    ASSERT_NE(dropped, nullptr) << saved.dump(2);
+    EXPECT_EQ(dropped->at("Mesh").at("Path"), "assets/models/character.gltf");
+    EXPECT_TRUE(dropped->contains("Material"));
+    EXPECT_TRUE(dropped->contains("Camera")) << dropped->dump(2);
+    EXPECT_EQ(Position(*dropped), glm::vec3(0.0f));
+
+    // 4. That save replaced the demo scene; put the generator's copy back and load it.
+    std::ofstream(quickSave) << demoScene.dump(4) << "\n";
+    program->HoldKeys("Control_L+l", 0.4);
+    ASSERT_TRUE(program->WaitForOutput("Scene Loaded!", 60.0)) << program->Output();
+    Pause(3.0);
+    EXPECT_GT(SceneColours("3-demo-loaded.png"), kDrawnSceneColours);
+
+    Click(layout.PlayButtonCentre());
+    Pause(4.0); // the highest crate needs about a second to land
+    const json resting = QuickSave();
+    const std::vector<std::string> crates = FallingBodies(demoScene);
+    ASSERT_FALSE(crates.empty());
+    for (const std::string& tag : crates) {
+        const float start = Position(*FindEntity(demoScene, tag)).y;
+        const json* crate = FindEntity(resting, tag);
+        ASSERT_NE(crate, nullptr) << tag;
+        const float y = Position(*crate).y;
+        const float halfHeight = crate->at("BoxCollider").at("Size")[1].get<float>() / 2.0f;
+        EXPECT_LT(y, start) << tag << " did not fall";
+        // The floor's top face is y = 0; a crate rests on it or on another crate, never inside.
+        EXPECT_GE(y - halfHeight, -1e-4f) << tag << " sank into the floor";
+    }
+
+    // Only x is compared: the S of Control+S is also the player's walk-back key, so each save
+    // in play mode moves the player along z. A resting crate may still settle by a hair, as a
+    // refused step leaves the gap that the next frame's smaller step closes.
+    const float playerStart = Position(*FindEntity(resting, "Player")).x;
+    program->HoldKeys("d", 1.5);
+    EXPECT_GT(SceneColours("4-playing.png"), kDrawnSceneColours);
+    const json walked = QuickSave();
+    const float playerWalked = Position(*FindEntity(walked, "Player")).x;
+    EXPECT_GT(playerWalked, playerStart + 1.0f) << "D did not move the player";
+    for (const std::string& tag : crates)
+        EXPECT_NEAR(Position(*FindEntity(walked, tag)).y, Position(*FindEntity(resting, tag)).y, 0.05f)
+            << tag << " is not at rest";
+
+    // 5. STOP restores nothing, and in edit mode nothing moves by itself: two saves match.
+    Click(layout.PlayButtonCentre());
+    Pause(1.0);
+    const json stopped = QuickSave();
+    for (const std::string& tag : crates)
+        EXPECT_NEAR(Position(*FindEntity(stopped, tag)).y, Position(*FindEntity(walked, tag)).y, 0.05f) << tag;
+    EXPECT_EQ(Position(*FindEntity(stopped, "Player")).x, playerWalked);
+    Pause(1.0);
+    EXPECT_EQ(QuickSave(), stopped) << "something moved in edit mode";
+    EXPECT_GT(SceneColours("5-stopped.png"), kDrawnSceneColours);
+
+    // 6. File > Exit ends the program normally, and it said nothing alarming on the way.
+    Click({24.0f, layout.menuBarHeight / 2.0f});
+    Click({40.0f, layout.menuBarHeight + layout.style.WindowPadding.y + kFontSize / 2.0f + 2.0f});
+    EXPECT_EQ(program->WaitForExit(60.0), 0);
+    const std::regex alarming(R"(CRASH|ERR|rror|ailed|\[LUA|annot|ould not|arning)");
+    std::istringstream out(program->Output());
+    for (std::string line; std::getline(out, line);)
+        EXPECT_FALSE(std::regex_search(line, alarming)) << line;
+}
+
+} // namespace

@@ -54,11 +54,13 @@ void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent
     Model* model = nullptr;
     if (!mesh.path.empty()) {
         auto& slot = models[mesh.path];
-        if (!slot) {
+        if (!slot)
             slot = std::make_unique<Model>(mesh.path);
-            mesh.animationNames = slot->animationNames; // only the entity that caused the load
-        }
         model = slot.get();
+        // The names are not saved with the scene, so an entity loaded after its model was cached
+        // (a reload, a second entity) gets them here too; a list an entity already has is kept.
+        if (mesh.animationNames.empty())
+            mesh.animationNames = model->animationNames;
     }
 
     bool hasAnimation = false;

@@ -58,3 +58,36 @@ TEST_F(RealContentTest, TexturedCubeAndAnimatedCharacterInFrontOfAnHdrSky)
 }
 
 } // namespace
+
+namespace {
+
+// Animation names are not saved with a scene, so every entity drawing a cached model must get
+// them, or a reloaded character could never be animated or opened in the animation editor.
+TEST_F(RealContentTest, EveryEntityOfACachedModelGetsItsAnimationNames)
+{
+    LMF_REQUIRE_SHARED_ASSET(greenman, "greenman.glb");
+    const Lmf::EntityHandle first = AddMesh(greenman.string());
+    const Lmf::EntityHandle second = AddMesh(greenman.string());
+    const Lmf::EntityHandle ownList = AddMesh(greenman.string());
+    scene.get<Lmf::MeshComponent>(ownList).animationNames = {"Mine"};
+
+    const glm::vec2 size(framebuffer->width, framebuffer->height);
+    Lmf::BeginScenePass(*framebuffer, size);
+    Lmf::DrawScenePass(*renderer, scene, environment, Lmf::SceneState::Edit, size,
+                       LookAt({0.0f, 2.0f, 5.0f}, {0.0f, 1.0f, 0.0f}), 0.0f);
+
+    const std::vector<std::string> names = {"0_pose", "1_idle", "2_move", "3_attack"};
+    EXPECT_EQ(scene.get<Lmf::MeshComponent>(first).animationNames, names);
+    EXPECT_EQ(scene.get<Lmf::MeshComponent>(second).animationNames, names);
+    EXPECT_EQ(scene.get<Lmf::MeshComponent>(ownList).animationNames, std::vector<std::string>{"Mine"});
+    EXPECT_EQ(renderer->models.size(), 1u);
+
+    // A scene reload makes new entities; the model stays cached and they still get the names.
+    scene.clear();
+    const Lmf::EntityHandle reloaded = AddMesh(greenman.string());
+    Lmf::DrawScenePass(*renderer, scene, environment, Lmf::SceneState::Edit, size,
+                       LookAt({0.0f, 2.0f, 5.0f}, {0.0f, 1.0f, 0.0f}), 0.0f);
+    EXPECT_EQ(scene.get<Lmf::MeshComponent>(reloaded).animationNames, names);
+}
+
+} // namespace

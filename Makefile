@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
 
-.PHONY: deps build run test bench
+.PHONY: deps build run test bench test-sanitize fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,3 +30,32 @@ test: build
 	else \
 		ctest --test-dir $(BUILD_DIR) --output-on-failure; \
 	fi
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer. Leak reports
+# from the X and GL driver libraries are suppressed by tests/lsan.supp; ours are not.
+SANITIZE_DIR ?= build-asan
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON > /dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@if [ -z "$$DISPLAY" ]; then \
+		$(SANITIZE_ENV) $(XVFB) ctest --test-dir $(SANITIZE_DIR) --output-on-failure; \
+	else \
+		$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure; \
+	fi
+
+# Fuzzes the scene reader with libFuzzer for FUZZ_SECONDS, starting from fuzz/corpus/scene.
+# New inputs go to the build folder's corpus, so the checked-in seeds stay as they are.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLF_FUZZ=ON > /dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_scene_reader
+	@mkdir -p $(FUZZ_DIR)/corpus/scene
+	./$(FUZZ_DIR)/fuzz/fuzz_scene_reader -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+		-print_final_stats=1 -dict=fuzz/scene.dict $(FUZZ_DIR)/corpus/scene fuzz/corpus/scene

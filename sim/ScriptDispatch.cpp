@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include "sim/ScriptBudget.h"
+
 namespace Lmf {
 
 void ReportLuaError(lua_State* state, const char* prefix)
@@ -21,7 +23,7 @@ void ReportLuaError(lua_State* state, const char* prefix)
 
 void RunLoadedScript(lua_State* state, float deltaTime, glm::vec3& position)
 {
-    if (lua_pcall(state, 0, 0, 0) != LUA_OK) {
+    if (CallWithinBudget(state, 0, 0) != LUA_OK) {
         ReportLuaError(state, "[LUA EXEC ERR] ");
         return;
     }
@@ -32,7 +34,7 @@ void RunLoadedScript(lua_State* state, float deltaTime, glm::vec3& position)
     lua_pushnumber(state, deltaTime);
     for (int axis = 0; axis < 3; ++axis)
         lua_pushnumber(state, position[axis]);
-    if (lua_pcall(state, 4, 3, 0) != LUA_OK) {
+    if (CallWithinBudget(state, 4, 3) != LUA_OK) {
         ReportLuaError(state, "[LUA RUNTIME] ");
         return;
     }

@@ -13,6 +13,7 @@ void ReportLuaError(lua_State* state, const char* prefix);
 
 // Runs the loaded chunk on top of the stack (its results are dropped), then the global
 // OnUpdate with deltaTime and the position, and stores each numeric result back in position.
+// Each of the two calls runs within the state's script budget, if it has one.
 // Leaves the stack as it was before the chunk was pushed.
 void RunLoadedScript(lua_State* state, float deltaTime, glm::vec3& position);
 

@@ -31,6 +31,7 @@ ScriptEngine::ScriptEngine()
     , chunks(state)
 {
     *static_cast<ScriptEngine**>(lua_getextraspace(state)) = this;
+    AttachScriptBudget(state, budget);
     luaL_openlibs(state);
     RegisterEngineFunctions(state);
 }

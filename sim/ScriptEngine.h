@@ -5,6 +5,7 @@
 
 #include "scene/Registry.h"
 #include "sim/ChunkCache.h"
+#include "sim/ScriptBudget.h"
 #include "sim/SoundPlayer.h"
 
 struct lua_State;
@@ -31,6 +32,8 @@ public:
     // The engine that owns a state, for the engine functions called from Lua.
     static ScriptEngine& Of(lua_State* state);
 
+    // What each call into a script may spend; declared before the state, which allocates through it.
+    ScriptBudget budget;
     lua_State* state = nullptr;
     KeyQuery keyPressed;
     SoundPlayer sound;

@@ -1,0 +1,31 @@
+#pragma once
+// The time and memory one script call may use, so that a script stuck in a loop or allocating
+// without end raises a Lua error instead of freezing or exhausting the editor.
+
+#include <chrono>
+#include <cstddef>
+
+struct lua_State;
+
+namespace Lmf {
+
+struct ScriptBudget {
+    std::chrono::milliseconds timeLimit{1000};
+    std::size_t memoryLimit = std::size_t{256} << 20; // bytes held by the whole Lua state
+
+    std::size_t used = 0;     // bytes the state holds now
+    bool inCall = false;      // limits apply only inside CallWithinBudget
+    std::chrono::steady_clock::time_point deadline;
+};
+
+// Routes the state's allocations through the budget and installs the clock check. The budget
+// must outlive the state.
+void AttachScriptBudget(lua_State* state, ScriptBudget& budget);
+
+// lua_pcall without a message handler. With a budget attached, the call raises an error once
+// timeLimit has passed ("stopped: ...") and fails to grow the state beyond memoryLimit
+// ("not enough memory"). Outside such calls the engine's own use of the state is never refused,
+// since an error there would be unprotected.
+int CallWithinBudget(lua_State* state, int arguments, int results);
+
+} // namespace Lmf

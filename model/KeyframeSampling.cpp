@@ -53,25 +53,45 @@ Segment FindSegment(KeyTimes& keys, float t)
     return segment;
 }
 
-aiQuaternion Normalised(const aiQuaternion& q)
+// Assimp's aiQuaternion::Interpolate up to the point where it needs the factor.
+RotationSegment MakeRotationSegment(const aiQuaternion& from, const aiQuaternion& to)
 {
+    RotationSegment segment;
+    float cosom = from.x * to.x + from.y * to.y + from.z * to.z + from.w * to.w;
+    segment.from = glm::quat(from.w, from.x, from.y, from.z);
+    segment.to = glm::quat(to.w, to.x, to.y, to.z);
+    if (cosom < 0.0f) {
+        cosom = -cosom;
+        segment.to = -segment.to;
+    }
+    segment.linear = !((1.0f - cosom) > 0.0001f);
+    if (!segment.linear) {
+        segment.omega = std::acos(cosom);
+        segment.sinOmega = std::sin(segment.omega);
+    }
+    return segment;
+}
+
+// The rest of aiQuaternion::Interpolate, then the normalisation.
+glm::quat InterpolateRotation(const RotationSegment& segment, float factor)
+{
+    float fromWeight = 1.0f - factor;
+    float toWeight = factor;
+    if (!segment.linear) {
+        fromWeight = std::sin((1.0f - factor) * segment.omega) / segment.sinOmega;
+        toWeight = std::sin(factor * segment.omega) / segment.sinOmega;
+    }
+    const glm::quat q = fromWeight * segment.from + toWeight * segment.to;
     const float length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
     if (!(length > 0.0f))
-        return aiQuaternion(1.0f, 0.0f, 0.0f, 0.0f);
-    return aiQuaternion(q.w / length, q.x / length, q.y / length, q.z / length);
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return q / length;
 }
 
-aiQuaternion InterpolateRotation(const aiQuatKey* keys, const Segment& segment)
+aiVector3D InterpolatePosition(const std::vector<aiVector3D>& values, const Segment& segment)
 {
-    aiQuaternion rotation;
-    aiQuaternion::Interpolate(rotation, keys[segment.first].mValue, keys[segment.first + 1].mValue, segment.factor);
-    return Normalised(rotation);
-}
-
-aiVector3D InterpolatePosition(const aiVectorKey* keys, const Segment& segment)
-{
-    const aiVector3D& from = keys[segment.first].mValue;
-    const aiVector3D& to = keys[segment.first + 1].mValue;
+    const aiVector3D& from = values[segment.first];
+    const aiVector3D& to = values[segment.first + 1];
     return from + (to - from) * segment.factor;
 }
 
@@ -87,41 +107,49 @@ bool SameTimes(const aiNodeAnim& channel)
 
 } // namespace
 
-ChannelSampler MakeChannelSampler(const aiNodeAnim* channel)
+ChannelSampler MakeChannelSampler(const aiNodeAnim& channel, const aiMatrix4x4& nodeTransform)
 {
     ChannelSampler sampler;
-    sampler.channel = channel;
-    sampler.positions = ReadKeyTimes(channel->mPositionKeys, channel->mNumPositionKeys);
-    sampler.rotations = ReadKeyTimes(channel->mRotationKeys, channel->mNumRotationKeys);
-    sampler.sharedTimes = SameTimes(*channel);
+    sampler.animated = true;
+    aiVector3D scaling;
+    aiQuaternion staticRotation;
+    nodeTransform.Decompose(scaling, staticRotation, sampler.heldPosition);
+    sampler.heldRotation = glm::quat(staticRotation.w, staticRotation.x, staticRotation.y, staticRotation.z);
+
+    sampler.positions = ReadKeyTimes(channel.mPositionKeys, channel.mNumPositionKeys);
+    if (channel.mNumPositionKeys == 1)
+        sampler.heldPosition = channel.mPositionKeys[0].mValue;
+    if (channel.mNumPositionKeys > 1)
+        for (unsigned int k = 0; k < channel.mNumPositionKeys; ++k)
+            sampler.positionValues.push_back(channel.mPositionKeys[k].mValue);
+
+    sampler.rotations = ReadKeyTimes(channel.mRotationKeys, channel.mNumRotationKeys);
+    const aiQuatKey* rotationKeys = channel.mRotationKeys;
+    if (channel.mNumRotationKeys == 1)
+        sampler.heldRotation = glm::quat(rotationKeys[0].mValue.w, rotationKeys[0].mValue.x,
+                                         rotationKeys[0].mValue.y, rotationKeys[0].mValue.z);
+    for (unsigned int k = 0; k + 1 < channel.mNumRotationKeys; ++k)
+        sampler.rotationSegments.push_back(MakeRotationSegment(rotationKeys[k].mValue, rotationKeys[k + 1].mValue));
+
+    sampler.sharedTimes = SameTimes(channel);
     return sampler;
 }
 
-glm::mat4 SampleLocalTransform(ChannelSampler& sampler, const aiMatrix4x4& nodeTransform, float t)
+glm::mat4 SampleLocalTransform(ChannelSampler& sampler, float t)
 {
-    const aiNodeAnim& channel = *sampler.channel;
-    aiVector3D scaling;
-    aiQuaternion rotation;
-    aiVector3D position;
-    // The static pose only matters for a track without keys.
-    if (channel.mNumRotationKeys == 0 || channel.mNumPositionKeys == 0)
-        nodeTransform.Decompose(scaling, rotation, position);
-
+    aiVector3D position = sampler.heldPosition;
     Segment positionSegment;
-    if (channel.mNumPositionKeys == 1) {
-        position = channel.mPositionKeys[0].mValue;
-    } else if (channel.mNumPositionKeys > 1) {
+    if (!sampler.positionValues.empty()) {
         positionSegment = FindSegment(sampler.positions, t);
-        position = InterpolatePosition(channel.mPositionKeys, positionSegment);
+        position = InterpolatePosition(sampler.positionValues, positionSegment);
     }
-    if (channel.mNumRotationKeys == 1) {
-        rotation = channel.mRotationKeys[0].mValue;
-    } else if (channel.mNumRotationKeys > 1) {
+    glm::quat rotation = sampler.heldRotation;
+    if (!sampler.rotationSegments.empty()) {
         const Segment segment = sampler.sharedTimes ? positionSegment : FindSegment(sampler.rotations, t);
-        rotation = InterpolateRotation(channel.mRotationKeys, segment);
+        rotation = InterpolateRotation(sampler.rotationSegments[segment.first], segment.factor);
     }
     return Multiply(glm::translate(glm::mat4(1.0f), glm::vec3(position.x, position.y, position.z)),
-                    glm::mat4_cast(glm::quat(rotation.w, rotation.x, rotation.y, rotation.z)));
+                    glm::mat4_cast(rotation));
 }
 
 } // namespace Lmf

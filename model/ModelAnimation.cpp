@@ -76,7 +76,7 @@ void Model::BuildPoseNodes()
         for (std::size_t i = 1; i < poseNodes.size(); ++i) {
             const auto found = channelByName.find(NameOf(poseNodes[i].node->mName));
             if (reachesPalette[i] && found != channelByName.end())
-                channels[i] = MakeChannelSampler(found->second);
+                channels[i] = MakeChannelSampler(*found->second, poseNodes[i].node->mTransformation);
         }
     }
 }
@@ -122,7 +122,7 @@ void Model::CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& par
     const PoseNode& pose = poseNodes[nodeIndex];
     ChannelSampler& channel = channels[nodeIndex];
     const glm::mat4 global = Multiply(
-        parentTransform, channel.channel ? SampleLocalTransform(channel, pose.node->mTransformation, t) : pose.transform);
+        parentTransform, channel.animated ? SampleLocalTransform(channel, t) : pose.transform);
     if (pose.paletteSlot >= 0)
         finalBoneMatrices[static_cast<std::size_t>(pose.paletteSlot)] =
             Multiply(Multiply(globalInverseTransform, global), pose.boneOffset);

@@ -28,10 +28,11 @@ enum class GpuUpload { Now, Later };
 // resolved once at load so an update does no name comparisons.
 struct PoseNode {
     const aiNode* node = nullptr;
-    glm::mat4 transform{1.0f};          // the node's static transformation, column-major
-    std::int32_t paletteSlot = -1;      // bone id written by this node, -1 if none (or id >= MAX_BONES)
+    glm::mat4 transform{1.0f};     // the node's static transformation, column-major
+    std::int32_t paletteSlot = -1; // bone id written by this node, -1 if none (or id >= MAX_BONES)
     glm::mat4 boneOffset{1.0f};
-    std::vector<std::uint32_t> children; // indices into Model::poseNodes
+    std::uint32_t parent = 0;      // index into Model::poseNodes; the root's is unused
+    std::uint32_t subtreeEnd = 0;  // the node's subtree is poseNodes[own index, subtreeEnd)
 };
 
 class Model {
@@ -63,10 +64,14 @@ public:
     unsigned int vbo = 0;
     unsigned int ebo = 0;
 
-    // The node tree in pre-order (root first) and, per animation, each node's channel (none when
-    // the node is not animated; never for the root, whose channel is not applied).
+    // The node tree in pre-order (root first) without the subtrees that hold no palette bone and,
+    // per animation, each node's channel (none when the node is not animated; never for the root,
+    // whose channel is not applied).
     std::vector<PoseNode> poseNodes;
     std::vector<std::vector<ChannelSampler>> nodeChannels;
+    // Each node's sampled local and global transforms during an update, allocated once.
+    std::vector<glm::mat4> localPoses;
+    std::vector<glm::mat4> globalPoses;
 
 private:
     void ProcessNode(const aiNode* node);

@@ -1,5 +1,6 @@
 // Sampling an imported skeletal animation into the skinning palette.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -36,33 +37,47 @@ void Model::BuildPoseNodes()
 {
     std::vector<const aiNode*> order;
     AppendPreOrder(scene->mRootNode, order);
-    std::unordered_map<const aiNode*, std::uint32_t> indexOf;
+    std::unordered_map<const aiNode*, std::uint32_t> orderIndexOf;
     std::vector<std::uint32_t> parentOf(order.size(), 0);
-    poseNodes.resize(order.size());
+    std::vector<std::int32_t> slotOf(order.size(), -1);
     for (std::uint32_t i = 0; i < order.size(); ++i) {
-        const aiNode* node = order[i];
-        indexOf[node] = i;
+        orderIndexOf[order[i]] = i;
         if (i > 0)
-            parentOf[i] = indexOf.at(node->mParent);
-        PoseNode& pose = poseNodes[i];
-        pose.node = node;
-        pose.transform = ToGlm(node->mTransformation);
-        const auto bone = boneInfoMap.find(node->mName.C_Str());
-        if (bone != boneInfoMap.end() && bone->second.id < MAX_BONES) {
-            pose.paletteSlot = bone->second.id;
-            pose.boneOffset = bone->second.offset;
-        }
+            parentOf[i] = orderIndexOf.at(order[i]->mParent);
+        const auto bone = boneInfoMap.find(order[i]->mName.C_Str());
+        if (bone != boneInfoMap.end() && bone->second.id < MAX_BONES)
+            slotOf[i] = bone->second.id;
     }
     std::vector<bool> reachesPalette(order.size(), false);
+    reachesPalette[0] = true; // the walk starts at the root
     for (std::size_t i = order.size(); i-- > 0;) {
-        if (poseNodes[i].paletteSlot >= 0)
+        if (slotOf[i] >= 0)
             reachesPalette[i] = true;
         if (reachesPalette[i] && i > 0)
             reachesPalette[parentOf[i]] = true;
     }
-    for (std::uint32_t i = 1; i < order.size(); ++i)
-        if (reachesPalette[i])
-            poseNodes[parentOf[i]].children.push_back(i);
+
+    std::vector<std::uint32_t> poseIndexOf(order.size(), 0);
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        if (!reachesPalette[i])
+            continue;
+        poseIndexOf[i] = static_cast<std::uint32_t>(poseNodes.size());
+        PoseNode pose;
+        pose.node = order[i];
+        pose.transform = ToGlm(order[i]->mTransformation);
+        pose.paletteSlot = slotOf[i];
+        if (pose.paletteSlot >= 0)
+            pose.boneOffset = boneInfoMap.at(order[i]->mName.C_Str()).offset;
+        pose.parent = poseIndexOf[parentOf[i]];
+        pose.subtreeEnd = poseIndexOf[i] + 1;
+        poseNodes.push_back(pose);
+    }
+    for (std::size_t i = poseNodes.size(); i-- > 1;) {
+        PoseNode& parent = poseNodes[poseNodes[i].parent];
+        parent.subtreeEnd = std::max(parent.subtreeEnd, poseNodes[i].subtreeEnd);
+    }
+    localPoses.resize(poseNodes.size());
+    globalPoses.resize(poseNodes.size());
 
     nodeChannels.resize(scene->mNumAnimations);
     for (unsigned int a = 0; a < scene->mNumAnimations; ++a) {
@@ -75,7 +90,7 @@ void Model::BuildPoseNodes()
         // The root keeps its static transformation, so index 0 never gets a channel.
         for (std::size_t i = 1; i < poseNodes.size(); ++i) {
             const auto found = channelByName.find(NameOf(poseNodes[i].node->mName));
-            if (reachesPalette[i] && found != channelByName.end())
+            if (found != channelByName.end())
                 channels[i] = MakeChannelSampler(*found->second, poseNodes[i].node->mTransformation);
         }
     }
@@ -116,18 +131,23 @@ void Model::UpdateAnimation(MeshComponent& mesh)
     CalculateBoneTransform(0, glm::mat4(1.0f), nodeChannels[static_cast<std::size_t>(mesh.animationIndex)], t);
 }
 
+// Samples every animated node of the subtree first, a loop of independent channels whose long
+// chains of divisions and sines the processor overlaps, then multiplies down the tree.
 void Model::CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
                                    std::vector<ChannelSampler>& channels, float t)
 {
-    const PoseNode& pose = poseNodes[nodeIndex];
-    ChannelSampler& channel = channels[nodeIndex];
-    const glm::mat4 global = Multiply(
-        parentTransform, channel.animated ? SampleLocalTransform(channel, t) : pose.transform);
-    if (pose.paletteSlot >= 0)
-        finalBoneMatrices[static_cast<std::size_t>(pose.paletteSlot)] =
-            Multiply(Multiply(globalInverseTransform, global), pose.boneOffset);
-    for (const std::uint32_t child : pose.children)
-        CalculateBoneTransform(child, global, channels, t);
+    const std::uint32_t end = poseNodes[nodeIndex].subtreeEnd;
+    for (std::uint32_t i = nodeIndex; i < end; ++i)
+        if (channels[i].animated)
+            localPoses[i] = SampleLocalTransform(channels[i], t);
+    for (std::uint32_t i = nodeIndex; i < end; ++i) {
+        const PoseNode& pose = poseNodes[i];
+        const glm::mat4& parent = i == nodeIndex ? parentTransform : globalPoses[pose.parent];
+        globalPoses[i] = Multiply(parent, channels[i].animated ? localPoses[i] : pose.transform);
+        if (pose.paletteSlot >= 0)
+            finalBoneMatrices[static_cast<std::size_t>(pose.paletteSlot)] =
+                Multiply(Multiply(globalInverseTransform, globalPoses[i]), pose.boneOffset);
+    }
 }
 
 } // namespace Lmf

@@ -50,13 +50,14 @@ void Step(Scene& scene, float deltaTime)
             transform.position += body.velocity * deltaTime;
 
             // Once refused, later overlaps would only repeat the same take-back, so skip them.
+            const Box moved = WorldBox(transform, collider);
             bool refused = false;
             scene.view<TransformComponent, BoxColliderComponent>().each(
                 [&](EntityHandle other, const TransformComponent& otherTransform,
                     const BoxColliderComponent& otherCollider) {
                     if (refused || other == self)
                         return;
-                    if (Overlaps(WorldBox(transform, collider), WorldBox(otherTransform, otherCollider))) {
+                    if (Overlaps(moved, WorldBox(otherTransform, otherCollider))) {
                         transform.position = oldPosition;
                         body.velocity = glm::vec3(0.0f);
                         refused = true;

@@ -28,17 +28,25 @@ SoundPlayer::~SoundPlayer()
 void SoundPlayer::Play(const std::string& path)
 {
     if (!OpenDevice()) {
-        ReportOnce(path, "no audio device: " + deviceError);
+        // One cause for every file: said once, naming the first file that could not be played.
+        Report("no audio device", path, "no audio device: " + deviceError);
         return;
     }
     Stop();
-    playing = Mix_LoadWAV(path.c_str());
+    // The file is opened and closed here: SDL_mixer does not close it when it cannot decode it.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        ReportFile(path, SDL_GetError());
+        return;
+    }
+    playing = Mix_LoadWAV_RW(file, 0);
+    SDL_RWclose(file);
     if (!playing) {
-        ReportOnce(path, Mix_GetError());
+        ReportFile(path, Mix_GetError());
         return;
     }
     if (Mix_PlayChannel(kChannel, playing, 0) < 0) {
-        ReportOnce(path, Mix_GetError());
+        ReportFile(path, Mix_GetError());
         Stop();
     }
 }
@@ -73,11 +81,15 @@ bool SoundPlayer::OpenDevice()
     return true;
 }
 
-void SoundPlayer::ReportOnce(const std::string& path, const std::string& reason)
+void SoundPlayer::Report(const std::string& cause, const std::string& path, const std::string& reason)
 {
-    std::string line = "Failed to play sound: " + path + " (" + reason + ")";
-    if (reported.insert(line).second)
-        std::cout << line << std::endl;
+    if (reported.insert(cause).second)
+        std::cout << "Failed to play sound: " << path << " (" << reason << ")" << std::endl;
+}
+
+void SoundPlayer::ReportFile(const std::string& path, const std::string& reason)
+{
+    Report(path + '\n' + reason, path, reason);
 }
 
 } // namespace Lmf

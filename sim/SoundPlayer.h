@@ -24,13 +24,15 @@ public:
 
 private:
     bool OpenDevice();
-    void ReportOnce(const std::string& path, const std::string& reason);
+    // Prints the failure unless its cause was already reported.
+    void Report(const std::string& cause, const std::string& path, const std::string& reason);
+    void ReportFile(const std::string& path, const std::string& reason);
 
     enum class Device { Unopened, Open, Unavailable };
     Device device = Device::Unopened;
     std::string deviceError;
     Mix_Chunk* playing = nullptr;
-    std::set<std::string> reported;
+    std::set<std::string> reported; // causes already printed
 };
 
 } // namespace Lmf

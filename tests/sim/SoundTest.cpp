@@ -175,14 +175,14 @@ TEST_F(SoundTest, UnplayableFileIsReportedOnceAndTheFrameGoesOn)
     EXPECT_EQ(output.find(notSoundLine), output.rfind(notSoundLine)) << output;
 }
 
-TEST_F(SoundTest, NoAudioDeviceIsReportedOnce)
+TEST_F(SoundTest, NoAudioDeviceIsReportedOnceWhateverTheFile)
 {
     engine.reset();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine = std::make_unique<ScriptEngine>();
     const std::string path = Wav("beep.wav", 3000, 0.1);
     LmfTest::StdoutCapture capture;
-    Lua("for i = 1, 3 do PlayAudio('" + path + "') end");
+    Lua("for i = 1, 3 do PlayAudio('" + path + "') PlayAudio('other.wav') end");
     const std::string output = capture.Finish();
     EXPECT_EQ(output.rfind("Failed to play sound: " + path + " (no audio device: ", 0), 0u) << output;
     EXPECT_EQ(output.find('\n'), output.size() - 1) << output;

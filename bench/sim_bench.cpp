@@ -1,0 +1,165 @@
+// Play-mode simulation: the physics step, and the script dispatch against a reference that
+// re-reads and recompiles every script for every entity and frame.
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include "scene/Components.h"
+#include "sim/PhysicsSystem.h"
+#include "sim/ScriptDispatch.h"
+#include "sim/ScriptEngine.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+// 1,000 falling bodies above a floor of 1,000 static boxes; they land during the run.
+void BM_PhysicsStep(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    for (int i = 0; i < 1000; ++i) {
+        const float x = static_cast<float>(i % 40) * 1.5f;
+        const float z = static_cast<float>(i / 40) * 1.5f;
+        const Lmf::EntityHandle floor = scene.create();
+        scene.emplace<Lmf::TransformComponent>(floor, glm::vec3(x, 0.0f, z));
+        scene.emplace<Lmf::BoxColliderComponent>(floor);
+        const Lmf::EntityHandle body = scene.create();
+        scene.emplace<Lmf::TransformComponent>(body, glm::vec3(x, 2.0f + static_cast<float>(i % 7), z));
+        scene.emplace<Lmf::RigidBodyComponent>(body);
+        scene.emplace<Lmf::BoxColliderComponent>(body);
+    }
+    for (auto _ : state)
+        Lmf::PhysicsSystem::Step(scene, kFrameTime);
+}
+BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMillisecond);
+
+// A character controller of a few dozen lines, in five variants.
+std::string ControllerScript(int variant)
+{
+    const std::string n = std::to_string(variant);
+    return "-- controller " + n + R"(
+local speed = 3.0 + )" + n + R"(
+local bob = 0.25 * )" + n + R"(
+state = state or { clock = 0, mode = "idle", jumps = 0 }
+
+local function axis(positive, negative)
+  local value = 0
+  if IsKeyDown(positive) then value = value + 1 end
+  if IsKeyDown(negative) then value = value - 1 end
+  return value
+end
+
+local function normalised(x, z)
+  local length = math.sqrt(x * x + z * z)
+  if length > 0 then return x / length, z / length end
+  return 0, 0
+end
+
+local modes = {
+  idle = function(t) return 0 end,
+  walk = function(t) return math.sin(t * 6.0) * bob end,
+  jump = function(t) return math.max(0, math.sin(t * 3.0)) end,
+}
+
+function OnUpdate(dt, x, y, z)
+  state.clock = state.clock + dt
+  local mx, mz = normalised(axis("D", "A"), axis("S", "W"))
+  if IsKeyDown("SPACE") and state.mode ~= "jump" then
+    state.mode = "jump"
+    state.jumps = state.jumps + 1
+    PlayAnim("Jump")
+  elseif mx ~= 0 or mz ~= 0 then
+    state.mode = "walk"
+  else
+    state.mode = "idle"
+  end
+  local lift = modes[state.mode](state.clock)
+  return x + mx * speed * dt, y + lift * dt, z + mz * speed * dt
+end
+)";
+}
+
+struct ScriptScene {
+    LmfTest::TempDir dir;
+    Lmf::Scene scene;
+
+    ScriptScene()
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 5; ++i)
+            paths.push_back(dir.Write("controller" + std::to_string(i) + ".lua", ControllerScript(i)).string());
+        for (int i = 0; i < 200; ++i) {
+            const Lmf::EntityHandle e = scene.create();
+            scene.emplace<Lmf::TransformComponent>(e, glm::vec3(static_cast<float>(i), 0.0f, 0.0f));
+            scene.emplace<Lmf::ScriptComponent>(e, paths[i % 5], true);
+        }
+    }
+};
+
+// The dispatch as it would be without the chunk cache: every entity loads its file anew.
+void RecompilingUpdate(lua_State* state, Lmf::Scene& scene, float deltaTime)
+{
+    Lmf::ScriptEngine::currentScene = &scene;
+    Lmf::ScriptEngine::currentWindow = nullptr;
+    scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
+        [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
+            Lmf::ScriptEngine::currentEntity = entity;
+            if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
+                Lmf::ReportLuaError(state, "[LUA ERR] ");
+                return;
+            }
+            Lmf::RunLoadedScript(state, deltaTime, transform.position);
+        });
+}
+
+void BM_ScriptsCached(benchmark::State& state)
+{
+    ScriptScene scripts;
+    Lmf::ScriptEngine engine;
+    for (auto _ : state)
+        engine.Update(scripts.scene, kFrameTime, nullptr);
+}
+BENCHMARK(BM_ScriptsCached)->Unit(benchmark::kMicrosecond);
+
+void BM_ScriptsRecompiled(benchmark::State& state)
+{
+    ScriptScene scripts;
+    Lmf::ScriptEngine engine;
+    for (auto _ : state)
+        RecompilingUpdate(engine.state, scripts.scene, kFrameTime);
+}
+BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's CPU time per iteration so the two dispatches can be compared at the end.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            cpuNanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    }
+    std::map<std::string, double> cpuNanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& times = reporter.cpuNanoseconds;
+    const auto cached = times.find("BM_ScriptsCached");
+    const auto recompiled = times.find("BM_ScriptsRecompiled");
+    if (cached != times.end() && recompiled != times.end())
+        std::printf("200 entities, 5 scripts: cached %.0f us, recompiled %.0f us CPU per frame, %.2fx faster\n",
+                    cached->second, recompiled->second, recompiled->second / cached->second);
+    return 0;
+}

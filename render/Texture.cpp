@@ -18,6 +18,13 @@ Texture::Texture(const std::string& imagePath) : path(imagePath)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
+    // The driver refuses an image past its size limit without a word; say so like any other failure.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (pixels && (width > maxSize || height > maxSize)) {
+        stbi_image_free(pixels);
+        pixels = nullptr;
+    }
     if (!pixels) {
         std::cout << "Failed to load texture: " << path << std::endl;
         return;

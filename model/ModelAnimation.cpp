@@ -39,19 +39,19 @@ void Model::BuildPoseNodes()
     AppendPreOrder(scene->mRootNode, order);
     std::unordered_map<const aiNode*, std::uint32_t> orderIndexOf;
     std::vector<std::uint32_t> parentOf(order.size(), 0);
-    std::vector<std::int32_t> slotOf(order.size(), -1);
+    std::vector<const BoneInfo*> boneOf(order.size(), nullptr);
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         orderIndexOf[order[i]] = i;
         if (i > 0)
             parentOf[i] = orderIndexOf.at(order[i]->mParent);
         const auto bone = boneInfoMap.find(order[i]->mName.C_Str());
         if (bone != boneInfoMap.end() && bone->second.id < MAX_BONES)
-            slotOf[i] = bone->second.id;
+            boneOf[i] = &bone->second;
     }
     std::vector<bool> reachesPalette(order.size(), false);
     reachesPalette[0] = true; // the walk starts at the root
     for (std::size_t i = order.size(); i-- > 0;) {
-        if (slotOf[i] >= 0)
+        if (boneOf[i])
             reachesPalette[i] = true;
         if (reachesPalette[i] && i > 0)
             reachesPalette[parentOf[i]] = true;
@@ -65,9 +65,10 @@ void Model::BuildPoseNodes()
         PoseNode pose;
         pose.node = order[i];
         pose.transform = ToGlm(order[i]->mTransformation);
-        pose.paletteSlot = slotOf[i];
-        if (pose.paletteSlot >= 0)
-            pose.boneOffset = boneInfoMap.at(order[i]->mName.C_Str()).offset;
+        if (boneOf[i]) {
+            pose.paletteSlot = boneOf[i]->id;
+            pose.boneOffset = boneOf[i]->offset;
+        }
         pose.parent = poseIndexOf[parentOf[i]];
         pose.subtreeEnd = poseIndexOf[i] + 1;
         poseNodes.push_back(pose);

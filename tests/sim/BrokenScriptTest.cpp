@@ -1,8 +1,6 @@
 // Scripts that are garbage, fail every frame, never return or allocate without end: each one
 // reports a line per frame, and play mode and the other scripts go on.
 
-#include <random>
-#include <sstream>
 #include <string>
 
 #include <lua.hpp>
@@ -13,25 +11,6 @@ using namespace Lmf;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string RandomBytes(std::size_t count)
-{
-    std::mt19937 generator(1234);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator() & 0xFF);
-    bytes[0] = '@'; // neither a precompiled chunk's mark nor a '#' first line Lua would skip
-    return bytes;
-}
-
-int CountLinesStartingWith(const std::string& text, const std::string& prefix)
-{
-    std::istringstream lines(text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line);)
-        count += line.rfind(prefix, 0) == 0;
-    return count;
-}
 
 class BrokenScriptTest : public ScriptFixture {
 protected:
@@ -64,7 +43,9 @@ protected:
 
 TEST_F(BrokenScriptTest, RandomBytesAreACompileError)
 {
-    const std::string path = Script("noise.lua", RandomBytes(4096));
+    std::string noise = RandomBytes(4096, 1234);
+    noise[0] = '@'; // neither a precompiled chunk's mark nor a '#' first line Lua would skip
+    const std::string path = Script("noise.lua", noise);
     ExpectEveryFrameReports(path, "[LUA ERR] " + path);
 }
 

@@ -2,8 +2,6 @@
 // the frame go on.
 
 #include <cstdlib>
-#include <random>
-#include <sstream>
 #include <string>
 
 #include "ScriptFixture.h"
@@ -11,24 +9,6 @@
 using namespace Lmf;
 
 namespace {
-
-std::string Noise(std::size_t count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator() & 0xFF);
-    return bytes;
-}
-
-int CountLinesStartingWith(const std::string& text, const std::string& prefix)
-{
-    std::istringstream lines(text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line);)
-        count += line.rfind(prefix, 0) == 0;
-    return count;
-}
 
 class BrokenSoundTest : public ScriptFixture {
 protected:
@@ -48,9 +28,9 @@ protected:
 TEST_F(BrokenSoundTest, NoiseIsReportedOnceAndThePlayingScriptGoesOn)
 {
     const std::string files[] = {
-        dir.Write("noise.wav", Noise(8192, 7)).string(),
+        dir.Write("noise.wav", RandomBytes(8192, 7)).string(),
         // A valid-looking RIFF header whose chunks are noise.
-        dir.Write("riff-noise.wav", "RIFF\x24\x20\x00\x00WAVEfmt " + Noise(8192, 8)).string(),
+        dir.Write("riff-noise.wav", "RIFF\x24\x20\x00\x00WAVEfmt " + RandomBytes(8192, 8)).string(),
     };
     for (const std::string& file : files) {
         SCOPED_TRACE(file);

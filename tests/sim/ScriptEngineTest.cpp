@@ -11,15 +11,6 @@ using namespace Lmf;
 
 namespace {
 
-int CountLinesStartingWith(const std::string& text, const std::string& prefix)
-{
-    std::istringstream lines(text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line);)
-        count += line.rfind(prefix, 0) == 0;
-    return count;
-}
-
 using ScriptEngineTest = ScriptFixture;
 
 TEST_F(ScriptEngineTest, OnUpdateResultsAreAppliedCoordinateByCoordinate)

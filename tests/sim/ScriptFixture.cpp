@@ -1,5 +1,8 @@
 #include "ScriptFixture.h"
 
+#include <random>
+#include <sstream>
+
 using namespace Lmf;
 
 ScriptFixture::ScriptFixture()
@@ -34,4 +37,22 @@ std::string ScriptFixture::CapturedFrames(int count, float deltaTime)
     LmfTest::StdoutCapture capture;
     Frames(count, deltaTime);
     return capture.Finish();
+}
+
+int CountLinesStartingWith(const std::string& text, const std::string& prefix)
+{
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.rfind(prefix, 0) == 0;
+    return count;
+}
+
+std::string RandomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
 }

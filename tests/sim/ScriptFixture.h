@@ -11,6 +11,11 @@
 #include "scene/Components.h"
 #include "sim/ScriptEngine.h"
 
+// Lines of text that begin with prefix.
+int CountLinesStartingWith(const std::string& text, const std::string& prefix);
+// Bytes of noise, the same for the same seed.
+std::string RandomBytes(std::size_t count, unsigned seed);
+
 class ScriptFixture : public ::testing::Test {
 protected:
     ScriptFixture();

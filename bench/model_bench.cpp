@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <GLFW/glfw3.h>
@@ -72,8 +73,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the file, not whichever repetition came last.
         for (const Run& run : runs)
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Iteration ? !medianSeen.count(run.run_name.str())
+                                                  : run.aggregate_name == "median") {
+                nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
+                if (run.run_type == Run::RT_Aggregate)
+                    medianSeen.insert(run.run_name.str());
+            }
     }
     void PrintRatios(const std::vector<std::string>& files) const
     {
@@ -88,6 +95,7 @@ public:
 
 private:
     std::map<std::string, double> nanoseconds;
+    std::set<std::string> medianSeen;
 };
 
 GLFWwindow* HiddenContext()

@@ -37,9 +37,15 @@ Segment FindSegment(KeyTimes& keys, float t)
     const auto begin = keys.times.begin();
     const auto end = keys.times.end();
     Segment segment;
-    const unsigned int last = keys.lastSegment;
-    if (keys.ascending && (last == 0 || keys.times[last] <= t) && t < keys.times[last + 1]) {
-        segment.first = last; // with ascending times no earlier segment can end after t
+    // With ascending times segment j is the answer when its end is the first after t, and the
+    // clock mostly stays in the previous segment or moves on to the next one.
+    const auto isSegment = [&keys, t](unsigned int j) {
+        return j + 1 < keys.times.size() && (j == 0 || keys.times[j] <= t) && t < keys.times[j + 1];
+    };
+    if (keys.ascending && isSegment(keys.lastSegment)) {
+        segment.first = keys.lastSegment;
+    } else if (keys.ascending && isSegment(keys.lastSegment + 1)) {
+        segment.first = ++keys.lastSegment;
     } else {
         const auto after = keys.ascending ? std::upper_bound(begin + 1, end, t)
                                           : std::find_if(begin + 1, end, [t](float time) { return t < time; });

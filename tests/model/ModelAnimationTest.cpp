@@ -285,4 +285,22 @@ TEST(ModelAnimation, RealFilesMatchTheDirectWalkBitForBit)
     }
 }
 
+// Played frame by frame, the clock stays in a key segment or moves on to the next one, which the
+// remembered segment serves without a search; both must give the direct walk's palettes.
+TEST(ModelAnimation, FrameByFramePlaybackMatchesTheDirectWalk)
+{
+    LMF_REQUIRE_SHARED_ASSET(path, "robot.glb");
+    Model engine(path.string(), GpuUpload::Later);
+    Model reference(path.string(), GpuUpload::Later);
+    for (std::size_t a = 0; a < engine.animationNames.size(); ++a) {
+        for (int frame = 0; frame < 90; ++frame) {
+            MeshComponent settings;
+            settings.animationIndex = static_cast<int>(a);
+            settings.playing = true;
+            settings.time = static_cast<float>(frame) / 60.0f;
+            ExpectSameAsDirectWalk(engine, reference, settings);
+        }
+    }
+}
+
 } // namespace

@@ -21,6 +21,14 @@ volatile std::sig_atomic_t shutdownRequested = 0;
 
 void OnTerminationSignal(int) { shutdownRequested = 1; }
 
+void LogSceneFileResult(const SceneFileResult& result, const char* success, const char* failurePrefix)
+{
+    if (result.ok)
+        EngineLogger->info(success);
+    else
+        EngineLogger->error("{}{}", failurePrefix, result.error);
+}
+
 } // namespace
 
 Application::Application()
@@ -48,20 +56,10 @@ void Application::ServeQuickSaveKeys()
     GLFWwindow* handle = window->handle;
     if (glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) != GLFW_PRESS)
         return;
-    if (glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS) {
-        const SceneFileResult result = SaveScene(scene, kQuickSavePath);
-        if (result.ok)
-            EngineLogger->info("Scene Saved!");
-        else
-            EngineLogger->error("Scene save failed: {}", result.error);
-    }
-    if (glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS) {
-        const SceneFileResult result = LoadScene(scene, kQuickSavePath);
-        if (result.ok)
-            EngineLogger->info("Scene Loaded!");
-        else
-            EngineLogger->error("Scene load failed: {}", result.error);
-    }
+    if (glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
+        LogSceneFileResult(SaveScene(scene, kQuickSavePath), "Scene Saved!", "Scene save failed: ");
+    if (glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
+        LogSceneFileResult(LoadScene(scene, kQuickSavePath), "Scene Loaded!", "Scene load failed: ");
 }
 
 void Application::Run()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace Lmf {
@@ -104,10 +105,11 @@ T Convert(const json& value, const std::string& where)
 // would open but could never be saved again.
 float Float(const json& value, const std::string& where)
 {
-    const float number = Convert<float>(value, where);
-    if (std::isinf(number))
+    // Checked as a double first: narrowing a value beyond the float range is not defined.
+    const double number = Convert<double>(value, where);
+    if (std::abs(number) > std::numeric_limits<float>::max())
         Fail(where, "out of the 32-bit float range");
-    return number;
+    return static_cast<float>(number);
 }
 
 // An object of the document with its place in the file, so that errors can say where.

@@ -106,7 +106,8 @@ T Convert(const json& value, const std::string& where)
 float Float(const json& value, const std::string& where)
 {
     // Checked as a double first: narrowing a value beyond the float range is not defined.
-    const double number = Convert<double>(value, where);
+    // A boolean counts as a number here (true is 1), as the library's float conversion has it.
+    const double number = value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : Convert<double>(value, where);
     if (std::abs(number) > std::numeric_limits<float>::max())
         Fail(where, "out of the 32-bit float range");
     return static_cast<float>(number);

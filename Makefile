@@ -1,7 +1,7 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-XVFB = xvfb-run -a -s "-screen 0 1920x1080x24"
+XVFB = xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 
 .PHONY: deps build run test bench test-sanitize fuzz
 

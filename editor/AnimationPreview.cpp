@@ -33,11 +33,7 @@ std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Rende
     if (!scene.valid(entity))
         return 0;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
-    // The editor samples this texture every frame; drawing into it while it is still bound as
-    // a source gives stale images on some drivers.
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    BindForDrawing(framebuffer);
     glViewport(0, 0, kPreviewWidth, kPreviewHeight);
     glClearColor(0.3f, 0.3f, 0.35f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

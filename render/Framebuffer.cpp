@@ -42,4 +42,11 @@ void Framebuffer::Release()
     glDeleteRenderbuffers(1, &depthStencil);
 }
 
+void BindForDrawing(const Framebuffer& framebuffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 } // namespace Lmf

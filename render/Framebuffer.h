@@ -24,4 +24,9 @@ public:
     void Release();
 };
 
+// Binds the framebuffer as the draw target. Its colour texture may still be bound for sampling
+// (creation and the editor's image leave it there); drawing into a texture bound as a source
+// gives stale frames on some drivers (llvmpipe), so texture unit 0 is cleared as well.
+void BindForDrawing(const Framebuffer& framebuffer);
+
 } // namespace Lmf

@@ -58,7 +58,7 @@ void DrawCameraGizmos(Renderer& renderer, Scene& scene, const glm::mat4& viewPro
 
 std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewportSize)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+    BindForDrawing(framebuffer);
     std::optional<float> aspect;
     if (viewportSize.x > 0.0f && viewportSize.y > 0.0f) {
         const auto width = static_cast<std::int32_t>(viewportSize.x);
@@ -66,16 +66,11 @@ std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewport
         if (width != framebuffer.width || height != framebuffer.height) {
             framebuffer.Release();
             framebuffer.Create(width, height);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+            BindForDrawing(framebuffer);
         }
         glViewport(0, 0, width, height);
         aspect = viewportSize.x / viewportSize.y;
     }
-    // The colour texture may still be bound for sampling (creation and the editor's image leave
-    // it there). Drawing into a texture bound as a source gives stale frames on some drivers
-    // (llvmpipe), so no draw of this pass may see it.
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
     return aspect;
 }
 

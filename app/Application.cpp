@@ -10,6 +10,7 @@
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
 #include "render/ScenePass.h"
+#include "scene/EnvironmentFile.h"
 #include "scene/SceneFile.h"
 #include "sim/PhysicsSystem.h"
 
@@ -44,22 +45,52 @@ Application::Application()
     previewFramebuffer = std::make_unique<Framebuffer>(800, 600);
     renderer = std::make_unique<Renderer>();
     editorState = std::make_unique<EditorState>();
-    scriptEngine = std::make_unique<ScriptEngine>();
+    StartScriptEngine();
     InitEditorUI(window->handle);
     editorCamera = std::make_unique<EditorCamera>();
 }
 
 Application::~Application() { SaveEditorLayout(); }
 
+void Application::StartScriptEngine() { scriptEngine = std::make_unique<ScriptEngine>(); }
+
 void Application::ServeQuickSaveKeys()
 {
     GLFWwindow* handle = window->handle;
-    if (glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) != GLFW_PRESS)
-        return;
-    if (glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
-        LogSceneFileResult(SaveScene(scene, kQuickSavePath), "Scene Saved!", "Scene save failed: ");
-    if (glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
-        LogSceneFileResult(LoadScene(scene, kQuickSavePath), "Scene Loaded!", "Scene load failed: ");
+    const bool control = glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) == GLFW_PRESS;
+    if (control && glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
+        LogSceneFileResult(SaveSceneAndEnvironment(scene, environment, kQuickSavePath), "Scene Saved!",
+                           "Scene save failed: ");
+    if (control && glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
+        LoadQuickSave();
+    else
+        loadRecordedThisPress = false;
+}
+
+void Application::LoadQuickSave()
+{
+    // The scene as it was before this press is kept for undo, once the first load of the press succeeds.
+    std::optional<EditStep> before;
+    if (!loadRecordedThisPress)
+        before = SceneReplaced(scene, environment, editorState->Focus());
+    const SceneFileResult result = LoadSceneAndEnvironment(scene, environment, kQuickSavePath);
+    if (result.ok && before) {
+        editorState->Record(std::move(*before));
+        loadRecordedThisPress = true;
+    }
+    LogSceneFileResult(result, "Scene Loaded!", "Scene load failed: ");
+}
+
+void Application::SwitchPlayMode()
+{
+    if (sceneState == SceneState::Play) {
+        playRecord = RecordBeforePlay(scene, environment, *editorState);
+        StartScriptEngine();
+    } else if (playRecord) {
+        RestoreAfterPlay(std::move(*playRecord), scene, environment, *editorState);
+        playRecord.reset();
+        EngineLogger->info("Play stopped: scene restored");
+    }
 }
 
 void Application::Run()
@@ -98,8 +129,11 @@ void Application::Run()
         DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
                       {editorCamera->view, editorCamera->projection}, deltaTime);
 
+        const SceneState stateBeforeUI = sceneState;
         editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
                             sceneFramebuffer->colorTexture, previewTexture, &viewportSize, &sceneState);
+        if (sceneState != stateBeforeUI)
+            SwitchPlayMode();
 
         glfwSwapBuffers(handle);
         if (shutdownRequested)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 
 #include "app/EditorCamera.h"
 #include "app/Window.h"
 #include "editor/EditorState.h"
+#include "editor/PlayRecord.h"
 #include "render/Framebuffer.h"
 #include "render/Renderer.h"
 #include "scene/Components.h"
@@ -41,6 +43,14 @@ public:
 
 private:
     void ServeQuickSaveKeys();
+    void LoadQuickSave();
+    // A fresh Lua state: at start-up, and at every PLAY so each run starts with empty globals.
+    void StartScriptEngine();
+    // PLAY records the scene and the environment; STOP puts them back.
+    void SwitchPlayMode();
+
+    std::optional<PlayRecord> playRecord;
+    bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
 };
 
 } // namespace Lmf

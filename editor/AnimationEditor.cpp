@@ -1,6 +1,7 @@
 // The animation editor's window: the preview image with its orbit, play/pause and a progress
 // timeline, the source animations, the playback range fields and the entity's saved clips.
-// Every edit goes straight into the entity's MeshComponent; there is no editor copy.
+// Every edit goes straight into the entity's MeshComponent; there is no editor copy. Saving and
+// deleting a clip are undoable steps; the playback fields are not saved and not recorded.
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include <imgui.h>
 
+#include "editor/EditCommands.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
@@ -81,7 +83,7 @@ void DrawSources(MeshComponent& mesh)
     ImGui::EndListBox();
 }
 
-void DrawClipEditing(EditorState& state, MeshComponent& mesh)
+void DrawClipEditing(EditorState& state, Scene& scene, MeshComponent& mesh)
 {
     const float maximum = TimelineMaximum(mesh);
     ImGui::TextUnformatted("Edition Clip:");
@@ -93,11 +95,13 @@ void DrawClipEditing(EditorState& state, MeshComponent& mesh)
     ImGui::Separator();
     ImGui::InputText("Nom", state.clipName, sizeof state.clipName);
     if (ImGui::Button("ENREGISTRER ANIMATION", ImVec2(-1.0f, 30.0f)))
-        mesh.clips.push_back({state.clipName, mesh.animationIndex, mesh.startFrame, mesh.endFrame, mesh.loop,
-                              mesh.speed});
+        CommandEditEntity(state, scene, state.animationEntity, [&] {
+            mesh.clips.push_back(
+                {state.clipName, mesh.animationIndex, mesh.startFrame, mesh.endFrame, mesh.loop, mesh.speed});
+        });
 }
 
-void DrawSavedClips(EditorState& state, MeshComponent& mesh)
+void DrawSavedClips(EditorState& state, Scene& scene, MeshComponent& mesh)
 {
     ImGui::TextUnformatted("Mes Animations:");
     if (ImGui::BeginListBox("##UserClips", ImVec2(-FLT_MIN, kListHeight))) {
@@ -120,7 +124,7 @@ void DrawSavedClips(EditorState& state, MeshComponent& mesh)
     }
     // Always the last clip, whichever was chosen.
     if (ImGui::Button("Supprimer", ImVec2(-1.0f, 0.0f)) && !mesh.clips.empty())
-        mesh.clips.pop_back();
+        CommandEditEntity(state, scene, state.animationEntity, [&mesh] { mesh.clips.pop_back(); });
 }
 
 } // namespace
@@ -150,9 +154,9 @@ void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t preview
     ImGui::Columns(3, "AnimCols", false);
     DrawSources(*mesh);
     ImGui::NextColumn();
-    DrawClipEditing(state, *mesh);
+    DrawClipEditing(state, scene, *mesh);
     ImGui::NextColumn();
-    DrawSavedClips(state, *mesh);
+    DrawSavedClips(state, scene, *mesh);
     ImGui::Columns(1);
 
     ImGui::End();

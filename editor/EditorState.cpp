@@ -5,6 +5,7 @@
 #include <imgui/backends/imgui_impl_glfw.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
 
+#include "editor/EditCommands.h"
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 
@@ -25,6 +26,27 @@ void SaveEditorLayout()
         ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
 }
 
+void EditorState::SetFocus(const EditorFocus& focus)
+{
+    selectedEntity = focus.selectedEntity;
+    animationEntity = focus.animationEntity;
+    showAnimationEditor = focus.showAnimationEditor;
+}
+
+void EditorState::Undo(Scene& scene, EnvironmentSettings& environment)
+{
+    EditorFocus focus = Focus();
+    history.Undo({scene, environment, focus});
+    SetFocus(focus);
+}
+
+void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
+{
+    EditorFocus focus = Focus();
+    history.Redo({scene, environment, focus});
+    SetFocus(focus);
+}
+
 void EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
                          std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                          SceneState* sceneState)
@@ -42,8 +64,12 @@ bool EditorState::DrawPanels(Scene& scene, const EditorCameraView& editorCamera,
                              std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                              SceneState* sceneState)
 {
+    history.SetPaused(*sceneState == SceneState::Play);
+    BeginWidgetEdits(*this, scene, environment);
+    ServeEditKeys(*this, scene, environment);
+
     DrawToolbar(scene, *sceneState);
-    const bool exitChosen = DrawMainMenu();
+    const bool exitChosen = DrawMainMenu(*this, scene, environment);
     DrawHierarchy(*this, scene);
 
     SetNextPanelPlacement(Panel::Inspector);
@@ -57,6 +83,7 @@ bool EditorState::DrawPanels(Scene& scene, const EditorCameraView& editorCamera,
     DrawSettings(*this, environment);
     DrawAssetBrowser(*this, scene);
     DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, *sceneState);
+    EndWidgetEdits(*this);
     return exitChosen;
 }
 

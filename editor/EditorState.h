@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "editor/GizmoMath.h"
+#include "editor/History.h"
+#include "editor/WidgetEdit.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
 #include "scene/SceneState.h"
@@ -25,6 +27,15 @@ struct EditorState {
     float previewYaw = 0.0f;   // radians
     float previewPitch = 0.0f; // radians
     GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames
+    History history;
+    WidgetEdit widgetEdit;
+
+    EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
+    void SetFocus(const EditorFocus& focus);
+    // Records a step made by the panels (nothing in play mode).
+    void Record(EditStep step) { history.Push(std::move(step)); }
+    void Undo(Scene& scene, EnvironmentSettings& environment);
+    void Redo(Scene& scene, EnvironmentSettings& environment);
 
     // One UI frame: begins it, draws every panel, renders it into the window. "Exit" in the
     // File menu sets the current window's close flag, so the program ends normally.

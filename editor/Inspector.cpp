@@ -1,10 +1,13 @@
 // The inspector: one section per component of the selected entity, then "Add Component".
+// Every widget's edit, from activation to release, is one undoable step, as is each drop and
+// each component added or removed.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include <imgui.h>
 
+#include "editor/EditCommands.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 
@@ -15,9 +18,25 @@ namespace {
 constexpr std::size_t kTextBufferSize = 256;
 const ImVec2 kFullWidthButton(-1.0f, 30.0f);
 
+// The inspector's frame: the editor state and the entity it shows.
+struct Inspected {
+    EditorState& state;
+    Scene& scene;
+    EntityHandle entity;
+
+    // Call right after each editing widget.
+    void Track() const { TrackWidget(state, WidgetSubject::SelectedEntity); }
+
+    template <typename Change>
+    void Edit(Change&& change) const
+    {
+        CommandEditEntity(state, scene, entity, std::forward<Change>(change));
+    }
+};
+
 // A text field on a string through a 256-byte buffer: a longer string shows its first 255
 // characters. Every edit stores the buffer's text.
-void InputString(const char* label, std::string& value)
+void InputString(const Inspected& in, const char* label, std::string& value)
 {
     char buffer[kTextBufferSize];
     const std::size_t length = std::min(value.size(), kTextBufferSize - 1);
@@ -25,29 +44,56 @@ void InputString(const char* label, std::string& value)
     buffer[length] = '\0';
     if (ImGui::InputText(label, buffer, sizeof buffer))
         value = buffer;
+    in.Track();
 }
 
-void DragVector(const char* label, glm::vec3& value) { ImGui::DragFloat3(label, &value.x, 0.1f, 0.0f, 0.0f, "%.3f"); }
+void DragVector(const Inspected& in, const char* label, glm::vec3& value)
+{
+    ImGui::DragFloat3(label, &value.x, 0.1f, 0.0f, 0.0f, "%.3f");
+    in.Track();
+}
+
+void Checkbox(const Inspected& in, const char* label, bool& value)
+{
+    ImGui::Checkbox(label, &value);
+    in.Track();
+}
+
+void DragNumber(const Inspected& in, const char* label, float& value, float minimum = 0.0f, float maximum = 0.0f)
+{
+    ImGui::DragFloat(label, &value, 1.0f, minimum, maximum, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    in.Track();
+}
 
 // A tree section shown only when the entity has T; body draws its widgets while it is open.
+// Removable components offer "Remove Component" on the header's context menu; the removal
+// waits until the section is drawn, which holds a reference to the component.
 template <typename T, typename Body>
-void Section(Scene& scene, EntityHandle entity, const char* label, Body body)
+void Section(const Inspected& in, const char* label, Body body, bool removable = true)
 {
-    T* component = scene.try_get<T>(entity);
+    T* component = in.scene.try_get<T>(in.entity);
     if (!component)
         return;
-    if (ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_DefaultOpen)) {
+    const bool open = ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_DefaultOpen);
+    bool remove = false;
+    if (removable && ImGui::BeginPopupContextItem()) {
+        remove = ImGui::MenuItem("Remove Component");
+        ImGui::EndPopup();
+    }
+    if (open) {
         body(*component);
         ImGui::TreePop();
     }
+    if (remove)
+        in.Edit([&in] { in.scene.erase<T>(in.entity); });
 }
 
 // A menu item of "AddComp" for a component the entity lacks.
 template <typename T>
-void OfferComponent(Scene& scene, EntityHandle entity, const char* label)
+void OfferComponent(const Inspected& in, const char* label)
 {
-    if (!scene.all_of<T>(entity) && ImGui::MenuItem(label))
-        scene.emplace<T>(entity);
+    if (!in.scene.all_of<T>(in.entity) && ImGui::MenuItem(label))
+        in.Edit([&in] { in.scene.emplace<T>(in.entity); });
 }
 
 void DrawMesh(EditorState& state, EntityHandle entity, MeshComponent& mesh)
@@ -68,67 +114,71 @@ void DrawMesh(EditorState& state, EntityHandle entity, MeshComponent& mesh)
     }
 }
 
-void DrawMaterial(MaterialComponent& material)
+void DrawMaterial(const Inspected& in, MaterialComponent& material)
 {
     ImGui::Text("Texture: %s", material.texturePath.c_str());
     ImGui::Button("Drop Texture", kFullWidthButton);
     if (auto path = AcceptPathDrop())
-        material.texturePath = std::move(*path);
+        in.Edit([&] { material.texturePath = std::move(*path); });
 }
 
-void DrawScript(ScriptComponent& script)
+void DrawScript(const Inspected& in, ScriptComponent& script)
 {
-    InputString("File", script.path);
+    InputString(in, "File", script.path);
     const auto path = AcceptPathDrop();
     if (path && path->find(".lua") != std::string::npos)
-        script.path = *path;
+        in.Edit([&] { script.path = *path; });
 }
 
 } // namespace
 
 void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity)
 {
+    const Inspected in{state, scene, entity};
     if (TagComponent* tag = scene.try_get<TagComponent>(entity))
-        InputString("Tag", tag->tag);
+        InputString(in, "Tag", tag->tag);
 
-    Section<TransformComponent>(scene, entity, "Transform", [](TransformComponent& transform) {
-        DragVector("Pos", transform.position);
-        DragVector("Rot", transform.rotation);
-        DragVector("Scl", transform.scale);
+    Section<TransformComponent>(
+        in, "Transform",
+        [&in](TransformComponent& transform) {
+            DragVector(in, "Pos", transform.position);
+            DragVector(in, "Rot", transform.rotation);
+            DragVector(in, "Scl", transform.scale);
+        },
+        false);
+    Section<MeshComponent>(in, "Mesh", [&state, entity](MeshComponent& mesh) { DrawMesh(state, entity, mesh); });
+    Section<MaterialComponent>(in, "Material", [&in](MaterialComponent& material) { DrawMaterial(in, material); });
+    Section<BoxColliderComponent>(in, "Box Collider", [&in](BoxColliderComponent& collider) {
+        DragVector(in, "Size", collider.size);
+        DragVector(in, "Offset", collider.offset);
+        Checkbox(in, "Is Trigger", collider.isTrigger);
     });
-    Section<MeshComponent>(scene, entity, "Mesh",
-                           [&state, entity](MeshComponent& mesh) { DrawMesh(state, entity, mesh); });
-    Section<MaterialComponent>(scene, entity, "Material", DrawMaterial);
-    Section<BoxColliderComponent>(scene, entity, "Box Collider", [](BoxColliderComponent& collider) {
-        DragVector("Size", collider.size);
-        DragVector("Offset", collider.offset);
-        ImGui::Checkbox("Is Trigger", &collider.isTrigger);
+    Section<RigidBodyComponent>(in, "RigidBody", [&in](RigidBodyComponent& body) {
+        Checkbox(in, "Use Gravity", body.useGravity);
+        Checkbox(in, "Is Static", body.isStatic);
     });
-    Section<RigidBodyComponent>(scene, entity, "RigidBody", [](RigidBodyComponent& body) {
-        ImGui::Checkbox("Use Gravity", &body.useGravity);
-        ImGui::Checkbox("Is Static", &body.isStatic);
+    Section<CameraComponent>(in, "Camera", [&in](CameraComponent& camera) {
+        Checkbox(in, "Primary", camera.primary);
+        DragNumber(in, "FOV", camera.fov, 10.0f, 150.0f);
+        Checkbox(in, "Show Icon", camera.showDebug);
     });
-    Section<CameraComponent>(scene, entity, "Camera", [](CameraComponent& camera) {
-        ImGui::Checkbox("Primary", &camera.primary);
-        ImGui::DragFloat("FOV", &camera.fov, 1.0f, 10.0f, 150.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
-        ImGui::Checkbox("Show Icon", &camera.showDebug);
-    });
-    Section<PointLightComponent>(scene, entity, "Light", [](PointLightComponent& light) {
+    Section<PointLightComponent>(in, "Light", [&in](PointLightComponent& light) {
         ImGui::ColorEdit3("Color", &light.color.x);
-        ImGui::DragFloat("Intensity", &light.intensity, 1.0f, 0.0f, 0.0f, "%.3f");
-        ImGui::DragFloat("Radius", &light.radius, 1.0f, 0.0f, 0.0f, "%.3f");
+        in.Track();
+        DragNumber(in, "Intensity", light.intensity);
+        DragNumber(in, "Radius", light.radius);
     });
-    Section<ScriptComponent>(scene, entity, "Script", DrawScript);
+    Section<ScriptComponent>(in, "Script", [&in](ScriptComponent& script) { DrawScript(in, script); });
 
     ImGui::Separator();
     if (ImGui::Button("Add Component", kFullWidthButton))
         ImGui::OpenPopup("AddComp");
     if (ImGui::BeginPopup("AddComp")) {
-        OfferComponent<CameraComponent>(scene, entity, "Camera");
-        OfferComponent<PointLightComponent>(scene, entity, "Point Light");
-        OfferComponent<RigidBodyComponent>(scene, entity, "RigidBody");
-        OfferComponent<BoxColliderComponent>(scene, entity, "Box Collider");
-        OfferComponent<ScriptComponent>(scene, entity, "Script");
+        OfferComponent<CameraComponent>(in, "Camera");
+        OfferComponent<PointLightComponent>(in, "Point Light");
+        OfferComponent<RigidBodyComponent>(in, "RigidBody");
+        OfferComponent<BoxColliderComponent>(in, "Box Collider");
+        OfferComponent<ScriptComponent>(in, "Script");
         ImGui::EndPopup();
     }
 }

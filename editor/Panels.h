@@ -11,8 +11,8 @@
 namespace Lmf {
 
 void DrawToolbar(Scene& scene, SceneState& sceneState);
-// Returns true when "Exit" was chosen.
-bool DrawMainMenu();
+// "File" and "Edit". Returns true when "Exit" was chosen.
+bool DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment);
 void DrawHierarchy(EditorState& state, Scene& scene);
 void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity);
 void DrawSettings(EditorState& state, EnvironmentSettings& environment);

@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include "editor/EditCommands.h"
 #include "editor/EntityFactory.h"
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
@@ -23,7 +24,7 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const EditorCameraView&
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(sceneTexture));
     ImGui::Image(texture, size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
     if (const auto path = AcceptPathDrop(); path && IsModelFile(*path))
-        state.selectedEntity = CreateModelEntity(scene, *path);
+        CommandCreateModel(state, scene, *path);
 
     // The image takes the left button, so pressing on it grabs the gizmo instead of moving the window.
     if (size.x >= 1.0f && size.y >= 1.0f) {
@@ -34,7 +35,11 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const EditorCameraView&
                                             : nullptr;
         if (sceneState == SceneState::Edit && transform) {
             const GizmoView view{editorCamera, {origin.x, origin.y}, {size.x, size.y}};
+            const TransformComponent before = *transform;
             ManipulateTransform(state.gizmoDrag, view, state.gizmoOperation, *transform);
+            const bool moved = transform->position != before.position || transform->rotation != before.rotation ||
+                               transform->scale != before.scale;
+            TrackWidget(state, WidgetSubject::SelectedEntity, moved); // one drag, press to release
         }
     }
     ImGui::End();

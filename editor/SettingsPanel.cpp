@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "editor/EditCommands.h"
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
@@ -12,20 +13,26 @@ namespace Lmf {
 
 namespace {
 
-void DrawSkyAndLighting(EnvironmentSettings& environment)
+// Each widget's edit, from activation to release, is one undoable step, as is a drop.
+void DrawSkyAndLighting(EditorState& state, EnvironmentSettings& environment)
 {
+    const auto track = [&state] { TrackWidget(state, WidgetSubject::Environment); };
     ImGui::ColorEdit3("Sky Color", &environment.skyColor.x);
+    track();
     ImGui::DragFloat("Ambient", &environment.ambientStrength, 0.01f, 0.0f, 1.0f, "%.3f",
                      ImGuiSliderFlags_AlwaysClamp);
+    track();
     ImGui::DragFloat3("Sun Dir", &environment.sunDir.x, 0.1f, 0.0f, 0.0f, "%.3f");
+    track();
     ImGui::ColorEdit3("Sun Color", &environment.sunColor.x);
+    track();
     ImGui::Separator();
     ImGui::Text("Texture: %s", environment.skyTexture.c_str());
     ImGui::Button("Drop Sky Texture", ImVec2(-1.0f, 30.0f));
     if (const auto path = AcceptPathDrop()) {
         std::error_code error;
         if (std::filesystem::is_regular_file(*path, error))
-            environment.skyTexture = *path;
+            CommandEditEnvironment(state, environment, [&] { environment.skyTexture = *path; });
     }
 }
 
@@ -48,7 +55,7 @@ void DrawSettings(EditorState& state, EnvironmentSettings& environment)
     SetNextPanelPlacement(Panel::Settings);
     ImGui::Begin("Settings");
     if (ImGui::CollapsingHeader("Skybox & Lighting", ImGuiTreeNodeFlags_DefaultOpen))
-        DrawSkyAndLighting(environment);
+        DrawSkyAndLighting(state, environment);
     if (ImGui::CollapsingHeader("Gizmos", ImGuiTreeNodeFlags_DefaultOpen))
         DrawGizmoModes(state);
     ImGui::End();

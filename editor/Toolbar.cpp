@@ -30,12 +30,19 @@ void DrawToolbar(Scene& scene, SceneState& sceneState)
     ImGui::End();
 }
 
-bool DrawMainMenu()
+bool DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment)
 {
     bool exitChosen = false;
     if (ImGui::BeginMainMenuBar()) {
         if (ImGui::BeginMenu("File")) {
             exitChosen = ImGui::MenuItem("Exit");
+            ImGui::EndMenu();
+        }
+        if (ImGui::BeginMenu("Edit")) {
+            if (ImGui::MenuItem("Undo", "Ctrl+Z", false, state.history.CanUndo()))
+                state.Undo(scene, environment);
+            if (ImGui::MenuItem("Redo", "Ctrl+Y", false, state.history.CanRedo()))
+                state.Redo(scene, environment);
             ImGui::EndMenu();
         }
         ImGui::EndMainMenuBar();

@@ -1,7 +1,8 @@
 #pragma once
 // The entity registry: a sparse-set store with EnTT's identifier layout and iteration order,
-// limited to what the engine uses (create, clear, emplace, get, try_get, all_of, valid,
-// storage size, views over one to three component types).
+// limited to what the engine uses (create, destroy, clear, emplace, erase, get, try_get, all_of,
+// valid, storage size, views over one to three component types), plus what undo needs: create
+// with a given identifier, moving an entry back to its old place, and copying the whole store.
 
 #include <algorithm>
 #include <cstddef>
@@ -49,6 +50,8 @@ std::size_t ComponentTypeId()
 }
 
 // Sparse set of entity indices. Dense order is insertion order; views walk it backwards.
+// Removal keeps the order of the rest (EnTT's default swap-and-pop would move the newest entry
+// into the gap, reordering the hierarchy and changing which camera a view meets first).
 struct SparseSet {
     static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
 
@@ -79,6 +82,43 @@ struct SparseSet {
         sparse.clear();
         dense.clear();
     }
+
+    virtual void Erase(EntityHandle e)
+    {
+        const std::uint32_t position = PositionOf(e);
+        dense.erase(dense.begin() + position);
+        sparse[EntityIndex(e)] = kAbsent;
+        Reindex(position, static_cast<std::uint32_t>(dense.size()));
+    }
+
+    // Moves e's entry to position, shifting the entries between by one.
+    virtual void Relocate(EntityHandle e, std::uint32_t position)
+    {
+        const std::uint32_t from = PositionOf(e);
+        RotateRange(dense, from, position);
+        Reindex(std::min(from, position), std::max(from, position) + 1);
+    }
+
+    virtual std::unique_ptr<SparseSet> Clone() const = 0;
+
+protected:
+    // Moves the element at from to to, shifting the elements between; for dense and components alike.
+    template <typename Sequence>
+    static void RotateRange(Sequence& sequence, std::uint32_t from, std::uint32_t to)
+    {
+        const auto at = [&sequence](std::uint32_t i) { return sequence.begin() + i; };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else if (to < from)
+            std::rotate(at(to), at(from), at(from + 1));
+    }
+
+private:
+    void Reindex(std::uint32_t begin, std::uint32_t end)
+    {
+        for (std::uint32_t i = begin; i < end; ++i)
+            sparse[EntityIndex(dense[i])] = i;
+    }
 };
 
 // Components live in a deque so references stay valid while more are added.
@@ -103,6 +143,20 @@ struct Storage final : SparseSet {
         SparseSet::Clear();
         components.clear();
     }
+
+    void Erase(EntityHandle e) override
+    {
+        components.erase(components.begin() + PositionOf(e));
+        SparseSet::Erase(e);
+    }
+
+    void Relocate(EntityHandle e, std::uint32_t position) override
+    {
+        RotateRange(components, PositionOf(e), position);
+        SparseSet::Relocate(e, position);
+    }
+
+    std::unique_ptr<SparseSet> Clone() const override { return std::make_unique<Storage>(*this); }
 };
 
 } // namespace detail
@@ -130,8 +184,10 @@ private:
 class Registry {
 public:
     Registry() = default;
-    Registry(const Registry&) = delete;
+    Registry(const Registry&) = delete; // a whole scene is copied only on purpose, through clone()
     Registry& operator=(const Registry&) = delete;
+    Registry(Registry&&) = default;
+    Registry& operator=(Registry&&) = default;
 
     EntityHandle create()
     {
@@ -147,6 +203,40 @@ public:
         return slots.back();
     }
 
+    // Creates hint itself when its index is free, as EnTT's create(hint) does (undo brings an
+    // entity back under its old identifier); otherwise a new entity as create() gives it.
+    EntityHandle create(EntityHandle hint)
+    {
+        const std::uint32_t index = EntityIndex(hint);
+        if (IsNull(hint) || (index < slots.size() && EntityIndex(slots[index]) == index))
+            return create();
+        while (slots.size() <= index) { // indices skipped on the way become free ones
+            slots.push_back(MakeEntity(freeHead, 0));
+            freeHead = static_cast<std::uint32_t>(slots.size() - 1);
+        }
+        // Unlink the index from the free list, whose links are the index bits of free slots.
+        const std::uint32_t next = EntityIndex(slots[index]);
+        if (freeHead == index) {
+            freeHead = next;
+        } else {
+            std::uint32_t previous = freeHead;
+            while (EntityIndex(slots[previous]) != index)
+                previous = EntityIndex(slots[previous]);
+            slots[previous] = MakeEntity(next, EntityVersion(slots[previous]));
+        }
+        slots[index] = hint;
+        return hint;
+    }
+
+    // Destroys one entity and its components; the others keep their order everywhere.
+    void destroy(EntityHandle e)
+    {
+        for (auto& pool : pools)
+            if (pool && pool->Contains(e))
+                pool->Erase(e);
+        Release(EntityIndex(e));
+    }
+
     // Destroys every entity and component. Indices are recycled later with a bumped version,
     // so no identifier from before the clear passes valid() again.
     void clear()
@@ -154,15 +244,23 @@ public:
         for (auto& pool : pools)
             if (pool)
                 pool->Clear();
-        for (std::size_t i = slots.size(); i-- > 0;) {
-            if (EntityIndex(slots[i]) != i)
-                continue; // already free
-            std::uint32_t version = (EntityVersion(slots[i]) + 1) & kEntityVersionMask;
-            if (version == kEntityVersionMask) // the all-ones version is reserved, as in EnTT
-                version = 0;
-            slots[i] = MakeEntity(freeHead, version);
-            freeHead = static_cast<std::uint32_t>(i);
-        }
+        for (std::size_t i = slots.size(); i-- > 0;)
+            if (EntityIndex(slots[i]) == i) // not already free
+                Release(static_cast<std::uint32_t>(i));
+    }
+
+    // An independent copy with the same identifiers, free list and storage orders: a scene kept
+    // aside (during play, or from before a load) that can later be moved back in whole.
+    Registry clone() const
+    {
+        Registry copy;
+        copy.slots = slots;
+        copy.freeHead = freeHead;
+        copy.pools.resize(pools.size());
+        for (std::size_t i = 0; i < pools.size(); ++i)
+            if (pools[i])
+                copy.pools[i] = pools[i]->Clone();
+        return copy;
     }
 
     bool valid(EntityHandle e) const
@@ -175,6 +273,13 @@ public:
     T& emplace(EntityHandle e, Args&&... args)
     {
         return Pool<T>().Emplace(e, std::forward<Args>(args)...);
+    }
+
+    // Removes a component the entity has; the other entities keep their order in its storage.
+    template <typename T>
+    void erase(EntityHandle e)
+    {
+        Pool<T>().Erase(e);
     }
 
     template <typename T>
@@ -240,6 +345,16 @@ private:
     {
         const auto* pool = FindPool<T>();
         return pool && pool->Contains(e);
+    }
+
+    // Frees an index with its version bumped, at the head of the free list.
+    void Release(std::uint32_t index)
+    {
+        std::uint32_t version = (EntityVersion(slots[index]) + 1) & kEntityVersionMask;
+        if (version == kEntityVersionMask) // the all-ones version is reserved, as in EnTT
+            version = 0;
+        slots[index] = MakeEntity(freeHead, version);
+        freeHead = index;
     }
 
     // slots[i] holds the live identifier of index i, or, when free, the next free index and

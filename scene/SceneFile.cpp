@@ -17,8 +17,8 @@ namespace {
 
 SceneFileResult Failure(const std::string& path, const std::string& reason) { return {false, path + ": " + reason}; }
 
-// Writes text beside the target and renames it over the target, so the previous file is
-// replaced whole or not at all.
+} // namespace
+
 SceneFileResult ReplaceFileText(const std::string& path, const std::string& text)
 {
     const fs::path target(path);
@@ -45,8 +45,6 @@ SceneFileResult ReplaceFileText(const std::string& path, const std::string& text
     }
     return {};
 }
-
-} // namespace
 
 SceneFileResult SaveScene(Scene& scene, const std::string& path)
 {

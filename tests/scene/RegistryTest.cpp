@@ -170,3 +170,85 @@ TEST(Components, DefaultsAndModelMatrix)
     EXPECT_NEAR(p.y, 4.0f, 1e-5f);
     EXPECT_NEAR(p.z, 3.0f, 1e-5f);
 }
+
+// Removing one entity or component leaves the others in order, so neither the hierarchy nor
+// the first camera of a view changes; the freed identifier never passes valid() again.
+TEST(Registry, DestroyAndEraseKeepTheOrderOfTheRest)
+{
+    Scene scene;
+    std::vector<EntityHandle> e;
+    for (int i = 0; i < 4; ++i) {
+        e.push_back(scene.create());
+        scene.emplace<A>(e.back(), i);
+        scene.emplace<B>(e.back(), i);
+    }
+    scene.destroy(e[1]);
+    EXPECT_FALSE(scene.valid(e[1]));
+    EXPECT_EQ(scene.view<A>().entities(), (std::vector<EntityHandle>{e[3], e[2], e[0]}));
+    EXPECT_EQ(scene.get<A>(e[3]).value, 3);
+    scene.erase<B>(e[0]);
+    EXPECT_EQ(scene.view<B>().entities(), (std::vector<EntityHandle>{e[3], e[2]}));
+    EXPECT_EQ(scene.get<B>(e[2]).value, 2);
+    EXPECT_TRUE(scene.all_of<A>(e[0]));
+
+    const EntityHandle reused = scene.create(); // the freed index, one version on
+    EXPECT_EQ(EntityIndex(reused), EntityIndex(e[1]));
+    EXPECT_EQ(EntityVersion(reused), EntityVersion(e[1]) + 1);
+}
+
+TEST(Registry, CreateWithAHintTakesThatIdentifierWhenItsIndexIsFree)
+{
+    Scene scene;
+    std::vector<EntityHandle> e;
+    for (int i = 0; i < 4; ++i)
+        e.push_back(scene.create());
+    scene.destroy(e[0]);
+    scene.destroy(e[2]); // free list: 2, then 0
+    EXPECT_EQ(scene.create(e[0]), e[0]); // taken from the middle of the free list
+    EXPECT_TRUE(scene.valid(e[0]));
+    EXPECT_EQ(EntityIndex(scene.create()), 2u); // the rest of the list is intact
+    EXPECT_EQ(EntityIndex(scene.create()), 4u);
+
+    const EntityHandle inUse = scene.create(e[1]); // occupied: a new entity instead
+    EXPECT_NE(inUse, e[1]);
+    EXPECT_EQ(scene.create(kNullEntity), MakeEntity(6, 0));
+
+    const EntityHandle far = MakeEntity(10, 3); // beyond the slots: the skipped ones become free
+    EXPECT_EQ(scene.create(far), far);
+    for (std::uint32_t index : {9u, 8u, 7u})
+        EXPECT_EQ(EntityIndex(scene.create()), index);
+}
+
+TEST(Registry, RelocateMovesAnEntryBackToItsPlace)
+{
+    Scene scene;
+    std::vector<EntityHandle> e;
+    for (int i = 0; i < 4; ++i) {
+        e.push_back(scene.create());
+        scene.emplace<A>(e.back(), i);
+    }
+    scene.Pool<A>().Relocate(e[3], 1);
+    EXPECT_EQ(scene.view<A>().entities(), (std::vector<EntityHandle>{e[2], e[1], e[3], e[0]}));
+    EXPECT_EQ(scene.get<A>(e[3]).value, 3);
+    scene.Pool<A>().Relocate(e[3], 3);
+    EXPECT_EQ(scene.view<A>().entities(), (std::vector<EntityHandle>{e[3], e[2], e[1], e[0]}));
+    EXPECT_EQ(scene.get<A>(e[1]).value, 1);
+}
+
+TEST(Registry, CloneIsIndependentAndKeepsIdentifiersAndOrder)
+{
+    Scene scene;
+    const EntityHandle a = scene.create();
+    const EntityHandle b = scene.create();
+    scene.emplace<A>(b, 2);
+    scene.emplace<A>(a, 1);
+    scene.destroy(scene.create());
+
+    Scene copy = scene.clone();
+    EXPECT_EQ(copy.create(), scene.create()); // the same free list
+    scene.get<A>(a).value = 10;
+    scene.destroy(b);
+    EXPECT_TRUE(copy.valid(b));
+    EXPECT_EQ(copy.get<A>(a).value, 1);
+    EXPECT_EQ(copy.view<A>().entities(), (std::vector<EntityHandle>{a, b}));
+}

@@ -1,0 +1,74 @@
+#include "editor/EditCommands.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "editor/EntityFactory.h"
+
+namespace Lmf {
+
+namespace {
+
+void SelectCreated(EditorState& state, EntityHandle entity, const EditorFocus& before)
+{
+    state.Record(EntityCreated(entity, before));
+    state.selectedEntity = entity;
+}
+
+} // namespace
+
+void CommandCreateEmpty(EditorState& state, Scene& scene)
+{
+    const EditorFocus before = state.Focus();
+    SelectCreated(state, CreateEmptyEntity(scene), before);
+}
+
+void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path)
+{
+    const EditorFocus before = state.Focus();
+    SelectCreated(state, CreateModelEntity(scene, path), before);
+}
+
+void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity)
+{
+    if (!scene.valid(entity))
+        return;
+    const EditorFocus before = state.Focus();
+    SelectCreated(state, DuplicateEntity(scene, entity), before);
+}
+
+void CommandDelete(EditorState& state, Scene& scene, EntityHandle entity)
+{
+    if (!scene.valid(entity))
+        return;
+    state.Record(EntityEdited(scene, entity, state.Focus()));
+    if (state.selectedEntity == entity)
+        state.selectedEntity = kNullEntity;
+    if (state.animationEntity == entity) {
+        state.animationEntity = kNullEntity;
+        state.showAnimationEditor = false;
+    }
+    scene.destroy(entity);
+}
+
+void ServeEditKeys(EditorState& state, Scene& scene, EnvironmentSettings& environment)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    if (ImGui::IsAnyItemActive() || io.WantTextInput)
+        return;
+    const auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); };
+    if (io.KeyCtrl && pressed(ImGuiKey_Z)) {
+        if (io.KeyShift)
+            state.Redo(scene, environment);
+        else
+            state.Undo(scene, environment);
+    } else if (io.KeyCtrl && pressed(ImGuiKey_Y)) {
+        state.Redo(scene, environment);
+    } else if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_D)) { // no ImGuiKey for D: the back end's GLFW index
+        CommandDuplicate(state, scene, state.selectedEntity);
+    } else if (pressed(ImGuiKey_Delete)) {
+        CommandDelete(state, scene, state.selectedEntity);
+    }
+}
+
+} // namespace Lmf

@@ -1,0 +1,78 @@
+#pragma once
+// Undo and redo. A step keeps the part of the world an edit changed as it is NOT now: before
+// the edit while the step waits to be undone, after it while it waits to be redone. Applying a
+// step swaps that state with the current one, so undo and redo are the same operation and
+// undo, redo, undo lands on the same state every time. Only what changed is kept: one entity,
+// the environment, or, for a scene load, the whole scene.
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+#include "scene/Components.h"
+#include "scene/EntitySnapshot.h"
+#include "scene/Registry.h"
+
+namespace Lmf {
+
+// What the editor is looking at; put back with the step so the user sees what they edited.
+struct EditorFocus {
+    EntityHandle selectedEntity = kNullEntity;
+    EntityHandle animationEntity = kNullEntity;
+    bool showAnimationEditor = false;
+};
+
+// The world an edit touches, passed to Undo and Redo.
+struct EditTarget {
+    Scene& scene;
+    EnvironmentSettings& environment;
+    EditorFocus& focus;
+};
+
+struct EditStep {
+    // One entity's state; none means the entity does not exist in that state.
+    struct EntityState {
+        EntityHandle entity = kNullEntity;
+        std::optional<EntitySnapshot> state;
+    };
+
+    std::optional<EntityState> entity;
+    std::optional<EnvironmentSettings> environment;
+    std::optional<Scene> scene; // a whole scene, for a load
+    EditorFocus focus;
+};
+
+// Steps that record the state before an edit; make them just before changing anything
+// (EntityCreated just after, since the entity has no identifier before).
+EditStep EntityEdited(Scene& scene, EntityHandle entity, const EditorFocus& focus);
+EditStep EntityCreated(EntityHandle entity, const EditorFocus& focus);
+EditStep EnvironmentEdited(const EnvironmentSettings& environment, const EditorFocus& focus);
+EditStep SceneReplaced(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus);
+
+class History {
+public:
+    static constexpr std::size_t kKeptSteps = 100;
+
+    // A new edit: clears what could be redone; the oldest step goes beyond kKeptSteps.
+    // Ignored while paused (play mode).
+    void Push(EditStep step);
+
+    bool CanUndo() const { return !paused && !undoSteps.empty(); }
+    bool CanRedo() const { return !paused && !redoSteps.empty(); }
+    void Undo(const EditTarget& target);
+    void Redo(const EditTarget& target);
+
+    // In play mode nothing is recorded and undo and redo do nothing.
+    void SetPaused(bool value) { paused = value; }
+    bool Paused() const { return paused; }
+
+    std::size_t UndoCount() const { return undoSteps.size(); }
+    std::size_t RedoCount() const { return redoSteps.size(); }
+
+private:
+    std::deque<EditStep> undoSteps;
+    std::deque<EditStep> redoSteps;
+    bool paused = false;
+};
+
+} // namespace Lmf

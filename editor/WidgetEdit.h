@@ -1,0 +1,36 @@
+#pragma once
+// Edits made through a widget held across frames (a drag, a colour picker, a text field being
+// typed in, the gizmo) become one step each, from the widget's activation to its release.
+
+#include <optional>
+
+#include "editor/History.h"
+
+namespace Lmf {
+
+struct EditorState;
+
+enum class WidgetSubject { SelectedEntity, Environment };
+
+struct WidgetEdit {
+    // The state at the start of this frame, before any widget ran: a widget may already change
+    // its value in the frame it is activated (a click in a colour picker does).
+    EditStep::EntityState entityAtFrameStart;
+    EnvironmentSettings environmentAtFrameStart;
+    EditorFocus focusAtFrameStart;
+
+    std::optional<EditStep> open; // the edit in progress, as the state it started from
+    bool edited = false;
+};
+
+// At the start of the panels: the frame-start state.
+void BeginWidgetEdits(EditorState& state, Scene& scene, const EnvironmentSettings& environment);
+
+// Right after an editing widget: its activation opens an edit of subject; edited (or the
+// widget's own edited flag) marks that it changed something.
+void TrackWidget(EditorState& state, WidgetSubject subject, bool edited = false);
+
+// At the end of the panels: once no widget is held, a changed edit becomes one step.
+void EndWidgetEdits(EditorState& state);
+
+} // namespace Lmf

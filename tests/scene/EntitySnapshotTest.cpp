@@ -1,0 +1,89 @@
+// An entity copied out and put back lands exactly where it was, in every storage.
+#include <gtest/gtest.h>
+
+#include "scene/EntitySnapshot.h"
+#include "scene/SceneDocument.h"
+
+using namespace Lmf;
+
+namespace {
+
+std::string SavedText(Scene& scene) { return WriteSceneDocument(CollectTaggedEntities(scene)).dump(4); }
+
+// Five entities sharing storages in different orders.
+std::vector<EntityHandle> MixedScene(Scene& scene)
+{
+    std::vector<EntityHandle> e;
+    for (int i = 0; i < 5; ++i) {
+        e.push_back(scene.create());
+        scene.emplace<TagComponent>(e.back(), "E" + std::to_string(i));
+    }
+    for (int i : {3, 1, 4, 0})
+        scene.emplace<TransformComponent>(e[i]).position.x = static_cast<float>(i);
+    for (int i : {2, 4, 1}) {
+        MeshComponent& mesh = scene.emplace<MeshComponent>(e[i]);
+        mesh.path = "m" + std::to_string(i);
+        mesh.clips.push_back({"Clip", i, 1.0f, 2.0f, false, 1.5f});
+    }
+    scene.emplace<CameraComponent>(e[4]);
+    scene.emplace<CameraComponent>(e[1]).fov = 60.0f;
+    return e;
+}
+
+TEST(EntitySnapshot, DestroyedEntityComesBackUnderItsIdentifierInEveryStorageOrder)
+{
+    for (int victim = 0; victim < 5; ++victim) {
+        SCOPED_TRACE(victim);
+        Scene scene;
+        const std::vector<EntityHandle> e = MixedScene(scene);
+        const std::string before = SavedText(scene);
+        const auto cameras = scene.view<TransformComponent, CameraComponent>().entities();
+
+        const EntitySnapshot snapshot = CaptureEntity(scene, e[victim]);
+        scene.destroy(e[victim]);
+        ASSERT_NE(SavedText(scene), before);
+        RestoreEntity(scene, snapshot);
+
+        EXPECT_TRUE(scene.valid(e[victim]));
+        EXPECT_EQ(SavedText(scene), before);
+        EXPECT_EQ(scene.view<TagComponent>().entities(), (std::vector<EntityHandle>{e[4], e[3], e[2], e[1], e[0]}));
+        EXPECT_EQ((scene.view<TransformComponent, CameraComponent>().entities()), cameras);
+    }
+}
+
+TEST(EntitySnapshot, PutEntityUndoesAddedAndRemovedComponentsAndCreation)
+{
+    Scene scene;
+    const std::vector<EntityHandle> e = MixedScene(scene);
+    const std::string before = SavedText(scene);
+
+    const auto state = CaptureIfValid(scene, e[1]);
+    scene.erase<MeshComponent>(e[1]);
+    scene.emplace<ScriptComponent>(e[1], "a.lua");
+    scene.get<TagComponent>(e[1]).tag = "Renamed";
+    PutEntity(scene, e[1], state);
+    EXPECT_EQ(SavedText(scene), before);
+    EXPECT_EQ(scene.try_get<ScriptComponent>(e[1]), nullptr);
+
+    const EntityHandle created = scene.create();
+    scene.emplace<TagComponent>(created, "New");
+    PutEntity(scene, created, std::nullopt);
+    EXPECT_FALSE(scene.valid(created));
+    EXPECT_EQ(SavedText(scene), before);
+}
+
+TEST(EntitySnapshot, DuplicateCopiesEveryComponentAndGoesFirstInTheHierarchy)
+{
+    Scene scene;
+    const std::vector<EntityHandle> e = MixedScene(scene);
+    const EntityHandle copy = DuplicateEntity(scene, e[1]);
+    EXPECT_EQ(scene.view<TagComponent>().entities().front(), copy);
+    const auto saved = CollectTaggedEntities(scene); // the copy first, then E4 ... E0
+    const std::string source = WriteSceneDocument({saved[4]}).dump();
+    EXPECT_NE(source.find("\"E1\""), std::string::npos);
+    EXPECT_NE(source.find("\"Clip\""), std::string::npos);
+    EXPECT_NE(source.find("60.0"), std::string::npos);
+    EXPECT_EQ(WriteSceneDocument({saved.front()}).dump(), source);
+}
+
+} // namespace

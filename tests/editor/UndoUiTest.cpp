@@ -1,0 +1,204 @@
+// Undo and redo through real UI frames: one step per widget held over many frames, the keys,
+// the Edit menu and the context menus of the hierarchy and the inspector.
+#include <GLFW/glfw3.h>
+
+#include "EditorUiFixture.h"
+#include "editor/EntityFactory.h"
+
+namespace {
+
+using namespace Lmf;
+
+class UndoUiTest : public LmfTest::EditorUiFixture {
+protected:
+    void SetUp() override
+    {
+        EditorUiFixture::SetUp();
+        entity = CreateEmptyEntity(scene);
+        scene.get<TransformComponent>(entity).position = {0.5f, 1.5f, 0.0f};
+        state.selectedEntity = entity;
+        Frame();
+    }
+    glm::vec3 Position() { return scene.get<TransformComponent>(entity).position; }
+    void ControlKey(ImGuiKey key, bool shift = false)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = true;
+        io.KeyShift = shift;
+        PressKey(key);
+        io.KeyCtrl = io.KeyShift = false;
+    }
+    // The back end's index for keys Dear ImGui has no name for.
+    void PressGlfwKey(int key, bool control)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = control;
+        io.KeysDown[key] = true;
+        Frame();
+        io.KeysDown[key] = false;
+        io.KeyCtrl = false;
+        Frame();
+    }
+    void RightClick(ImVec2 at)
+    {
+        MoveMouse(at);
+        ImGui::GetIO().MouseDown[1] = true;
+        Frame();
+        ImGui::GetIO().MouseDown[1] = false;
+        Frame();
+        Frame();
+    }
+    // Clicks the item labelled label in the popup that is open.
+    void ChooseInPopup(const char* label)
+    {
+        ASSERT_FALSE(GImGui->OpenPopupStack.empty());
+        ImGuiWindow* popup = GImGui->OpenPopupStack.back().Window;
+        ASSERT_TRUE(popup);
+        const auto item = FindItem(popup->Name, ImHashStr(label, 0, popup->ID));
+        ASSERT_TRUE(item) << label;
+        Click(*item);
+    }
+    ImVec2 HierarchyRow(int row) const
+    {
+        const ImRect area = Window("Hierarchy")->InnerRect;
+        const float rowHeight = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2.0f;
+        const float firstRow = area.Min.y + rowHeight + ImGui::GetStyle().ItemSpacing.y * 2.0f + 1.0f;
+        return ImVec2(area.Min.x + 40.0f, firstRow + (row + 0.5f) * (rowHeight + ImGui::GetStyle().ItemSpacing.y));
+    }
+
+    EntityHandle entity = kNullEntity;
+};
+
+TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
+{
+    const auto positionX = [this] { return Position().x; };
+    const struct {
+        const char* what;
+        std::function<ImVec2()> grab;
+        std::function<float()> value;
+    } cases[] = {
+        {"inspector Pos",
+         [this] {
+             const int x = 0; // the first of the three fields, pushed as an integer id
+             return *FindItem("Inspector", ImHashData(&x, sizeof x, ItemId("Inspector", {"Transform", "Pos"})));
+         },
+         positionX},
+        {"settings Ambient", [this] { return *FindItem("Settings", ItemId("Settings", {"Ambient"})); },
+         [this] { return environment.ambientStrength; }},
+        {"gizmo X arrow",
+         [this] {
+             const GizmoView view = SceneView();
+             const auto gizmo = ComputeGizmoGeometry(view, scene.get<TransformComponent>(entity).GetModelMatrix());
+             const auto point = ProjectToScreen(view, gizmo->center + gizmo->axes[0] * gizmo->length * 0.7f);
+             return ImVec2(point->x, point->y);
+         },
+         positionX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.get<TransformComponent>(entity).position = {0.5f, 1.5f, 0.0f}; // in view of the gizmo
+        Frame();
+        const std::size_t steps = state.history.UndoCount();
+        const float start = c.value();
+        const ImVec2 from = c.grab();
+        Drag(from, ImVec2(from.x + 60.0f, from.y)); // a dozen frames of movement
+        const float dragged = c.value();
+        ASSERT_NE(dragged, start);
+        EXPECT_EQ(state.history.UndoCount(), steps + 1);
+        ControlKey(ImGuiKey_Z);
+        EXPECT_EQ(c.value(), start);
+        ControlKey(ImGuiKey_Y);
+        EXPECT_EQ(c.value(), dragged);
+    }
+}
+
+TEST_F(UndoUiTest, TypingIsOneStepAndControlZWhileTypingBelongsToTheField)
+{
+    const auto tag = FindItem("Inspector", ItemId("Inspector", {"Tag"}));
+    ASSERT_TRUE(tag);
+    Click(*tag);
+    Type("AB");
+    ControlKey(ImGuiKey_Z); // the field's own undo, not the scene's
+    EXPECT_EQ(state.history.UndoCount(), 0u);
+    Type("C");
+    PressKey(ImGuiKey_Enter);
+    const std::string typed = scene.get<TagComponent>(entity).tag;
+    ASSERT_NE(typed, "Entity");
+    EXPECT_EQ(state.history.UndoCount(), 1u);
+    ControlKey(ImGuiKey_Z);
+    EXPECT_EQ(scene.get<TagComponent>(entity).tag, "Entity");
+    ControlKey(ImGuiKey_Z, true); // Ctrl+Shift+Z redoes
+    EXPECT_EQ(scene.get<TagComponent>(entity).tag, typed);
+}
+
+TEST_F(UndoUiTest, DeleteAndControlDActOnTheSelectionAndUndo)
+{
+    PressGlfwKey(GLFW_KEY_D, true);
+    const EntityHandle copy = state.selectedEntity;
+    ASSERT_NE(copy, entity);
+    EXPECT_EQ(scene.get<TagComponent>(copy).tag, "Entity");
+    EXPECT_EQ(scene.get<TransformComponent>(copy).position, Position());
+    PressKey(ImGuiKey_Delete);
+    EXPECT_FALSE(scene.valid(copy));
+    EXPECT_EQ(state.selectedEntity, kNullEntity);
+    ControlKey(ImGuiKey_Z);
+    EXPECT_TRUE(scene.valid(copy));
+    EXPECT_EQ(state.selectedEntity, copy);
+    ControlKey(ImGuiKey_Z);
+    EXPECT_FALSE(scene.valid(copy));
+    EXPECT_EQ(state.selectedEntity, entity);
+}
+
+TEST_F(UndoUiTest, ContextMenusDuplicateDeleteAndRemoveComponents)
+{
+    RightClick(HierarchyRow(0));
+    ChooseInPopup("Duplicate");
+    EXPECT_EQ(scene.size<TagComponent>(), 2u);
+    const EntityHandle copy = state.selectedEntity;
+    ASSERT_NE(copy, entity);
+
+    RightClick(HierarchyRow(1)); // the original, now below its copy
+    ChooseInPopup("Delete");
+    EXPECT_FALSE(scene.valid(entity));
+    EXPECT_TRUE(scene.valid(copy));
+
+    scene.emplace<CameraComponent>(copy);
+    Frame();
+    const auto header = FindItem("Inspector", ItemId("Inspector", {"Camera"}));
+    ASSERT_TRUE(header);
+    RightClick(*header);
+    ChooseInPopup("Remove Component");
+    EXPECT_FALSE(scene.all_of<CameraComponent>(copy));
+
+    const auto transform = FindItem("Inspector", ItemId("Inspector", {"Transform"}));
+    ASSERT_TRUE(transform);
+    RightClick(*transform); // the transform cannot be removed: no menu
+    EXPECT_TRUE(GImGui->OpenPopupStack.empty());
+
+    ControlKey(ImGuiKey_Z);
+    EXPECT_TRUE(scene.all_of<CameraComponent>(copy));
+    ControlKey(ImGuiKey_Z);
+    EXPECT_TRUE(scene.valid(entity));
+    EXPECT_EQ(scene.view<TagComponent>().entities(), (std::vector<EntityHandle>{copy, entity}));
+}
+
+TEST_F(UndoUiTest, EditMenuItemsUndoAndRedo)
+{
+    const auto choose = [this](const char* item) {
+        Click(ImVec2(Window("##MainMenuBar")->Pos.x + 50.0f, ImGui::GetFrameHeight() * 0.5f)); // "Edit"
+        Frame();
+        ChooseInPopup(item);
+    };
+    const std::size_t before = scene.size<TagComponent>();
+    const auto create = FindItem("Hierarchy", ItemId("Hierarchy", {"Create Empty"}));
+    ASSERT_TRUE(create);
+    Click(*create);
+    EXPECT_EQ(scene.size<TagComponent>(), before + 1);
+    choose("Undo");
+    EXPECT_EQ(scene.size<TagComponent>(), before);
+    EXPECT_FALSE(state.history.CanUndo());
+    choose("Redo");
+    EXPECT_EQ(scene.size<TagComponent>(), before + 1);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// The environment file beside the scene file: its layout, its reader's rules, and that a load
+// applies the scene and the environment together or neither.
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "scene/EnvironmentFile.h"
+
+using namespace Lmf;
+
+namespace {
+
+constexpr const char* kOneEntity = R"([{"Tag": "Loaded"}])";
+constexpr const char* kRed = R"({"Ambient": 0.5, "SkyColor": [1, 0, 0], "SkyTexture": "sky.png",
+                                 "SunColor": [1, 1, 0.5], "SunDir": [0, -1, 0]})";
+
+class EnvironmentFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kept = scene.create();
+        scene.emplace<TagComponent>(kept, "Kept");
+        environment.skyTexture = "kept.png";
+    }
+    std::string ScenePath() const { return (dir.path() / "QuickSave.json").string(); }
+    std::string EnvironmentPath() const { return (dir.path() / "QuickSave.environment.json").string(); }
+
+    void ExpectUntouched()
+    {
+        EXPECT_TRUE(scene.valid(kept));
+        EXPECT_EQ(scene.size<TagComponent>(), 1u);
+        EXPECT_EQ(environment.skyTexture, "kept.png");
+        EXPECT_EQ(environment.skyColor, EnvironmentSettings{}.skyColor);
+    }
+
+    LmfTest::TempDir dir;
+    Scene scene;
+    EntityHandle kept = kNullEntity;
+    EnvironmentSettings environment;
+};
+
+TEST_F(EnvironmentFile, SitsBesideTheSceneFile)
+{
+    EXPECT_EQ(EnvironmentPathFor("assets/scenes/QuickSave.json"), "assets/scenes/QuickSave.environment.json");
+}
+
+TEST_F(EnvironmentFile, WrittenWithTheSceneFilesNumberAndLayoutRulesAndReadBack)
+{
+    ASSERT_TRUE(SaveSceneAndEnvironment(scene, EnvironmentSettings{}, ScenePath()).ok);
+    EXPECT_EQ(LmfTest::ReadFile(EnvironmentPath()), R"({
+    "Ambient": 0.30000001192092896,
+    "SkyColor": [
+        0.10000000149011612,
+        0.10000000149011612,
+        0.15000000596046448
+    ],
+    "SkyTexture": "None",
+    "SunColor": [
+        1.0,
+        1.0,
+        1.0
+    ],
+    "SunDir": [
+        0.5,
+        1.0,
+        0.30000001192092896
+    ]
+}
+)");
+    EnvironmentSettings changed;
+    changed.sunDir = {0.4f, -0.55f, 0.73f};
+    changed.skyTexture = "assets/textures/sky.png";
+    ASSERT_TRUE(SaveSceneAndEnvironment(scene, changed, ScenePath()).ok);
+    ASSERT_TRUE(LoadSceneAndEnvironment(scene, environment, ScenePath()).ok);
+    EXPECT_EQ(environment.sunDir, changed.sunDir);
+    EXPECT_EQ(environment.skyTexture, changed.skyTexture);
+    EXPECT_EQ(environment.ambientStrength, changed.ambientStrength);
+}
+
+TEST_F(EnvironmentFile, AValueTheFileCannotHoldFailsTheSaveBeforeEitherFileIsWritten)
+{
+    EnvironmentSettings broken;
+    broken.sunDir.y = std::numeric_limits<float>::infinity();
+    const SceneFileResult result = SaveSceneAndEnvironment(scene, broken, ScenePath());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("SunDir"), std::string::npos) << result.error;
+    EXPECT_FALSE(std::filesystem::exists(ScenePath()));
+    EXPECT_FALSE(std::filesystem::exists(EnvironmentPath()));
+}
+
+TEST_F(EnvironmentFile, MissingFileLoadsTheSceneAndKeepsTheEnvironment)
+{
+    dir.Write("QuickSave.json", kOneEntity);
+    ASSERT_TRUE(LoadSceneAndEnvironment(scene, environment, ScenePath()).ok);
+    EXPECT_FALSE(scene.valid(kept));
+    EXPECT_EQ(environment.skyTexture, "kept.png");
+}
+
+TEST_F(EnvironmentFile, AFailingSceneLeavesTheEnvironmentToo)
+{
+    dir.Write("QuickSave.json", R"([{"Tag": 5}])");
+    dir.Write("QuickSave.environment.json", kRed);
+    EXPECT_FALSE(LoadSceneAndEnvironment(scene, environment, ScenePath()).ok);
+    ExpectUntouched();
+}
+
+struct EnvironmentCase {
+    const char* name;
+    const char* file;
+    const char* error; // empty when the file must load
+};
+
+// The scene reader's kinds of faults, and its value rules for what it accepts.
+const EnvironmentCase kCases[] = {
+    {"Complete", kRed, ""},
+    {"BooleanReadsAsNumberAndExtraElementsAreIgnored",
+     R"({"Ambient": true, "SkyColor": [1, 0, 0, 7], "SkyTexture": "sky.png", "SunColor": [1, 1, 0.5],
+         "SunDir": [0, -1, 0], "Unknown": 1})", ""},
+    {"MissingAmbient", R"({"SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
+     "Ambient: required key missing"},
+    {"MissingSkyTexture", R"({"Ambient": 0.3, "SkyColor": [1, 0, 0], "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
+     "SkyTexture: required key missing"},
+    {"MissingSunDir", R"({"Ambient": 0.3, "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1]})",
+     "SunDir: required key missing"},
+    {"ShortVector",
+     R"({"Ambient": 0.3, "SkyColor": [1, 0], "SkyTexture": "None", "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
+     "SkyColor: expected an array of three numbers, found 2 elements"},
+    {"VectorOfText",
+     R"({"Ambient": 0.3, "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": "white", "SunDir": [0, -1, 0]})",
+     "SunColor: expected an array of three numbers, found string"},
+    {"TextInAVector",
+     R"({"Ambient": 0.3, "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1], "SunDir": [0, "down", 0]})",
+     "SunDir[1]: expected a number, found string"},
+    {"AmbientAsText",
+     R"({"Ambient": "0.3", "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
+     "Ambient: expected a number, found string"},
+    {"AmbientNull",
+     R"({"Ambient": null, "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
+     "Ambient: expected a number, found null"},
+    {"AmbientBeyondFloat",
+     R"({"Ambient": 1e39, "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
+     "Ambient: out of the 32-bit float range"},
+    {"TextureAsNumber",
+     R"({"Ambient": 0.3, "SkyColor": [1, 0, 0], "SkyTexture": 0, "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
+     "SkyTexture: expected a string, found number"},
+    {"ArrayRoot", "[]", "expected an object, found array"},
+    {"SyntaxError", R"({"Ambient": )", "parse error"},
+};
+
+class EnvironmentFileReader : public EnvironmentFile, public ::testing::WithParamInterface<EnvironmentCase> {};
+
+TEST_P(EnvironmentFileReader, AppliesBothOrNeither)
+{
+    const EnvironmentCase& c = GetParam();
+    dir.Write("QuickSave.json", kOneEntity);
+    dir.Write("QuickSave.environment.json", c.file);
+    const SceneFileResult result = LoadSceneAndEnvironment(scene, environment, ScenePath());
+    if (std::string(c.error).empty()) {
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_FALSE(scene.valid(kept));
+        EXPECT_EQ(environment.skyColor, glm::vec3(1, 0, 0));
+        EXPECT_EQ(environment.sunDir, glm::vec3(0, -1, 0));
+        EXPECT_EQ(environment.skyTexture, "sky.png");
+    } else {
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(EnvironmentPath()), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+        ExpectUntouched();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnvironmentFileReader, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

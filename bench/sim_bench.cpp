@@ -40,9 +40,8 @@ void BM_PhysicsStepReference(benchmark::State& state)
     for (auto _ : state)
         LmfTest::ReferencePhysicsStep(scene, kFrameTime);
 }
+// Not at 100,000: one direct step there takes about 25 s.
 BENCHMARK(BM_PhysicsStepReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-// About 25 s a step: once is enough to show the ratio.
-BENCHMARK(BM_PhysicsStepReference)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A character controller of a few dozen lines, in five variants.
 std::string ControllerScript(int variant)

@@ -51,6 +51,7 @@ std::vector<DemoFile> DemoFiles()
         {kDemoBobScript, [](const fs::path& p) { return WriteText(p, kBobScript); }},
         {kDemoJumpSound, [](const fs::path& p) { return WriteWav(p, MakeJumpChirp(), kJumpSampleRate); }},
         {kDemoScene, [](const fs::path& p) { return WriteText(p, DemoSceneText()); }},
+        {kDemoEnvironment, [](const fs::path& p) { return WriteText(p, DemoEnvironmentText()); }},
     };
 }
 

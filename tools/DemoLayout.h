@@ -17,6 +17,7 @@ inline constexpr const char* kDemoPlayerScript = "scripts/player.lua";
 inline constexpr const char* kDemoBobScript = "scripts/bob.lua";
 inline constexpr const char* kDemoJumpSound = "sounds/jump.wav";
 inline constexpr const char* kDemoScene = "scenes/QuickSave.json";
+inline constexpr const char* kDemoEnvironment = "scenes/QuickSave.environment.json";
 
 // "assets/" + a path above: the form the scene file and the scripts use.
 inline std::string InAssets(const char* relative) { return std::string("assets/") + relative; }

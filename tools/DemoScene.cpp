@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "tools/DemoLayout.h"
+#include "tools/Textures.h"
 
 namespace Lmf {
 
@@ -81,5 +82,16 @@ json MakeDemoScene()
 }
 
 std::string DemoSceneText() { return MakeDemoScene().dump(4) + "\n"; }
+
+json MakeDemoEnvironment()
+{
+    return {{"Ambient", 0.35f},
+            {"SkyColor", Vec({0.45f, 0.6f, 0.8f})},
+            {"SkyTexture", InAssets(kDemoSkyTexture)},
+            {"SunColor", Vec({1.0f, 0.95f, 0.85f})},
+            {"SunDir", Vec(-SkySunDirection())}}; // the light travels from the sun the sky image shows
+}
+
+std::string DemoEnvironmentText() { return MakeDemoEnvironment().dump(4) + "\n"; }
 
 } // namespace Lmf

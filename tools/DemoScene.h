@@ -13,4 +13,9 @@ nlohmann::json MakeDemoScene();
 // The quick-save text: four-space indentation and one line end, as the editor writes it.
 std::string DemoSceneText();
 
+// The environment file beside it: the demo's sky image and a sun shining down from the side
+// that image shows it on.
+nlohmann::json MakeDemoEnvironment();
+std::string DemoEnvironmentText();
+
 } // namespace Lmf

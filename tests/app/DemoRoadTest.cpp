@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -59,6 +60,20 @@ struct Layout {
         const auto scene = Tile(Lmf::Panel::Scene);
         return {scene.position + glm::vec2(margin, titleBarHeight + margin),
                 scene.size - glm::vec2(2.0f * margin, titleBarHeight + 2.0f * margin)};
+    }
+    glm::vec2 CreateEmptyButton() const
+    {
+        const auto hierarchy = Tile(Lmf::Panel::Hierarchy);
+        return hierarchy.position + glm::vec2(style.WindowPadding.x + 30.0f,
+                                              titleBarHeight + style.WindowPadding.y + menuBarHeight / 2.0f);
+    }
+    // Rows follow the button, a separator and item spacing; each is one line of text high.
+    glm::vec2 HierarchyRow(int row) const
+    {
+        const auto hierarchy = Tile(Lmf::Panel::Hierarchy);
+        const float top = hierarchy.position.y + titleBarHeight + style.WindowPadding.y + menuBarHeight +
+                          2.0f * style.ItemSpacing.y + 1.0f;
+        return {hierarchy.position.x + 60.0f, top + row * (kFontSize + style.ItemSpacing.y) + kFontSize / 2.0f};
     }
     glm::vec2 SceneCentre() const
     {
@@ -223,12 +238,27 @@ protected:
         Pause(0.5);
     }
 
+    // Repeats the input until a save shows its effect. Each input gets two saves to show it, so
+    // only an input that a slow frame missed is sent again.
+    json RepeatUntilSaved(const std::function<void()>& input, const std::function<bool(const json&)>& effect)
+    {
+        json saved;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            input();
+            for (int look = 0; look < 2; ++look)
+                if (effect(saved = QuickSave()))
+                    return saved;
+        }
+        return saved;
+    }
+
     // Left Control+S, then the file read back.
-    json QuickSave()
+    std::string SavedText()
     {
         HoldUntilLogged("Control_L+s", "Scene Saved!");
-        return json::parse(LmfTest::ReadFile(quickSave));
+        return LmfTest::ReadFile(quickSave);
     }
+    json QuickSave() { return json::parse(SavedText()); }
 
     std::size_t CountLines(const std::string& text) const
     {
@@ -324,6 +354,7 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     Pause(3.0);
     EXPECT_GT(SceneColours("3-demo-loaded.png"), kDrawnSceneColours);
 
+    const std::string beforePlay = SavedText();
     Click(layout.PlayButtonCentre());
     Pause(4.0); // the highest crate needs about a second to land
     const json resting = QuickSave();
@@ -356,15 +387,13 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     // resting crate through the floor (bodies move in whole steps).
     EXPECT_GT(SceneColours("4-playing.png"), kDrawnSceneColours);
 
-    // 5. STOP restores nothing, and in edit mode nothing moves by itself: two saves match.
+    // 5. STOP puts the scene back as PLAY found it: the save is the one from before PLAY, byte
+    // for byte, and it says so. In edit mode nothing moves by itself: two saves match.
     Click(layout.PlayButtonCentre());
+    ASSERT_TRUE(program->WaitForOutput("Play stopped: scene restored", 20.0)) << program->Output();
+    EXPECT_EQ(SavedText(), beforePlay);
     Pause(1.0);
-    const json stopped = QuickSave();
-    EXPECT_EQ(Position(*FindEntity(stopped, "Player")).x, playerWalked);
-    for (const std::string& tag : crates)
-        EXPECT_NE(Position(*FindEntity(stopped, tag)), Position(*FindEntity(demoScene, tag))) << tag;
-    Pause(1.0);
-    EXPECT_EQ(QuickSave(), stopped) << "something moved in edit mode";
+    EXPECT_EQ(SavedText(), beforePlay) << "something moved in edit mode";
     EXPECT_GT(SceneColours("5-stopped.png"), kDrawnSceneColours);
 
     // 6. File > Exit ends the program normally, and it said nothing alarming on the way.
@@ -376,6 +405,53 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     std::istringstream out(program->Output());
     for (std::string line; std::getline(out, line);)
         EXPECT_FALSE(std::regex_search(line, alarming)) << line;
+}
+
+// Undo, redo and delete on the real program, then the sky of an environment file.
+TEST_F(DemoRoad, UndoRedoDeleteAndTheSkyOfTheEnvironmentFile)
+{
+    const auto count = [](std::size_t n) { return [n](const json& saved) { return saved.size() == n; }; };
+    for (std::size_t n = 1; n <= 3; ++n)
+        RepeatUntilSaved([&] { Click(layout.CreateEmptyButton()); }, count(n));
+    EXPECT_EQ(QuickSave().size(), 3u);
+
+    EXPECT_EQ(RepeatUntilSaved([&] { program->HoldKeys("ctrl+z", 0.3); }, count(2)).size(), 2u);
+    EXPECT_EQ(RepeatUntilSaved([&] { program->HoldKeys("ctrl+y", 0.3); }, count(3)).size(), 3u);
+    EXPECT_EQ(RepeatUntilSaved(
+                  [&] {
+                      Click(layout.HierarchyRow(2));
+                      Pause(0.5);
+                      program->HoldKeys("Delete", 0.3);
+                  },
+                  count(2))
+                  .size(),
+              2u);
+
+    // The menus, for a person to look at: Edit with its shortcuts, a row's context menu.
+    Click({66.0f, layout.menuBarHeight / 2.0f});
+    Pause(1.0);
+    program->Screenshot(ScreenshotFolder() / "edit-menu.png");
+    program->HoldKeys("Escape", 0.3);
+    const glm::vec2 row = layout.HierarchyRow(0);
+    program->Click(static_cast<int>(row.x), static_cast<int>(row.y), 3);
+    Pause(1.0);
+    program->Screenshot(ScreenshotFolder() / "hierarchy-menu.png");
+    program->HoldKeys("Escape", 0.3);
+
+    // An empty scene with a red sky: the whole view is red; undo brings the old sky back.
+    std::ofstream(quickSave) << "null\n";
+    std::ofstream(quickSave.parent_path() / "QuickSave.environment.json")
+        << R"({"Ambient": 0.3, "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})";
+    HoldUntilLogged("Control_L+l", "Scene Loaded!");
+    Pause(1.0);
+    SceneColours("red-sky.png");
+    EXPECT_EQ(SceneCovered(), 0.0);
+    const glm::vec2 centre = layout.SceneCentre();
+    const unsigned char* pixel = lastShot.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_EQ(RepeatUntilSaved([&] { program->HoldKeys("ctrl+z", 0.3); }, count(2)).size(), 2u);
 }
 
 } // namespace

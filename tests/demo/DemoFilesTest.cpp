@@ -113,10 +113,10 @@ TEST(DemoGenerator, WritesTheSameBytesEveryTime)
     const TempDir other;
     const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(other.path() / "assets");
     EXPECT_TRUE(report.failed.empty());
-    EXPECT_EQ(report.written.size(), 11u);
+    EXPECT_EQ(report.written.size(), 12u);
     const auto first = FolderContents(GeneratedDemo() / "assets");
     const auto second = FolderContents(other.path() / "assets");
-    ASSERT_EQ(first.size(), 11u); // no partial files left behind
+    ASSERT_EQ(first.size(), 12u); // no partial files left behind
     EXPECT_TRUE(first == second);
 }
 
@@ -130,13 +130,13 @@ TEST(DemoGenerator, LeavesExistingFilesAlone)
 
     const Lmf::DemoAssetsReport first = Lmf::GenerateDemoAssets(folder.path() / "assets");
     EXPECT_EQ(first.kept.size(), 2u);
-    EXPECT_EQ(first.written.size(), 9u);
+    EXPECT_EQ(first.written.size(), 10u);
     EXPECT_EQ(ReadFile(folder.path() / "assets/scenes/QuickSave.json"), userScene);
     EXPECT_EQ(ReadFile(folder.path() / "assets/scripts/player.lua"), userScript);
 
     const Lmf::DemoAssetsReport second = Lmf::GenerateDemoAssets(folder.path() / "assets");
     EXPECT_TRUE(second.written.empty());
-    EXPECT_EQ(second.kept.size(), 11u);
+    EXPECT_EQ(second.kept.size(), 12u);
     EXPECT_EQ(ReadFile(folder.path() / "assets/scenes/QuickSave.json"), userScene);
 }
 
@@ -147,7 +147,7 @@ TEST(DemoGenerator, ReportsAFolderItCannotWriteAndGoesOn)
     folder.Write("assets/models", "not a folder");
     const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(folder.path() / "assets");
     EXPECT_EQ(report.failed.size(), 3u);
-    EXPECT_EQ(report.written.size(), 8u);
+    EXPECT_EQ(report.written.size(), 9u);
     EXPECT_EQ(ReadFile(folder.path() / "assets/models"), "not a folder");
 }
 

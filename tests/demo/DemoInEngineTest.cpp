@@ -7,7 +7,9 @@
 #include "GeneratedDemo.h"
 #include "model/Model.h"
 #include "scene/Components.h"
+#include "scene/EnvironmentFile.h"
 #include "scene/SceneFile.h"
+#include "tools/Textures.h"
 
 using namespace Lmf;
 using LmfTest::DemoFile;
@@ -25,6 +27,21 @@ TEST(DemoInEngine, QuickSaveLoadsWithEveryEntity)
     EXPECT_EQ((scene.view<ScriptComponent, TransformComponent>().entities().size()), 2u);
     EXPECT_EQ((scene.view<RigidBodyComponent, BoxColliderComponent>().entities().size()), 5u);
     EXPECT_EQ((scene.view<MeshComponent, MaterialComponent>().entities().size()), 7u);
+}
+
+// The demo ships its sky and a sun that lights the scene from above, from where the sky image
+// draws it, through the environment file beside the scene.
+TEST(DemoInEngine, QuickSaveLoadsWithItsSkyAndASunFromAbove)
+{
+    Scene scene;
+    EnvironmentSettings environment;
+    const SceneFileResult result =
+        LoadSceneAndEnvironment(scene, environment, DemoFile("assets/scenes/QuickSave.json").string());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(environment.skyTexture, "assets/textures/sky.png");
+    EXPECT_TRUE(std::filesystem::is_regular_file(DemoFile(environment.skyTexture)));
+    EXPECT_LT(environment.sunDir.y, 0.0f); // the light travels downwards
+    EXPECT_GT(glm::dot(glm::normalize(-environment.sunDir), SkySunDirection()), 0.9999f);
 }
 
 // Where the main vertex shader puts a vertex with the model's current palette.

@@ -88,7 +88,7 @@ TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
         {"gizmo X arrow",
          [this] {
              const GizmoView view = SceneView();
-             const auto gizmo = ComputeGizmoGeometry(view, scene.get<TransformComponent>(entity).GetModelMatrix());
+             const auto gizmo = ComputeGizmoGeometry(view, scene.get<TransformComponent>(entity));
              const auto point = ProjectToScreen(view, gizmo->center + gizmo->axes[0] * gizmo->length * 0.7f);
              return ImVec2(point->x, point->y);
          },

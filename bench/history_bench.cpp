@@ -1,0 +1,91 @@
+// Undo history on a 10,000-entity scene: recording one field edit, undoing it, deleting an
+// entity and bringing it back, and the memory 100 recorded edits hold (a whole-scene copy per
+// step is printed beside it for scale).
+
+#include <malloc.h>
+
+#include <cstdio>
+
+#include <benchmark/benchmark.h>
+
+#include "editor/EditCommands.h"
+#include "tests/sim/CrateScene.h"
+
+namespace {
+
+using namespace Lmf;
+
+constexpr int kEntities = 10000;
+
+struct BenchWorld {
+    Scene scene;
+    EnvironmentSettings environment;
+    EditorState state;
+    EntityHandle target = kNullEntity;
+
+    BenchWorld()
+    {
+        LmfTest::AddCrateScene(scene, kEntities);
+        target = scene.view<TagComponent>().entities()[kEntities / 2];
+        state.selectedEntity = target;
+    }
+    void EditField(float value)
+    {
+        CommandEditEntity(state, scene, target, [&] { scene.get<TransformComponent>(target).position.y = value; });
+    }
+};
+
+void BM_RecordFieldEdit(benchmark::State& state)
+{
+    BenchWorld world;
+    float value = 0.0f;
+    for (auto _ : state)
+        world.EditField(value += 1.0f);
+}
+BENCHMARK(BM_RecordFieldEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_RecordAndUndoFieldEdit(benchmark::State& state)
+{
+    BenchWorld world;
+    float value = 0.0f;
+    for (auto _ : state) {
+        world.EditField(value += 1.0f);
+        world.state.Undo(world.scene, world.environment);
+    }
+}
+BENCHMARK(BM_RecordAndUndoFieldEdit)->Unit(benchmark::kMicrosecond);
+
+// Deleting keeps the order of the other 10,000, so it shifts them; undo shifts them back.
+void BM_DeleteAndUndo(benchmark::State& state)
+{
+    BenchWorld world;
+    for (auto _ : state) {
+        CommandDelete(world.state, world.scene, world.target);
+        world.state.Undo(world.scene, world.environment);
+    }
+}
+BENCHMARK(BM_DeleteAndUndo)->Unit(benchmark::kMicrosecond);
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    BenchWorld world;
+    const std::size_t before = HeapInUse();
+    for (int i = 0; i < 100; ++i)
+        world.EditField(static_cast<float>(i));
+    const std::size_t history = HeapInUse() - before;
+    const std::size_t beforeCopy = HeapInUse();
+    const Scene copy = world.scene.clone();
+    const std::size_t wholeScene = HeapInUse() - beforeCopy;
+    std::printf("%d entities: history after 100 field edits holds %.1f KiB (%zu steps); "
+                "one whole-scene copy would hold %.1f MiB\n",
+                kEntities, static_cast<double>(history) / 1024.0, world.state.history.UndoCount(),
+                static_cast<double>(wholeScene) / (1024.0 * 1024.0));
+    return 0;
+}

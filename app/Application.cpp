@@ -39,9 +39,9 @@ Application::Application()
     std::signal(SIGTERM, OnTerminationSignal);
 
     InitLogger();
-    window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
-    sceneFramebuffer = std::make_unique<Framebuffer>(1600, 900);
-    previewFramebuffer = std::make_unique<Framebuffer>(800, 600);
+    window = std::make_unique<Window>(kWindowSize.x, kWindowSize.y, "Lumenforge 2025");
+    sceneFramebuffer = std::make_unique<Framebuffer>(kWindowSize.x, kWindowSize.y);
+    previewFramebuffer = std::make_unique<Framebuffer>(kPreviewSize.x, kPreviewSize.y);
     renderer = std::make_unique<Renderer>();
     editorState = std::make_unique<EditorState>();
     scriptEngine = std::make_unique<ScriptEngine>();
@@ -99,7 +99,7 @@ void Application::Run()
                       {editorCamera->view, editorCamera->projection}, deltaTime);
 
         editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
-                            sceneFramebuffer->colorTexture, previewTexture, &viewportSize, &sceneState);
+                            sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState);
 
         glfwSwapBuffers(handle);
         if (shutdownRequested)

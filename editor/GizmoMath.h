@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "render/CameraMatrices.h"
+
 namespace Lmf {
 
 // Operation values, bit-compatible with the usual gizmo libraries.
@@ -21,15 +23,9 @@ glm::mat4 RecomposeMatrixFromComponents(const glm::vec3& position, const glm::ve
 void DecomposeMatrixToComponents(const glm::mat4& matrix, glm::vec3& position, glm::vec3& rotationDegrees,
                                  glm::vec3& scale);
 
-// The editor camera as the gizmo needs it.
-struct EditorCameraView {
-    glm::mat4 view{1.0f};
-    glm::mat4 projection{1.0f};
-};
-
 // Where the camera's image is shown on screen.
 struct GizmoView {
-    EditorCameraView camera;
+    CameraMatrices camera; // the editor camera
     glm::vec2 origin{0.0f}; // top-left of the image
     glm::vec2 size{1.0f};
 };

@@ -12,6 +12,25 @@ namespace {
 // cost nothing measurable.
 constexpr int kInstructionsPerCheck = 1000;
 
+// One instruction can spend long in C on large blocks (string.rep, table.concat), so growing
+// to this size looks at the clock too; the count hook alone might not look again for seconds.
+constexpr std::size_t kBlockWorthAClockCheck = std::size_t{64} << 10;
+
+bool PastDeadline(const ScriptBudget& budget) { return std::chrono::steady_clock::now() > budget.deadline; }
+
+bool Refused(const ScriptBudget& budget, std::size_t heldBefore, std::size_t newSize)
+{
+    if (!budget.inCall || newSize <= heldBefore)
+        return false;
+    return budget.used - heldBefore + newSize > budget.limits.memory ||
+           (newSize >= kBlockWorthAClockCheck && PastDeadline(budget));
+}
+
+void PushTimeError(lua_State* state, const ScriptBudget& budget)
+{
+    lua_pushfstring(state, "stopped: the script ran longer than %d ms", static_cast<int>(budget.limits.time.count()));
+}
+
 void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t newSize)
 {
     auto& budget = *static_cast<ScriptBudget*>(userData);
@@ -22,7 +41,7 @@ void* Allocate(void* userData, void* block, std::size_t oldSize, std::size_t new
         return nullptr;
     }
     // Lua collects garbage and retries once when this fails, then raises a memory error.
-    if (budget.inCall && newSize > heldBefore && budget.used - heldBefore + newSize > budget.limits.memory)
+    if (Refused(budget, heldBefore, newSize))
         return nullptr;
     void* resized = std::realloc(block, newSize);
     if (resized)
@@ -39,7 +58,7 @@ ScriptBudget* BudgetOf(lua_State* state)
 void CheckClock(lua_State* state, lua_Debug*)
 {
     const ScriptBudget* budget = BudgetOf(state);
-    if (!budget || !budget->inCall || std::chrono::steady_clock::now() <= budget->deadline)
+    if (!budget || !budget->inCall || !PastDeadline(*budget))
         return;
     // From now on every instruction errors, here and in the main thread (whose new coroutines
     // inherit it), so a script that catches the error with pcall cannot carry on.
@@ -48,7 +67,7 @@ void CheckClock(lua_State* state, lua_Debug*)
     lua_sethook(lua_tothread(state, -1), CheckClock, LUA_MASKCOUNT, 1);
     lua_pop(state, 1);
     luaL_where(state, 0); // the script's line; level 1 would be its caller
-    lua_pushfstring(state, "stopped: the script ran longer than %d ms", static_cast<int>(budget->limits.time.count()));
+    PushTimeError(state, *budget);
     lua_concat(state, 2);
     lua_error(state);
 }
@@ -99,10 +118,13 @@ int CallWithinBudget(lua_State* state, int arguments, int results)
     const int status = lua_pcall(state, arguments, results, 0);
     budget->inCall = false;
     lua_sethook(state, CheckClock, LUA_MASKCOUNT, kInstructionsPerCheck);
-    if (status == LUA_ERRMEM) { // Lua's own text names no limit
+    if (status == LUA_ERRMEM) { // Lua's own text names no limit, and may stand for the clock
         lua_pop(state, 1);
-        lua_pushfstring(state, "not enough memory: all scripts together may hold at most %d MiB",
-                        static_cast<int>(budget->limits.memory >> 20));
+        if (PastDeadline(*budget))
+            PushTimeError(state, *budget);
+        else
+            lua_pushfstring(state, "not enough memory: all scripts together may hold at most %d MiB",
+                            static_cast<int>(budget->limits.memory >> 20));
     }
     return status;
 }

@@ -88,6 +88,23 @@ TEST_F(EndlessLoopTest, IsStoppedAfterTheTimeLimitWhateverTheScriptDoesWithHooks
     }
 }
 
+// With no time at all, the first large block is refused: the clock does not wait for the count
+// hook, which would let a loop of string.rep run a thousand instructions first.
+class NoTimeTest : public ScriptFixture {
+protected:
+    NoTimeTest()
+        : ScriptFixture({0ms, std::size_t{16} << 20})
+    {
+    }
+};
+
+TEST_F(NoTimeTest, LargeBlocksAreRefusedOnceTheTimeIsUp)
+{
+    AddScripted(Script("rep.lua", "n = 0 while true do n = n + 1 local s = string.rep('x', 1 << 20) end"));
+    EXPECT_EQ(CapturedFrames(1), "[LUA EXEC ERR] stopped: the script ran longer than 0 ms\n");
+    EXPECT_EQ(Global("n"), "[LUA] 1\n");
+}
+
 TEST_F(BrokenScriptTest, EndlessAllocationFailsWithNotEnoughMemory)
 {
     const std::string inUpdate = Script("hog.lua", R"(

@@ -19,6 +19,9 @@ std::string Format(const char* format, double value)
     return text;
 }
 
+// Whole numbers from 100 up, three significant digits below.
+std::string Number(double value) { return Format(value >= 100.0 ? "%.0f" : "%.3g", value); }
+
 } // namespace
 
 // The console output as usual; each benchmark's figure goes to the table.
@@ -30,7 +33,9 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
+            // The name as registered, without the options (min_time, real_time) the console adds.
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             // With repetitions the median stands for the benchmark, not whichever came last.
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median) ||
@@ -42,7 +47,7 @@ public:
             const double value = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             const std::string unit = benchmark::GetTimeUnitString(run.time_unit);
             table.Record(name, {value / benchmark::GetTimeUnitMultiplier(run.time_unit),
-                                Format("%.4g", value) + " " + unit + (wall ? " wall" : " CPU")});
+                                Number(value) + " " + unit + (wall ? " wall" : " CPU")});
         }
     }
 
@@ -81,7 +86,7 @@ void Table::AddRatio(const std::string& label, const std::string& slower, const 
 
 void Table::AddFigure(const std::string& label, double value, const std::string& unit)
 {
-    rows.push_back({label, Format("%.4g", value) + " " + unit});
+    rows.push_back({label, Number(value) + " " + unit});
 }
 
 void Table::Print() const

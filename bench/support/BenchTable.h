@@ -9,8 +9,8 @@
 //     table.AddFigure("assimp info robot.glb", 12.5, "ms wall");  // a figure measured outside the library
 //     table.Print();
 //
-// A ratio row divides the figure of its first benchmark by that of its second (names as the
-// console shows them), so its label reads "first / second"; a ratio whose benchmarks did not
+// A ratio row divides the figure of its first benchmark by that of its second (names as
+// registered, without the options such as min_time that the console adds), so its label reads "first / second"; a ratio whose benchmarks did not
 // both run (skipped, filtered out) is left out. Figures are CPU time per iteration, which other
 // processes on a shared machine disturb less than wall time, or wall time for benchmarks marked
 // UseRealTime; with repetitions, the median.

@@ -145,6 +145,9 @@ int main(int argc, char** argv)
 {
     LmfBench::Table table;
     table.Run(argc, argv);
+    for (const std::string bodies : {"1000", "10000"})
+        table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
+                       "BM_PhysicsStep/" + bodies);
     table.AddRatio("200 entities, 5 scripts: recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
     table.Print();
     return 0;

@@ -2,14 +2,13 @@
 // script dispatch against a reference that re-reads and recompiles every script for every entity
 // and frame.
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include "bench/support/BenchTable.h"
 #include "scene/Components.h"
 #include "sim/EngineFunctions.h"
 #include "sim/PhysicsSystem.h"
@@ -162,30 +161,16 @@ void BM_ScriptsRecompiled(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's CPU time per iteration so the two dispatches can be compared at the end.
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            cpuNanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> cpuNanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& times = reporter.cpuNanoseconds;
-    const auto cached = times.find("BM_ScriptsCached");
-    const auto recompiled = times.find("BM_ScriptsRecompiled");
-    if (cached != times.end() && recompiled != times.end())
-        std::printf("200 entities, 5 scripts: cached %.0f us, recompiled %.0f us CPU per frame, %.2fx faster\n",
-                    cached->second, recompiled->second, recompiled->second / cached->second);
+    LmfBench::Table table;
+    table.Run(argc, argv);
+    for (const std::string bodies : {"1000", "10000"})
+        table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
+                       "BM_PhysicsStep/" + bodies);
+    table.AddRatio("200 entities, 5 scripts: recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
+    table.Print();
     return 0;
 }

@@ -47,7 +47,7 @@ void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
     SetFocus(focus);
 }
 
-void EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+void EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                          std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                          SceneState* sceneState)
 {
@@ -60,7 +60,7 @@ void EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera, Env
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool EditorState::DrawPanels(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+bool EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                              std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                              SceneState* sceneState)
 {

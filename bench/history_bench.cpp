@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTable.h"
 #include "editor/EditCommands.h"
 #include "tests/sim/CrateScene.h"
 
@@ -72,8 +73,8 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    LmfBench::Table table;
+    table.Run(argc, argv);
 
     BenchWorld world;
     const std::size_t before = HeapInUse();
@@ -87,5 +88,9 @@ int main(int argc, char** argv)
                 "one whole-scene copy would hold %.1f MiB\n",
                 kEntities, static_cast<double>(history) / 1024.0, world.state.history.UndoCount(),
                 static_cast<double>(wholeScene) / (1024.0 * 1024.0));
+    table.AddFigure("history of 100 field edits, 10,000 entities", static_cast<double>(history) / 1024.0, "KiB");
+    table.AddFigure("one whole-scene copy, 10,000 entities", static_cast<double>(wholeScene) / (1024.0 * 1024.0),
+                    "MiB");
+    table.Print();
     return 0;
 }

@@ -93,7 +93,7 @@ int ListingIndex(const fs::path& folder, const std::string& name)
 }
 
 template <typename Visit>
-void ForEachPixel(const LmfTest::Image& image, const Lmf::PanelRect& rect, Visit visit)
+void ForEachPixel(const LmfTest::Picture& image, const Lmf::PanelRect& rect, Visit visit)
 {
     const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
     const int y1 = std::min(image.height, static_cast<int>(rect.position.y + rect.size.y));
@@ -104,7 +104,7 @@ void ForEachPixel(const LmfTest::Image& image, const Lmf::PanelRect& rect, Visit
         }
 }
 
-std::size_t DistinctColours(const LmfTest::Image& image, const Lmf::PanelRect& rect)
+std::size_t DistinctColours(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
 {
     std::set<std::uint32_t> colours;
     ForEachPixel(image, rect, [&](std::uint32_t colour) { colours.insert(colour); });
@@ -113,7 +113,7 @@ std::size_t DistinctColours(const LmfTest::Image& image, const Lmf::PanelRect& r
 
 // The share of the rectangle's pixels that differ from its most common colour (the clear
 // colour of an empty view).
-double CoveredShare(const LmfTest::Image& image, const Lmf::PanelRect& rect)
+double CoveredShare(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
 {
     std::map<std::uint32_t, std::size_t> counts;
     std::size_t total = 0;
@@ -129,7 +129,7 @@ double CoveredShare(const LmfTest::Image& image, const Lmf::PanelRect& rect)
 
 // The vertical centres of the 30-pixel buttons crossing column x between y0 and y1, found by
 // their blue fill on the dark window background.
-std::vector<int> ButtonCentres(const LmfTest::Image& image, int x, int y0, int y1)
+std::vector<int> ButtonCentres(const LmfTest::Picture& image, int x, int y0, int y1)
 {
     std::vector<int> centres;
     int runStart = -1;
@@ -215,7 +215,7 @@ protected:
     Layout layout;
     fs::path quickSave;
     json demoScene;
-    LmfTest::Image lastShot;
+    LmfTest::Picture lastShot;
 };
 
 // A drawn scene has thousands of shades; an empty view is one clear colour.

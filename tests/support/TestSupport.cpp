@@ -69,9 +69,9 @@ std::string ReadFile(const fs::path& path)
     return ss.str();
 }
 
-Image LoadPng(const fs::path& path)
+Picture LoadPng(const fs::path& path)
 {
-    Image image;
+    Picture image;
     int channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
     if (pixels) {
@@ -282,7 +282,7 @@ std::optional<int> Program::ExitThroughFileMenu()
     const fs::path shot = logFile.string() + ".png";
     const auto menuOpen = [&] {
         Screenshot(shot);
-        const Image image = LoadPng(shot);
+        const Picture image = LoadPng(shot);
         for (int x = 32; x < 52 && x < image.width; ++x)
             if (image.At(x, 31)[2] > image.At(x, 31)[0] + 40)
                 return false;

@@ -44,14 +44,14 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 
 // An RGB picture, e.g. a screenshot; empty when the file does not decode.
-struct Image {
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;
 
     const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
-Image LoadPng(const std::filesystem::path& path);
+Picture LoadPng(const std::filesystem::path& path);
 
 // Captures everything written to standard output (std::cout and printf) while alive.
 class StdoutCapture {

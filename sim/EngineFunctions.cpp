@@ -1,14 +1,15 @@
 #include "sim/EngineFunctions.h"
 
 #include <array>
-#include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include <lua.hpp>
 
 #include "scene/Components.h"
+#include "scene/ConsoleLog.h"
 #include "sim/ScriptEngine.h"
 
 namespace Lmf {
@@ -34,13 +35,14 @@ std::optional<std::string_view> TextArgument(lua_State* state, int index)
 int Print(lua_State* state)
 {
     const int count = lua_gettop(state);
+    std::string line;
     for (int i = 1; i <= count; ++i) {
         if (const auto text = TextArgument(state, i)) {
-            std::cout << "[LUA] ";
-            std::cout.write(text->data(), static_cast<std::streamsize>(text->size()));
+            line += "[LUA] ";
+            line += *text;
         }
     }
-    std::cout << std::endl;
+    PrintLine(line);
     return 0;
 }
 

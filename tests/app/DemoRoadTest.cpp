@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -64,6 +65,21 @@ struct Layout {
     {
         const auto image = SceneImage();
         return image.position + image.size * 0.5f;
+    }
+    glm::vec2 FileMenu() const { return {24.0f, menuBarHeight / 2.0f}; }
+    // The centre of the open "File" menu's item at index: "Save", "Load", "Exit".
+    glm::vec2 FileMenuItem(int index) const
+    {
+        const float first = menuBarHeight + style.WindowPadding.y + kFontSize / 2.0f + 2.0f;
+        return {40.0f, first + static_cast<float>(index) * (kFontSize + style.ItemSpacing.y)};
+    }
+    // The console's list of lines: the panel below its title bar and the "Clear" button row.
+    Lmf::PanelRect ConsoleLines() const
+    {
+        const auto console = Tile(Lmf::Panel::Console);
+        const float top = titleBarHeight + style.WindowPadding.y + menuBarHeight + 2.0f * style.ItemSpacing.y;
+        return {console.position + glm::vec2(style.WindowPadding.x, top),
+                console.size - glm::vec2(2.0f * style.WindowPadding.x, top + style.WindowPadding.y)};
     }
     // The centre of the asset browser's button at a listing index. Cells are 96-pixel buttons
     // with a one-line caption below; inside a sub-folder the "<-" button comes first.
@@ -170,6 +186,31 @@ std::vector<int> ButtonCentres(const Image& image, int x, int y0, int y1)
     return centres;
 }
 
+// How many rows of text in the rectangle, counted upwards from the last, show exactly what the
+// last one shows. A row of text is a run of pixel rows holding bright (text) pixels.
+int RepeatsOfLastTextRow(const Image& image, const Lmf::PanelRect& rect)
+{
+    const int x0 = static_cast<int>(rect.position.x);
+    const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
+    const int y1 = std::min(image.height, static_cast<int>(rect.position.y + rect.size.y));
+    std::vector<std::vector<unsigned char>> rows;
+    bool inRow = false;
+    for (int y = static_cast<int>(rect.position.y); y < y1; ++y) {
+        bool bright = false;
+        for (int x = x0; x < x1 && !bright; ++x)
+            bright = std::min({image.At(x, y)[0], image.At(x, y)[1], image.At(x, y)[2]}) > 150;
+        if (bright && !inRow)
+            rows.emplace_back();
+        if (bright)
+            rows.back().insert(rows.back().end(), image.At(x0, y), image.At(x1 - 1, y) + 3);
+        inRow = bright;
+    }
+    int repeats = 0;
+    for (auto row = rows.rbegin(); row != rows.rend() && *row == rows.back(); ++row)
+        ++repeats;
+    return repeats;
+}
+
 const json* FindEntity(const json& scene, const std::string& tag)
 {
     for (const json& entity : scene)
@@ -209,18 +250,33 @@ protected:
         ASSERT_TRUE(program->WaitForWindow(60.0)) << program->Output();
     }
 
-    // Holds keys until the program logs text once more (a very slow frame can miss a short
-    // hold), then lets the frame after the release finish.
-    void HoldUntilLogged(const std::string& keys, const std::string& text)
+    // Repeats an input until the program logs text once more (a very slow frame can miss a
+    // short hold or a click), then lets the frame after it finish.
+    void RepeatUntilLogged(const std::function<void()>& input, const std::string& what, const std::string& text)
     {
         const int before = static_cast<int>(CountLines(text));
         bool logged = false;
         for (int attempt = 0; attempt < 3 && !logged; ++attempt) {
-            program->HoldKeys(keys, 0.6);
+            input();
             logged = program->WaitForOutput(text, 20.0, before + 1);
         }
-        ASSERT_TRUE(logged) << keys << " did not log " << text << "\n" << program->Output();
+        ASSERT_TRUE(logged) << what << " did not log " << text << "\n" << program->Output();
         Pause(0.5);
+    }
+    void HoldUntilLogged(const std::string& keys, const std::string& text)
+    {
+        RepeatUntilLogged([&] { program->HoldKeys(keys, 0.6); }, keys, text);
+    }
+    // Opens "File" and clicks its item at index (see Layout::FileMenuItem).
+    void ChooseFromFileMenuUntilLogged(int item, const std::string& text)
+    {
+        RepeatUntilLogged(
+            [&] {
+                Click(layout.FileMenu());
+                Pause(1.0);
+                Click(layout.FileMenuItem(item));
+            },
+            "File menu item " + std::to_string(item), text);
     }
 
     // Left Control+S, then the file read back.
@@ -368,14 +424,61 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     EXPECT_GT(SceneColours("5-stopped.png"), kDrawnSceneColours);
 
     // 6. File > Exit ends the program normally, and it said nothing alarming on the way.
-    Click({24.0f, layout.menuBarHeight / 2.0f});
+    Click(layout.FileMenu());
     Pause(1.0);
-    Click({40.0f, layout.menuBarHeight + layout.style.WindowPadding.y + kFontSize / 2.0f + 2.0f});
+    Click(layout.FileMenuItem(2));
     EXPECT_EQ(program->WaitForExit(60.0), 0);
     const std::regex alarming(R"(CRASH|ERR|rror|ailed|\[LUA|annot|ould not|arning)");
     std::istringstream out(program->Output());
     for (std::string line; std::getline(out, line);)
         EXPECT_FALSE(std::regex_search(line, alarming)) << line;
+}
+
+} // namespace
+
+namespace {
+
+// A script's words show in the "Console" panel after PLAY, and "File" > "Save" and "Load" do
+// what left Control+S and L do, once per click.
+TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
+{
+    work.Write("assets/scripts/speaker.lua", "function OnUpdate(dt, x, y, z) print('Lumenword') return x, y, z end\n");
+    json scene = demoScene;
+    scene.push_back({{"Tag", "Speaker"},
+                     {"Transform", {{"Pos", {0, 0, 0}}, {"Rot", {0, 0, 0}}, {"Scl", {1, 1, 1}}}},
+                     {"Script", "assets/scripts/speaker.lua"}});
+    std::ofstream(quickSave) << scene.dump(4) << "\n";
+    HoldUntilLogged("Control_L+l", "Scene Loaded!");
+
+    // In edit mode the console holds the load's line and nothing repeats. Playing, the script
+    // prints a line per frame and the panel follows them: its rows end in a run of the same line.
+    const Lmf::PanelRect consoleLines = layout.ConsoleLines();
+    program->Screenshot(ScreenshotFolder() / "6-console-edit.png");
+    EXPECT_LT(RepeatsOfLastTextRow(LoadPng(ScreenshotFolder() / "6-console-edit.png"), consoleLines), 3);
+    Click(layout.PlayButtonCentre());
+    ASSERT_TRUE(program->WaitForOutput("[LUA] Lumenword", 60.0, 30)) << program->Output();
+    program->Screenshot(ScreenshotFolder() / "7-console-playing.png");
+    EXPECT_GE(RepeatsOfLastTextRow(LoadPng(ScreenshotFolder() / "7-console-playing.png"), consoleLines), 5);
+    Click(layout.PlayButtonCentre());
+    Pause(1.0);
+
+    // "File" > "Save" writes the quick-save, once.
+    fs::remove(quickSave);
+    Click(layout.FileMenu());
+    Pause(1.0);
+    program->Screenshot(ScreenshotFolder() / "8-file-menu.png");
+    Click(layout.FileMenu()); // closes it again, so the helper below opens it as always
+    Pause(1.0);
+    ChooseFromFileMenuUntilLogged(0, "Scene Saved!");
+    const json saved = json::parse(LmfTest::ReadFile(quickSave));
+    EXPECT_NE(FindEntity(saved, "Speaker"), nullptr) << saved.dump(2);
+
+    // "File" > "Load" reads it back, once; by then frames have run, and the one click saved once.
+    const std::size_t loads = CountLines("Scene Loaded!");
+    ChooseFromFileMenuUntilLogged(1, "Scene Loaded!");
+    Pause(1.0);
+    EXPECT_EQ(CountLines("Scene Saved!"), 1u) << program->Output();
+    EXPECT_EQ(CountLines("Scene Loaded!"), loads + 1) << program->Output();
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST(EditorProgram, CreatedEntityIsSavedAndExitEndsTheProgramCleanly)
               std::string::npos);
 
     program.Click(24, 9);  // "File"
-    program.Click(40, 32); // "Exit"
+    program.Click(40, 66); // "Exit", below "Save" and "Load"
     EXPECT_EQ(program.WaitForExit(), 0);
 }
 

@@ -1,0 +1,129 @@
+// A script printing 10,000 lines in one frame: written to standard output alone, and through
+// PrintLine, which also keeps them for the "Console" panel. Standard output goes to /dev/null
+// while measuring, as when nobody reads it; then the panel's draw with a full buffer.
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include "editor/Panels.h"
+#include "scene/ConsoleLog.h"
+
+namespace {
+
+constexpr int kLinesPerFrame = 10000;
+
+// Points standard output at /dev/null while alive.
+class DiscardedStdout {
+public:
+    DiscardedStdout()
+    {
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~DiscardedStdout()
+    {
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    DiscardedStdout(const DiscardedStdout&) = delete;
+    DiscardedStdout& operator=(const DiscardedStdout&) = delete;
+
+private:
+    int saved = -1;
+};
+
+// Lines as a script prints them, each a little different.
+std::vector<std::string> ScriptLines()
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLinesPerFrame; ++i)
+        lines.push_back("[LUA] enemy " + std::to_string(i) + " at x = " + std::to_string(i * 0.25) + ", z = 3.5");
+    return lines;
+}
+
+// Exactly what the engine wrote before the console existed: the text, a line end, a flush.
+void BM_StandardOutputOnly(benchmark::State& state)
+{
+    const std::vector<std::string> lines = ScriptLines();
+    DiscardedStdout discarded;
+    for (auto _ : state)
+        for (const std::string& line : lines)
+            std::cout << line << std::endl;
+}
+BENCHMARK(BM_StandardOutputOnly)->Unit(benchmark::kMillisecond);
+
+void BM_PrintLine(benchmark::State& state)
+{
+    const std::vector<std::string> lines = ScriptLines();
+    DiscardedStdout discarded;
+    for (auto _ : state)
+        for (const std::string& line : lines)
+            Lmf::PrintLine(line);
+    Lmf::EngineConsole().Clear();
+}
+BENCHMARK(BM_PrintLine)->Unit(benchmark::kMillisecond);
+
+// One UI frame of the panel alone with the buffer full; the list clipper draws only the rows
+// in view.
+void BM_ConsolePanelFull(benchmark::State& state)
+{
+    for (const std::string& line : ScriptLines())
+        Lmf::EngineConsole().Add(line, Lmf::LineKind::Info);
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1600.0f, 900.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        Lmf::DrawConsole();
+        ImGui::Render();
+    }
+    ImGui::DestroyContext();
+    Lmf::EngineConsole().Clear();
+}
+BENCHMARK(BM_ConsolePanelFull)->Unit(benchmark::kMicrosecond);
+
+class OverheadReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    OverheadReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& times = reporter.milliseconds;
+    const auto alone = times.find("BM_StandardOutputOnly");
+    const auto through = times.find("BM_PrintLine");
+    if (alone != times.end() && through != times.end())
+        std::printf("10,000 lines per frame: standard output %.2f ms, through PrintLine %.2f ms: the console adds "
+                    "%.2f ms, %.0f%% of what standard output costs (goal: at most 100%%)\n",
+                    alone->second, through->second, through->second - alone->second,
+                    100.0 * (through->second - alone->second) / alone->second);
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,13 +83,9 @@ void BM_ConsolePanelFull(benchmark::State& state)
     for (const std::string& line : ScriptLines())
         Lmf::EngineConsole().Add(line, Lmf::LineKind::Info);
     ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1600.0f, 900.0f);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::GetIO().DisplaySize = ImVec2(1600.0f, 900.0f);
+    ImGui::GetIO().Fonts->Build();
     for (auto _ : state) {
         ImGui::NewFrame();
         Lmf::DrawConsole();
@@ -99,14 +96,26 @@ void BM_ConsolePanelFull(benchmark::State& state)
 }
 BENCHMARK(BM_ConsolePanelFull)->Unit(benchmark::kMicrosecond);
 
+// Console output, then the console's share of the cost. CPU time (the kernel's part of the
+// writes included) is disturbed less than wall time by other processes on a shared machine.
 class OverheadReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            milliseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
     }
+    // The median when the runs were repeated.
+    std::optional<double> Time(const std::string& name) const
+    {
+        for (const std::string& key : {name + "_median", name})
+            if (const auto found = milliseconds.find(key); found != milliseconds.end())
+                return found->second;
+        return std::nullopt;
+    }
+
+private:
     std::map<std::string, double> milliseconds;
 };
 
@@ -117,13 +126,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     OverheadReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& times = reporter.milliseconds;
-    const auto alone = times.find("BM_StandardOutputOnly");
-    const auto through = times.find("BM_PrintLine");
-    if (alone != times.end() && through != times.end())
-        std::printf("10,000 lines per frame: standard output %.2f ms, through PrintLine %.2f ms: the console adds "
-                    "%.2f ms, %.0f%% of what standard output costs (goal: at most 100%%)\n",
-                    alone->second, through->second, through->second - alone->second,
-                    100.0 * (through->second - alone->second) / alone->second);
+    const auto alone = reporter.Time("BM_StandardOutputOnly");
+    const auto through = reporter.Time("BM_PrintLine");
+    if (alone && through)
+        std::printf("10,000 lines per frame, CPU: standard output %.2f ms, through PrintLine %.2f ms; the console "
+                    "adds %.2f ms, %.0f%% of what standard output costs (goal: at most 100%%)\n",
+                    *alone, *through, *through - *alone, 100.0 * (*through - *alone) / *alone);
     return 0;
 }

@@ -187,23 +187,25 @@ std::vector<int> ButtonCentres(const Image& image, int x, int y0, int y1)
 }
 
 // How many rows of text in the rectangle, counted upwards from the last, show exactly what the
-// last one shows. A row of text is a run of pixel rows holding bright (text) pixels.
+// last one shows. A row of text is a run of pixel rows holding bright (text) pixels, compared
+// by where its bright pixels are (the scroll bar beside it is dark).
 int RepeatsOfLastTextRow(const Image& image, const Lmf::PanelRect& rect)
 {
     const int x0 = static_cast<int>(rect.position.x);
     const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
     const int y1 = std::min(image.height, static_cast<int>(rect.position.y + rect.size.y));
-    std::vector<std::vector<unsigned char>> rows;
+    std::vector<std::vector<bool>> rows;
     bool inRow = false;
     for (int y = static_cast<int>(rect.position.y); y < y1; ++y) {
-        bool bright = false;
-        for (int x = x0; x < x1 && !bright; ++x)
-            bright = std::min({image.At(x, y)[0], image.At(x, y)[1], image.At(x, y)[2]}) > 150;
-        if (bright && !inRow)
+        std::vector<bool> bright;
+        for (int x = x0; x < x1; ++x)
+            bright.push_back(std::min({image.At(x, y)[0], image.At(x, y)[1], image.At(x, y)[2]}) > 150);
+        const bool text = std::find(bright.begin(), bright.end(), true) != bright.end();
+        if (text && !inRow)
             rows.emplace_back();
-        if (bright)
-            rows.back().insert(rows.back().end(), image.At(x0, y), image.At(x1 - 1, y) + 3);
-        inRow = bright;
+        if (text)
+            rows.back().insert(rows.back().end(), bright.begin(), bright.end());
+        inRow = text;
     }
     int repeats = 0;
     for (auto row = rows.rbegin(); row != rows.rend() && *row == rows.back(); ++row)

@@ -1,12 +1,12 @@
 #include "app/Application.h"
 
 #include <chrono>
-#include <csignal>
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
 #include "app/Logger.h"
+#include "app/TerminationSignal.h"
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
 #include "render/ScenePass.h"
@@ -16,10 +16,6 @@
 namespace Lmf {
 
 namespace {
-
-volatile std::sig_atomic_t shutdownRequested = 0;
-
-void OnTerminationSignal(int) { shutdownRequested = 1; }
 
 void LogSceneFileResult(const SceneFileResult& result, const char* success, const char* failurePrefix)
 {
@@ -45,9 +41,7 @@ void QuickLoad(Scene& scene)
 Application::Application()
 {
     // Installed first, so a termination request during start-up still shuts down in order.
-    shutdownRequested = 0;
-    std::signal(SIGINT, OnTerminationSignal);
-    std::signal(SIGTERM, OnTerminationSignal);
+    InstallTerminationHandlers();
 
     InitLogger();
     window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
@@ -125,7 +119,7 @@ void Application::Run()
         }
 
         glfwSwapBuffers(handle);
-        if (shutdownRequested)
+        if (TerminationRequested())
             glfwSetWindowShouldClose(handle, GLFW_TRUE);
     }
 }

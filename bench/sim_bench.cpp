@@ -1,5 +1,6 @@
-// Play-mode simulation: the physics step, and the script dispatch against a reference that
-// re-reads and recompiles every script for every entity and frame.
+// Play-mode simulation: the physics step against the direct one at three scene sizes, and the
+// script dispatch against a reference that re-reads and recompiles every script for every entity
+// and frame.
 
 #include <cstdio>
 #include <map>
@@ -14,30 +15,33 @@
 #include "sim/ScriptDispatch.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
+#include "tests/sim/CrateScene.h"
+#include "tests/sim/ReferencePhysics.h"
 
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-// 1,000 falling bodies above a floor of 1,000 static boxes; they land during the run.
+// The crate scene of the given size, stepped by the engine and by the direct step that tests
+// every moving body against every collider.
 void BM_PhysicsStep(benchmark::State& state)
 {
     Lmf::Scene scene;
-    for (int i = 0; i < 1000; ++i) {
-        const float x = static_cast<float>(i % 40) * 1.5f;
-        const float z = static_cast<float>(i / 40) * 1.5f;
-        const Lmf::EntityHandle floor = scene.create();
-        scene.emplace<Lmf::TransformComponent>(floor, glm::vec3(x, 0.0f, z));
-        scene.emplace<Lmf::BoxColliderComponent>(floor);
-        const Lmf::EntityHandle body = scene.create();
-        scene.emplace<Lmf::TransformComponent>(body, glm::vec3(x, 2.0f + static_cast<float>(i % 7), z));
-        scene.emplace<Lmf::RigidBodyComponent>(body);
-        scene.emplace<Lmf::BoxColliderComponent>(body);
-    }
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
     for (auto _ : state)
         Lmf::PhysicsSystem::Step(scene, kFrameTime);
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsStepReference(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        LmfTest::ReferencePhysicsStep(scene, kFrameTime);
+}
+// Not at 100,000: one direct step there takes about 25 s.
+BENCHMARK(BM_PhysicsStepReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A character controller of a few dozen lines, in five variants.
 std::string ControllerScript(int variant)

@@ -24,9 +24,9 @@ void SaveEditorLayout()
         ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
 }
 
-MenuCommand EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
-                         std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                         SceneState* sceneState)
+MenuCommand EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera,
+                                EnvironmentSettings& environment, std::uint32_t sceneTexture,
+                                std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -38,9 +38,9 @@ MenuCommand EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCame
     return command;
 }
 
-MenuCommand EditorState::DrawPanels(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
-                             std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                             SceneState* sceneState)
+MenuCommand EditorState::DrawPanels(Scene& scene, const EditorCameraView& editorCamera,
+                                    EnvironmentSettings& environment, std::uint32_t sceneTexture,
+                                    std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
     DrawToolbar(scene, *sceneState);
     const MenuCommand command = DrawMainMenu();

@@ -47,15 +47,21 @@ test-sanitize: deps
 		$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure; \
 	fi
 
-# Fuzzes the scene reader with libFuzzer for FUZZ_SECONDS, starting from fuzz/corpus/scene.
+# Fuzzes FUZZ_TARGET with libFuzzer for FUZZ_SECONDS, starting from fuzz/corpus/FUZZ_TARGET:
+# scene (the scene reader) or script (the script engine; scripts' printing is muted).
 # New inputs go to the build folder's corpus, so the checked-in seeds stay as they are.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_TARGET ?= scene
+FUZZ_PROGRAM_scene = fuzz_scene_reader
+FUZZ_PROGRAM_script = fuzz_script_engine
+FUZZ_FLAGS_script = -close_fd_mask=1
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLF_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_scene_reader
-	@mkdir -p $(FUZZ_DIR)/corpus/scene
-	./$(FUZZ_DIR)/fuzz/fuzz_scene_reader -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-		-print_final_stats=1 -dict=fuzz/scene.dict $(FUZZ_DIR)/corpus/scene fuzz/corpus/scene
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_PROGRAM_$(FUZZ_TARGET))
+	@mkdir -p $(FUZZ_DIR)/corpus/$(FUZZ_TARGET)
+	./$(FUZZ_DIR)/fuzz/$(FUZZ_PROGRAM_$(FUZZ_TARGET)) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+		-print_final_stats=1 $(FUZZ_FLAGS_$(FUZZ_TARGET)) -dict=fuzz/$(FUZZ_TARGET).dict \
+		$(FUZZ_DIR)/corpus/$(FUZZ_TARGET) fuzz/corpus/$(FUZZ_TARGET)

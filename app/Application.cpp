@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/Logger.h"
+#include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
@@ -44,9 +45,9 @@ Application::Application()
     InstallTerminationHandlers();
 
     InitLogger();
-    window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
-    sceneFramebuffer = std::make_unique<Framebuffer>(1600, 900);
-    previewFramebuffer = std::make_unique<Framebuffer>(800, 600);
+    window = std::make_unique<Window>(kWindowSize.x, kWindowSize.y, "Lumenforge 2025");
+    sceneFramebuffer = std::make_unique<Framebuffer>(kWindowSize.x, kWindowSize.y);
+    previewFramebuffer = std::make_unique<Framebuffer>(kPreviewSize.x, kPreviewSize.y);
     renderer = std::make_unique<Renderer>();
     editorState = std::make_unique<EditorState>();
     scriptEngine = std::make_unique<ScriptEngine>();
@@ -74,6 +75,7 @@ void Application::Run()
     glEnable(GL_DEPTH_TEST);
 
     GLFWwindow* handle = window->handle;
+    const KeyQuery scriptKeys = ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
     while (!glfwWindowShouldClose(handle)) {
         const auto now = Clock::now();
         const float deltaTime =
@@ -86,7 +88,7 @@ void Application::Run()
         if (sceneState == SceneState::Play) {
             PhysicsSystem::Step(scene, deltaTime);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-            scriptEngine->Update(scene, deltaTime, handle);
+            scriptEngine->Update(scene, deltaTime, scriptKeys);
         } else {
             editorCamera->Update(deltaTime, handle);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
@@ -104,7 +106,7 @@ void Application::Run()
                       {editorCamera->view, editorCamera->projection}, deltaTime);
 
         switch (editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
-                                    sceneFramebuffer->colorTexture, previewTexture, &viewportSize, &sceneState)) {
+                                    sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState)) {
         case MenuCommand::Save:
             QuickSave(scene);
             break;

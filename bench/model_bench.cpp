@@ -20,29 +20,36 @@ namespace {
 
 constexpr int kFramesPerAnimation = 240;
 
-using UpdateFunction = void (*)(Lmf::Model&, Lmf::MeshComponent&);
-
-void EngineUpdate(Lmf::Model& model, Lmf::MeshComponent& mesh) { model.UpdateAnimation(mesh); }
-
 // Plays every animation of the file in turn, 4 s each (longer than any of them, so each wraps), a
 // 60 Hz frame per update.
-void BM_Update(benchmark::State& state, const std::string& path, UpdateFunction update)
+template <typename Animated>
+void PlayEveryAnimation(benchmark::State& state, Animated& model, int animations)
 {
-    Lmf::Model model(path, Lmf::GpuUpload::Later);
-    if (model.animationNames.empty()) {
-        state.SkipWithError("no animations");
-        return;
-    }
     Lmf::MeshComponent mesh;
     mesh.playing = true;
-    const int animations = static_cast<int>(model.animationNames.size());
     int frame = 0;
     for (auto _ : state) {
         mesh.animationIndex = (frame / kFramesPerAnimation) % animations;
         mesh.time = static_cast<float>(frame % kFramesPerAnimation) / 60.0f;
-        update(model, mesh);
-        benchmark::DoNotOptimize(model.finalBoneMatrices.data());
+        model.UpdateAnimation(mesh);
+        benchmark::DoNotOptimize(model.Palette().data());
         ++frame;
+    }
+}
+
+void BM_Update(benchmark::State& state, const std::string& path, bool directWalk)
+{
+    Lmf::Model model(path, Lmf::GpuUpload::Later);
+    const int animations = static_cast<int>(model.AnimationNames().size());
+    if (animations == 0) {
+        state.SkipWithError("no animations");
+        return;
+    }
+    if (directWalk) {
+        LmfTest::ReferenceModel reference(path);
+        PlayEveryAnimation(state, reference, animations);
+    } else {
+        PlayEveryAnimation(state, model, animations);
     }
 }
 
@@ -50,7 +57,7 @@ void BM_Import(benchmark::State& state, const std::string& path, Lmf::GpuUpload 
 {
     for (auto _ : state) {
         Lmf::Model model(path, upload);
-        benchmark::DoNotOptimize(model.vao);
+        benchmark::DoNotOptimize(model.Imported());
     }
 }
 
@@ -124,9 +131,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> files{"robot.glb", "greenman.glb"};
     for (const std::string& file : files) {
         const std::string path = (*assets / file).string();
-        benchmark::RegisterBenchmark(("Update/engine/" + file).c_str(), BM_Update, path, &EngineUpdate);
-        benchmark::RegisterBenchmark(("Update/reference/" + file).c_str(), BM_Update, path,
-                                     &LmfTest::ReferenceUpdateAnimation);
+        benchmark::RegisterBenchmark(("Update/engine/" + file).c_str(), BM_Update, path, false);
+        benchmark::RegisterBenchmark(("Update/reference/" + file).c_str(), BM_Update, path, true);
     }
     const std::string robot = (*assets / "robot.glb").string();
     benchmark::RegisterBenchmark("Import/cpu/robot.glb", BM_Import, robot, Lmf::GpuUpload::Later)

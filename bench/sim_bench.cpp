@@ -11,7 +11,9 @@
 #include <lua.hpp>
 
 #include "scene/Components.h"
+#include "sim/EngineFunctions.h"
 #include "sim/PhysicsSystem.h"
+#include "sim/ScriptBudget.h"
 #include "sim/ScriptDispatch.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
@@ -106,37 +108,57 @@ struct ScriptScene {
     }
 };
 
-// The dispatch as it would be without the chunk cache: every entity loads its file anew.
-void RecompilingUpdate(lua_State* state, Lmf::Scene& scene, float deltaTime)
-{
-    Lmf::ScriptEngine::currentScene = &scene;
-    Lmf::ScriptEngine::currentWindow = nullptr;
-    scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
-        [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
-            Lmf::ScriptEngine::currentEntity = entity;
-            if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
-                Lmf::ReportLuaError(state, "[LUA ERR] ");
-                return;
-            }
-            Lmf::RunLoadedScript(state, deltaTime, transform.position);
-        });
-}
+// The dispatch as it would be without the chunk cache: a state set up as the engine's, where
+// every entity loads its file anew.
+class RecompilingEngine {
+public:
+    RecompilingEngine()
+        : state(luaL_newstate())
+    {
+        luaL_openlibs(state);
+        Lmf::RegisterEngineFunctions(state, targets);
+        Lmf::AttachScriptBudget(state, budget);
+    }
+    ~RecompilingEngine() { lua_close(state); }
+    RecompilingEngine(const RecompilingEngine&) = delete;
+    RecompilingEngine& operator=(const RecompilingEngine&) = delete;
+
+    void Update(Lmf::Scene& scene, float deltaTime)
+    {
+        targets.scene = &scene;
+        scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
+            [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
+                targets.entity = entity;
+                if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
+                    Lmf::ReportLuaError(state, "[LUA ERR] ");
+                    return;
+                }
+                Lmf::RunLoadedScript(state, deltaTime, transform.position);
+            });
+    }
+
+private:
+    Lmf::ScriptBudget budget;
+    Lmf::SoundPlayer sound;
+    Lmf::ScriptTargets targets{sound};
+    lua_State* state;
+};
 
 void BM_ScriptsCached(benchmark::State& state)
 {
     ScriptScene scripts;
     Lmf::ScriptEngine engine;
     for (auto _ : state)
-        engine.Update(scripts.scene, kFrameTime, nullptr);
+        engine.Update(scripts.scene, kFrameTime, {});
 }
 BENCHMARK(BM_ScriptsCached)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptsRecompiled(benchmark::State& state)
 {
     ScriptScene scripts;
-    Lmf::ScriptEngine engine;
+    RecompilingEngine engine;
     for (auto _ : state)
-        RecompilingUpdate(engine.state, scripts.scene, kFrameTime);
+        engine.Update(scripts.scene, kFrameTime);
 }
 BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
 

@@ -24,7 +24,7 @@ void SaveEditorLayout()
         ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
 }
 
-MenuCommand EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera,
+MenuCommand EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
                                 EnvironmentSettings& environment, std::uint32_t sceneTexture,
                                 std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
@@ -38,7 +38,7 @@ MenuCommand EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCame
     return command;
 }
 
-MenuCommand EditorState::DrawPanels(Scene& scene, const EditorCameraView& editorCamera,
+MenuCommand EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
                                     EnvironmentSettings& environment, std::uint32_t sceneTexture,
                                     std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {

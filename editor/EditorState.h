@@ -31,12 +31,12 @@ struct EditorState {
 
     // One UI frame: begins it, draws every panel, renders it into the window. Returns what the
     // "File" menu asked for.
-    MenuCommand DrawUI(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+    MenuCommand DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                        std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                        SceneState* sceneState);
 
     // The panels alone, between a UI frame's begin and end.
-    MenuCommand DrawPanels(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+    MenuCommand DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                            std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                            SceneState* sceneState);
 };

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "render/CameraMatrices.h"
 #include "scene/Components.h"
 
 namespace Lmf {
@@ -24,15 +25,9 @@ glm::mat4 RecomposeMatrixFromComponents(const glm::vec3& position, const glm::ve
 // is zero, and which of the equivalent angle triples (the one nearest the stored angles).
 void DecomposeMatrixToComponents(const glm::mat4& matrix, TransformComponent& fields);
 
-// The editor camera as the gizmo needs it.
-struct EditorCameraView {
-    glm::mat4 view{1.0f};
-    glm::mat4 projection{1.0f};
-};
-
 // Where the camera's image is shown on screen.
 struct GizmoView {
-    EditorCameraView camera;
+    CameraMatrices camera; // the editor camera
     glm::vec2 origin{0.0f}; // top-left of the image
     glm::vec2 size{1.0f};
 };

@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/Logger.h"
+#include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
@@ -83,7 +84,9 @@ void Application::RunFrame(float deltaTime)
     if (sceneState == SceneState::Play) {
         PhysicsSystem::Step(scene, deltaTime);
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-        scriptEngine->Update(scene, deltaTime, handle);
+        const KeyQuery scriptKeys =
+            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
+        scriptEngine->Update(scene, deltaTime, scriptKeys);
     } else {
         editorCamera->Update(deltaTime, handle);
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });

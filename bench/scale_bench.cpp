@@ -2,7 +2,8 @@
 // temporary asset folder, through the real program's frame under a hidden window. Prints one
 // table: load, save, physics step (engine and direct reference, up to 10,000), edit-mode and
 // play-mode frames, the hierarchy panel alone, and the peak memory once the largest scene is
-// loaded and drawn. At 10,000 it also times a bare loop issuing the edit frame's scene draws.
+// loaded and drawn. At 10,000 it also times the edit frame's scene pass against a bare loop issuing
+// the same draws.
 // Needs a display (xvfb-run).
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <imgui/backends/imgui_impl_opengl3.h>
 
 #include "app/Application.h"
+#include "bench/support/BenchTable.h"
 #include "editor/Panels.h"
 #include "render/Frustum.h"
 #include "render/MainShader.h"
@@ -78,7 +80,7 @@ Times Measure(int runs, const std::function<void()>& work)
 struct Row {
     int entities = 0;
     double loadMs = NAN, saveMs = NAN, stepMs = NAN, referenceMs = NAN;
-    Times edit, play, playStill, hierarchy, bare;
+    Times edit, play, playStill, hierarchy, scenePass, bare;
 };
 
 // The editor camera where the scene's camera stands, so both modes see the same crates.
@@ -118,9 +120,20 @@ Times HierarchyDraw(Lmf::Application& app, int runs)
     return {Median(wall), Median(cpu)};
 }
 
-// The scene draws of an edit frame with nothing of the engine around them: the crates the camera
-// can see, their matrices computed beforehand, locations looked up once, one texture and one
-// vertex array bound once; then the swap, as the engine's frame ends.
+// The edit frame's scene pass alone, waited for, as the render benchmark times it.
+Times ScenePass(Lmf::Application& app, int runs)
+{
+    const Lmf::CameraMatrices camera{app.editorCamera->view, app.editorCamera->projection};
+    return Measure(runs, [&] {
+        Lmf::BeginScenePass(*app.sceneFramebuffer, app.viewportSize);
+        Lmf::DrawScenePass(*app.renderer, app.scene, app.environment, Lmf::SceneState::Edit, app.viewportSize,
+                           camera, kFrameTime);
+        glFinish();
+    });
+}
+
+// The same scene draws with nothing of the engine around them: the crates the camera can see,
+// their matrices computed beforehand, locations looked up once, one texture bound once.
 Times BareDraws(Lmf::Application& app, int frames)
 {
     const Lmf::GlProgram mainProgram = Lmf::CreateShaderProgram(Lmf::kMainVertexSource, Lmf::kMainFragmentSource);
@@ -166,7 +179,7 @@ Times BareDraws(Lmf::Application& app, int frames)
         }
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glfwSwapBuffers(app.window->handle);
+        glFinish();
     });
 }
 
@@ -198,8 +211,10 @@ Row MeasureScene(Lmf::Application& app, int entities)
     LookLikeSceneCamera(*app.editorCamera);
     row.edit = Frames(app, frames);
     row.hierarchy = HierarchyDraw(app, frames);
-    if (entities == 10000)
+    if (entities == 10000) {
+        row.scenePass = ScenePass(app, frames);
         row.bare = BareDraws(app, frames);
+    }
 
     app.sceneState = Lmf::SceneState::Play;
     Load(app); // the crates start from the top again
@@ -214,9 +229,9 @@ Row MeasureScene(Lmf::Application& app, int entities)
 
 void PrintTable(const std::vector<Row>& rows, double peakMiB)
 {
-    std::printf("\n| entities | load ms | save ms | step ms | reference ms | reference / step | edit frame ms "
-                "(main-thread CPU) | play frame ms | play, none falling ms | fps ratio falling / none | "
-                "hierarchy ms |\n");
+    std::printf("\nFrames are wall time (main-thread CPU in brackets); the hierarchy is CPU time.\n");
+    std::printf("| entities | load ms | save ms | step ms | reference ms | reference / step | edit frame ms | "
+                "play frame ms | play, none falling ms | fps falling / none | hierarchy ms |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& r : rows) {
         std::printf("| %d | %.0f | %.0f | %.2f | ", r.entities, r.loadMs, r.saveMs, r.stepMs);
@@ -224,20 +239,42 @@ void PrintTable(const std::vector<Row>& rows, double peakMiB)
             std::printf("- | - | ");
         else
             std::printf("%.1f | %.0fx | ", r.referenceMs, r.referenceMs / r.stepMs);
-        std::printf("%.1f (%.1f) | %.1f | %.1f | %.2f | %.2f |\n", r.edit.wallMs, r.edit.cpuMs, r.play.wallMs,
-                    r.playStill.wallMs, r.playStill.wallMs / r.play.wallMs, r.hierarchy.cpuMs);
+        std::printf("%.1f (%.1f) | %.1f (%.1f) | %.1f (%.1f) | %.2f | %.2f |\n", r.edit.wallMs, r.edit.cpuMs,
+                    r.play.wallMs, r.play.cpuMs, r.playStill.wallMs, r.playStill.cpuMs,
+                    r.playStill.wallMs / r.play.wallMs, r.hierarchy.cpuMs);
     }
     for (const Row& r : rows)
         if (!std::isnan(r.bare.cpuMs))
-            std::printf("\n%d entities, edit frame against a bare loop of the same scene draws, main-thread CPU: "
-                        "%.1f ms / %.1f ms = %.2fx\n",
-                        r.entities, r.edit.cpuMs, r.bare.cpuMs, r.edit.cpuMs / r.bare.cpuMs);
+            std::printf("\n%d entities, the edit frame's scene pass against a bare loop of the same draws, "
+                        "main-thread CPU: %.2f ms / %.2f ms = %.2fx\n",
+                        r.entities, r.scenePass.cpuMs, r.bare.cpuMs, r.scenePass.cpuMs / r.bare.cpuMs);
     std::printf("peak memory with the 100,000-entity scene loaded and drawn: %.0f MiB\n", peakMiB);
+}
+
+// The headline figures also go to the table `make bench` gathers from every program.
+void AddToSharedTable(LmfBench::Table& table, const std::vector<Row>& rows, double peakMiB)
+{
+    for (const Row& r : rows) {
+        const std::string at = std::to_string(r.entities) + " entities: ";
+        table.AddFigure(at + "load", r.loadMs, "ms");
+        table.AddFigure(at + "save", r.saveMs, "ms");
+        table.AddFigure(at + "physics step", r.stepMs, "ms CPU");
+        if (!std::isnan(r.referenceMs))
+            table.AddFigure(at + "direct physics step / engine's", r.referenceMs / r.stepMs, "x");
+        table.AddFigure(at + "edit frame", r.edit.wallMs, "ms wall");
+        table.AddFigure(at + "play frame", r.play.wallMs, "ms wall");
+        table.AddFigure(at + "play frame rate, one in five falling / none falling", r.playStill.wallMs / r.play.wallMs,
+                        "x");
+        table.AddFigure(at + "hierarchy panel", r.hierarchy.cpuMs, "ms CPU");
+        if (!std::isnan(r.bare.cpuMs))
+            table.AddFigure(at + "scene pass / bare draws, main-thread CPU", r.scenePass.cpuMs / r.bare.cpuMs, "x");
+    }
+    table.AddFigure("peak memory, 100,000 entities loaded and drawn", peakMiB, "MiB");
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY") || !glfwInit()) {
         std::puts("scale_bench needs a display (run it under xvfb-run)");
@@ -270,5 +307,9 @@ int main()
     }
     std::filesystem::current_path(previous);
     PrintTable(rows, peakMiB);
+    LmfBench::Table table;
+    table.Run(argc, argv); // nothing registered: it names the program for the rows below
+    AddToSharedTable(table, rows, peakMiB);
+    table.Print();
     return 0;
 }

@@ -27,6 +27,13 @@ void LogSceneFileResult(const SceneFileResult& result, const char* success, cons
         EngineLogger->error("{}{}", failurePrefix, result.error);
 }
 
+// Left Control+S and "File" > "Save" do exactly this (and the same for L and "Load", in QuickLoad).
+void QuickSave(Scene& scene, const EnvironmentSettings& environment)
+{
+    LogSceneFileResult(SaveSceneAndEnvironment(scene, environment, kQuickSavePath), "Scene Saved!",
+                       "Scene save failed: ");
+}
+
 } // namespace
 
 Application::Application()
@@ -43,6 +50,7 @@ Application::Application()
     StartScriptEngine();
     InitEditorUI(window->handle);
     editorCamera = std::make_unique<EditorCamera>();
+    glEnable(GL_DEPTH_TEST); // once, before the first frame; nothing turns it off
 }
 
 Application::~Application() { SaveEditorLayout(); }
@@ -54,15 +62,14 @@ void Application::ServeQuickSaveKeys()
     GLFWwindow* handle = window->handle;
     const bool control = glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) == GLFW_PRESS;
     if (control && glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
-        LogSceneFileResult(SaveSceneAndEnvironment(scene, environment, kQuickSavePath), "Scene Saved!",
-                           "Scene save failed: ");
+        QuickSave(scene, environment);
     if (control && glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
-        LoadQuickSave();
+        QuickLoad();
     else
         loadRecordedThisPress = false;
 }
 
-void Application::LoadQuickSave()
+void Application::QuickLoad()
 {
     // The scene as it was before this press is kept for undo, once the first load of the press succeeds.
     std::optional<EditStep> before;
@@ -92,49 +99,68 @@ void Application::Run()
 {
     using Clock = std::chrono::steady_clock;
     auto lastTime = Clock::now();
-    glEnable(GL_DEPTH_TEST);
 
     GLFWwindow* handle = window->handle;
-    const KeyQuery scriptKeys = ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
     while (!glfwWindowShouldClose(handle)) {
         const auto now = Clock::now();
         const float deltaTime =
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTime).count()) / 1e9f;
         lastTime = now;
-
-        glfwPollEvents();
-        ServeQuickSaveKeys();
-
-        if (sceneState == SceneState::Play) {
-            PhysicsSystem::Step(scene, deltaTime);
-            scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-            scriptEngine->Update(scene, deltaTime, scriptKeys);
-        } else {
-            editorCamera->Update(deltaTime, handle);
-            scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
-        }
-
-        const std::uint32_t previewTexture = DrawAnimationPreview(*editorState, scene, *renderer, *previewFramebuffer,
-                                                                  environment, deltaTime);
-
-        // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
-        if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {
-            editorCamera->aspect = *aspect;
-            editorCamera->UpdateProjection();
-        }
-        DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
-                      {editorCamera->view, editorCamera->projection}, deltaTime);
-
-        const SceneState stateBeforeUI = sceneState;
-        editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
-                            sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState);
-        if (sceneState != stateBeforeUI)
-            SwitchPlayMode();
-
-        glfwSwapBuffers(handle);
+        RunFrame(deltaTime);
         if (TerminationRequested())
             glfwSetWindowShouldClose(handle, GLFW_TRUE);
     }
+}
+
+void Application::RunFrame(float deltaTime)
+{
+    GLFWwindow* handle = window->handle;
+    glfwPollEvents();
+    ServeQuickSaveKeys();
+
+    if (sceneState == SceneState::Play) {
+        PhysicsSystem::Step(scene, deltaTime);
+        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+        const KeyQuery scriptKeys =
+            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
+        scriptEngine->Update(scene, deltaTime, scriptKeys);
+    } else {
+        editorCamera->Update(deltaTime, handle);
+        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
+    }
+
+    const std::uint32_t previewTexture =
+        DrawAnimationPreview(*editorState, scene, *renderer, *previewFramebuffer, environment, deltaTime);
+
+    // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
+    if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {
+        editorCamera->aspect = *aspect;
+        editorCamera->UpdateProjection();
+    }
+    DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
+                  {editorCamera->view, editorCamera->projection}, deltaTime);
+
+    const SceneState stateBeforeUI = sceneState;
+    const MenuCommand command = editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection},
+                                                    environment, sceneFramebuffer->ColorTexture(), previewTexture,
+                                                    &viewportSize, &sceneState);
+    if (sceneState != stateBeforeUI)
+        SwitchPlayMode();
+    switch (command) {
+    case MenuCommand::Save:
+        QuickSave(scene, environment);
+        break;
+    case MenuCommand::Load:
+        QuickLoad();
+        break;
+    case MenuCommand::Exit:
+        glfwSetWindowShouldClose(handle, GLFW_TRUE);
+        break;
+    case MenuCommand::None:
+        break;
+    }
+
+    glfwSwapBuffers(handle);
 }
 
 } // namespace Lmf

@@ -29,6 +29,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     void Run();
+    // One pass of the loop: events, simulation or editor camera, both passes, the UI, the swap.
+    void RunFrame(float deltaTime);
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -44,7 +46,7 @@ public:
 
 private:
     void ServeQuickSaveKeys();
-    void LoadQuickSave();
+    void QuickLoad();
     // A fresh Lua state: at start-up, and at every PLAY so each run starts with empty globals.
     void StartScriptEngine();
     // PLAY records the scene and the environment; STOP puts them back.

@@ -1,6 +1,5 @@
 #include "editor/EditorState.h"
 
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_glfw.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
@@ -47,29 +46,30 @@ void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
     SetFocus(focus);
 }
 
-void EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                         std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                         SceneState* sceneState)
+MenuCommand EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
+                                EnvironmentSettings& environment, std::uint32_t sceneTexture,
+                                std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
-    if (DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState))
-        glfwSetWindowShouldClose(glfwGetCurrentContext(), GLFW_TRUE);
+    const MenuCommand command =
+        DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return command;
 }
 
-bool EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                             std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                             SceneState* sceneState)
+MenuCommand EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
+                                    EnvironmentSettings& environment, std::uint32_t sceneTexture,
+                                    std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
     history.SetPaused(*sceneState == SceneState::Play);
     BeginWidgetEdits(*this, scene, environment);
     ServeEditKeys(*this, scene, environment);
 
     DrawToolbar(scene, *sceneState);
-    const bool exitChosen = DrawMainMenu(*this, scene, environment);
+    const MenuCommand command = DrawMainMenu(*this, scene, environment);
     DrawHierarchy(*this, scene);
 
     SetNextPanelPlacement(Panel::Inspector);
@@ -82,9 +82,10 @@ bool EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera, E
         DrawAnimationEditor(*this, scene, previewTexture);
     DrawSettings(*this, environment);
     DrawAssetBrowser(*this, scene);
+    DrawConsole();
     DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, *sceneState);
     EndWidgetEdits(*this);
-    return exitChosen;
+    return command;
 }
 
 } // namespace Lmf

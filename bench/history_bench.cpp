@@ -10,7 +10,7 @@
 
 #include "bench/support/BenchTable.h"
 #include "editor/EditCommands.h"
-#include "tests/sim/CrateScene.h"
+#include "support/CrateScene.h"
 
 namespace {
 

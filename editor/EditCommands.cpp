@@ -56,7 +56,7 @@ void ServeEditKeys(EditorState& state, Scene& scene, EnvironmentSettings& enviro
     const ImGuiIO& io = ImGui::GetIO();
     if (ImGui::IsAnyItemActive() || io.WantTextInput)
         return;
-    const auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); };
+    const auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); };
     if (io.KeyCtrl && pressed(ImGuiKey_Z)) {
         if (io.KeyShift)
             state.Redo(scene, environment);
@@ -64,7 +64,7 @@ void ServeEditKeys(EditorState& state, Scene& scene, EnvironmentSettings& enviro
             state.Undo(scene, environment);
     } else if (io.KeyCtrl && pressed(ImGuiKey_Y)) {
         state.Redo(scene, environment);
-    } else if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_D)) { // no ImGuiKey for D: the back end's GLFW index
+    } else if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_D, false)) { // no ImGuiKey for D: the back end's GLFW index
         CommandDuplicate(state, scene, state.selectedEntity);
     } else if (pressed(ImGuiKey_Delete)) {
         CommandDelete(state, scene, state.selectedEntity);

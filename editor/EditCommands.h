@@ -35,7 +35,8 @@ void CommandEditEnvironment(EditorState& state, const EnvironmentSettings& envir
 }
 
 // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (either Control key), Delete and Ctrl+D, once per key press
-// (key repeat repeats them), unless a widget holds the keyboard or the mouse.
+// (held keys do not repeat them: a slow frame would make a short hold count twice), unless a
+// widget holds the keyboard or the mouse.
 void ServeEditKeys(EditorState& state, Scene& scene, EnvironmentSettings& environment);
 
 } // namespace Lmf

@@ -7,6 +7,7 @@
 
 #include "app/Logger.h"
 #include "app/TerminationSignal.h"
+#include "app/ViewportRequests.h"
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
 #include "render/ScenePass.h"
@@ -37,6 +38,7 @@ Application::Application()
     sceneFramebuffer = std::make_unique<Framebuffer>(kWindowSize.x, kWindowSize.y);
     previewFramebuffer = std::make_unique<Framebuffer>(kPreviewSize.x, kPreviewSize.y);
     renderer = std::make_unique<Renderer>();
+    pickPass = std::make_unique<PickPass>();
     editorState = std::make_unique<EditorState>();
     scriptEngine = std::make_unique<ScriptEngine>();
     InitEditorUI(window->handle);
@@ -94,6 +96,8 @@ void Application::Run()
 
         editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
                             sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState);
+        ServeViewportRequests(*editorState, scene, *renderer, *pickPass, *editorCamera,
+                              {sceneFramebuffer->Width(), sceneFramebuffer->Height()});
 
         glfwSwapBuffers(handle);
         if (TerminationRequested())

@@ -8,6 +8,7 @@
 #include "app/Window.h"
 #include "editor/EditorState.h"
 #include "render/Framebuffer.h"
+#include "render/PickPass.h"
 #include "render/Renderer.h"
 #include "render/ScenePass.h"
 #include "scene/Components.h"
@@ -30,6 +31,7 @@ public:
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<PickPass> pickPass;
     std::unique_ptr<EditorState> editorState;
     std::unique_ptr<EditorCamera> editorCamera;
     std::unique_ptr<Framebuffer> sceneFramebuffer;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -25,6 +26,11 @@ struct EditorState {
     float previewYaw = 0.0f;   // radians
     float previewPitch = 0.0f; // radians
     GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames
+    // What the "Scene 3D" panel asks of the frame loop, which serves it after the UI frame: the
+    // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
+    std::optional<glm::ivec2> pickPixel;
+    bool frameSelection = false;
+    bool revealSelection = false; // the hierarchy scrolls the selected row into view once
 
     // One UI frame: begins it, draws every panel, renders it into the window. "Exit" in the
     // File menu sets the current window's close flag, so the program ends normally.

@@ -22,11 +22,14 @@ void DrawHierarchy(EditorState& state, Scene& scene)
             flags |= ImGuiTreeNodeFlags_Selected;
         const void* id = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(entity));
         const bool open = ImGui::TreeNodeEx(id, flags, "%s", tag.tag.c_str());
+        if (entity == state.selectedEntity && state.revealSelection && !ImGui::IsItemVisible())
+            ImGui::SetScrollHereY();
         if (ImGui::IsItemClicked(0))
             state.selectedEntity = entity;
         if (open)
             ImGui::TreePop();
     });
+    state.revealSelection = false;
     ImGui::End();
 }
 

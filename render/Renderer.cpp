@@ -10,6 +10,16 @@
 
 namespace Lmf {
 
+namespace {
+
+// Whether a draw advances the entity's clock and skins it with the sampled palette.
+bool IsAnimated(const Model* model, const MeshComponent& mesh)
+{
+    return model && mesh.playing && !mesh.animationNames.empty();
+}
+
+} // namespace
+
 Renderer::Renderer()
 {
     mainProgram = CreateShaderProgram(kMainVertexSource, kMainFragmentSource);
@@ -49,27 +59,25 @@ const Texture& Renderer::CachedTexture(const std::string& path)
     return *slot;
 }
 
-void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
-                              const std::string& texturePath, float dt)
+Model* Renderer::CachedModel(MeshComponent& mesh)
 {
-    const std::uint32_t program = mainProgram.Get();
-    glUseProgram(program);
+    if (mesh.path.empty())
+        return nullptr;
+    auto& slot = models[mesh.path];
+    if (!slot)
+        slot = std::make_unique<Model>(mesh.path);
+    // The names are not saved with the scene, so an entity loaded after its model was cached
+    // (a reload, a second entity) gets them here too; a list an entity already has is kept.
+    if (mesh.animationNames.empty())
+        mesh.animationNames = slot->AnimationNames();
+    return slot.get();
+}
 
-    Model* model = nullptr;
-    if (!mesh.path.empty()) {
-        auto& slot = models[mesh.path];
-        if (!slot)
-            slot = std::make_unique<Model>(mesh.path);
-        model = slot.get();
-        // The names are not saved with the scene, so an entity loaded after its model was cached
-        // (a reload, a second entity) gets them here too; a list an entity already has is kept.
-        if (mesh.animationNames.empty())
-            mesh.animationNames = model->AnimationNames();
-    }
-
+void Renderer::DrawPose(std::uint32_t program, Model* model, const TransformComponent& transform,
+                        MeshComponent& mesh)
+{
     bool hasAnimation = false;
-    if (model && mesh.playing && !mesh.animationNames.empty()) {
-        mesh.time += dt * mesh.speed;
+    if (IsAnimated(model, mesh)) {
         model->UpdateAnimation(mesh);
         if (!model->Palette().empty()) {
             SetUniform(program, "u_FinalBonesMatrices", std::span<const glm::mat4>(model->Palette()));
@@ -77,20 +85,45 @@ void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent
         }
     }
     SetUniform(program, "u_HasAnimation", hasAnimation);
-
-    const bool hasTexture = IsImagePathSet(texturePath);
-    if (hasTexture)
-        CachedTexture(texturePath).Bind();
-
     SetUniform(program, "u_Transform", transform.GetModelMatrix());
-    SetUniform(program, "u_Color", mesh.color);
-    SetUniform(program, "u_HasTexture", hasTexture);
-    SetUniform(program, "u_Texture", 0);
-
     if (model) {
         model->Draw();
         glBindVertexArray(0);
     }
+}
+
+void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
+                              const std::string& texturePath, float dt)
+{
+    const std::uint32_t program = mainProgram.Get();
+    glUseProgram(program);
+
+    Model* model = CachedModel(mesh);
+    if (IsAnimated(model, mesh))
+        mesh.time += dt * mesh.speed;
+
+    const bool hasTexture = IsImagePathSet(texturePath);
+    if (hasTexture)
+        CachedTexture(texturePath).Bind();
+    SetUniform(program, "u_Color", mesh.color);
+    SetUniform(program, "u_HasTexture", hasTexture);
+    SetUniform(program, "u_Texture", 0);
+
+    DrawPose(program, model, transform, mesh);
+}
+
+void Renderer::DrawMeshShape(std::uint32_t program, const TransformComponent& transform, MeshComponent& mesh)
+{
+    glUseProgram(program);
+    DrawPose(program, CachedModel(mesh), transform, mesh);
+}
+
+std::optional<Bounds> Renderer::ModelBounds(const std::string& path) const
+{
+    const auto found = models.find(path);
+    if (found == models.end() || found->second->Vertices().empty())
+        return std::nullopt;
+    return BoundsOf(found->second->Vertices());
 }
 
 void Renderer::DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "model/GlHandle.h"
 #include "model/Model.h"
+#include "model/ModelBounds.h"
 #include "render/Texture.h"
 #include "scene/Components.h"
 
@@ -44,6 +46,11 @@ public:
     // clock by dt. An empty or "None" texture path draws untextured.
     void DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh, const std::string& texturePath,
                         float dt);
+    // Draws the same triangles in the same pose as the last DrawMeshEntity of this entity, its
+    // clock left alone, with another program built on the main vertex stage (it gets
+    // u_Transform, u_HasAnimation and the palette): a pass that must cover exactly the pixels the
+    // scene pass covered.
+    void DrawMeshShape(std::uint32_t program, const TransformComponent& transform, MeshComponent& mesh);
     // Draws the sky image, if one is set, on the far plane around the camera.
     void DrawSkysphere(const glm::mat4& view, const glm::mat4& projection, const EnvironmentSettings& environment);
     // Draws the cyan wire-frame camera at a camera entity's transform.
@@ -53,12 +60,18 @@ public:
     std::size_t LoadedModelCount() const { return models.size(); }
     std::size_t LoadedTextureCount() const { return textures.size(); }
     bool HasLoadedTexture(const std::string& path) const { return textures.contains(path); }
+    // The box around a drawn model's vertices as imported; none for a path not drawn yet.
+    std::optional<Bounds> ModelBounds(const std::string& path) const;
 
 private:
     void CreateSkysphere();
     void CreateCameraGizmo();
     // The cached texture of a path, loaded now if this is its first use.
     const Texture& CachedTexture(const std::string& path);
+    // The cached model of the mesh's path, loaded now if this is its first use; null for no path.
+    Model* CachedModel(MeshComponent& mesh);
+    // Uploads the pose and the transform to program and draws the model, if any.
+    void DrawPose(std::uint32_t program, Model* model, const TransformComponent& transform, MeshComponent& mesh);
 
     GlProgram mainProgram;
     GlProgram skyProgram;

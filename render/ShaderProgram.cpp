@@ -61,6 +61,11 @@ void SetUniform(std::uint32_t program, const char* name, float value) { glUnifor
 
 void SetUniform(std::uint32_t program, const char* name, int value) { glUniform1i(Location(program, name), value); }
 
+void SetUniform(std::uint32_t program, const char* name, std::uint32_t value)
+{
+    glUniform1ui(Location(program, name), value);
+}
+
 void SetUniform(std::uint32_t program, const char* name, bool value)
 {
     glUniform1i(Location(program, name), value ? 1 : 0);

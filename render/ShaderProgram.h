@@ -22,6 +22,7 @@ void SetUniform(std::uint32_t program, const char* name, std::span<const glm::ma
 void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value);
 void SetUniform(std::uint32_t program, const char* name, float value);
 void SetUniform(std::uint32_t program, const char* name, int value); // also sampler units
+void SetUniform(std::uint32_t program, const char* name, std::uint32_t value);
 void SetUniform(std::uint32_t program, const char* name, bool value);
 
 } // namespace Lmf

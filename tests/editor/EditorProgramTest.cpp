@@ -1,9 +1,7 @@
 // The editor in the real program: create an entity, quick-save it, quit through File > Exit;
 // click to select in "Scene 3D".
+#include <algorithm>
 #include <filesystem>
-#include <vector>
-
-#include <stb/stb_image.h>
 
 #include "support/TestSupport.h"
 
@@ -33,35 +31,15 @@ TEST(EditorProgram, CreatedEntityIsSavedAndExitEndsTheProgramCleanly)
 
 namespace {
 
-struct Screen {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Screen Grab(LmfTest::Program& program, const std::filesystem::path& png)
-{
-    program.Screenshot(png);
-    Screen screen;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &screen.width, &screen.height, &channels, 3);
-    if (pixels)
-        screen.rgb.assign(pixels, pixels + static_cast<std::size_t>(screen.width * screen.height * 3));
-    stbi_image_free(pixels);
-    return screen;
-}
-
 // Pixels of the default layout's "Inspector" body (below its title bar) that differ.
-int InspectorChanges(const Screen& a, const Screen& b)
+int InspectorChanges(const LmfTest::Image& a, const LmfTest::Image& b)
 {
     if (a.rgb.empty() || a.rgb.size() != b.rgb.size())
         return -1;
     int changed = 0;
     for (int y = 90; y < 515; ++y)
-        for (int x = 1252; x < 1596; ++x) {
-            const std::size_t at = static_cast<std::size_t>((y * a.width + x) * 3);
-            changed += a.rgb[at] != b.rgb[at] || a.rgb[at + 1] != b.rgb[at + 1] || a.rgb[at + 2] != b.rgb[at + 2];
-        }
+        for (int x = 1252; x < 1596; ++x)
+            changed += !std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
     return changed;
 }
 
@@ -87,32 +65,26 @@ TEST(EditorProgram, ClickOnTheSceneImageSelectsTheEntityDrawnThereAndOnTheSkyCle
     WriteBoxScene(work);
     LmfTest::Program program(display, work.path());
     ASSERT_TRUE(program.WaitForWindow());
-    program.HoldKeys("Control_L+l", 0.5);
-    ASSERT_TRUE(program.WaitForOutput("Scene Loaded!")) << program.Output();
+    ASSERT_TRUE(program.HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program.Output();
 
-    const std::filesystem::path shots = std::filesystem::temp_directory_path();
-    const Screen empty = Grab(program, shots / "lumenforge_pick_empty.png");
-    ASSERT_FALSE(empty.rgb.empty()) << "no screenshot";
-
-    // Clicks repeat until the inspector shows the effect: a frame may take long here, and the
-    // box appears only once the frame after the load has drawn it.
-    auto clickUntil = [&](int x, int y, const char* png, auto shown) {
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            program.Click(x, y);
-            if (shown(Grab(program, shots / png)))
-                return true;
-        }
-        return false;
+    // The screenshots stay in the temp folder for a look.
+    const auto screen = [&](const char* name) {
+        const std::filesystem::path png = std::filesystem::temp_directory_path() / name;
+        program.Screenshot(png);
+        return LmfTest::LoadPng(png);
     };
+    const LmfTest::Image empty = screen("lumenforge_pick_empty.png");
+    ASSERT_GT(empty.width, 0) << "no screenshot";
+
     // On the box, below left of its centre, clear of the gizmo that appears once it is selected.
-    EXPECT_TRUE(clickUntil(690, 425, "lumenforge_pick_box.png",
-                           [&](const Screen& now) { return InspectorChanges(empty, now) > 500; }))
+    EXPECT_TRUE(program.ClickUntil(
+        690, 425, [&] { return InspectorChanges(empty, screen("lumenforge_pick_box.png")) > 500; }))
         << "the inspector never showed the box";
     // The sky at the image's top left.
-    EXPECT_TRUE(clickUntil(300, 120, "lumenforge_pick_sky.png",
-                           [&](const Screen& now) { return InspectorChanges(empty, now) == 0; }))
+    EXPECT_TRUE(program.ClickUntil(
+        300, 120, [&] { return InspectorChanges(empty, screen("lumenforge_pick_sky.png")) == 0; }))
         << "the inspector never emptied";
-    EXPECT_EQ(program.Terminate(), 0);
+    EXPECT_EQ(program.ExitThroughFileMenu(), 0);
 }
 
 } // namespace

@@ -46,8 +46,12 @@ EntityHandle PickPass::Pick(Renderer& renderer, Scene& scene, const CameraMatric
 {
     if (glm::any(glm::lessThan(pixel, glm::ivec2(0))) || glm::any(glm::greaterThanEqual(pixel, imageSize)))
         return kNullEntity;
-    if (!program)
+    if (!program) {
         program = CreateShaderProgram(kMainVertexSource, kPickFragmentSource);
+        pose.emplace(program.Get());
+        viewProjection = UniformLocation(program.Get(), "u_ViewProjection");
+        entityId = UniformLocation(program.Get(), "u_EntityId");
+    }
     if (imageSize != size)
         Resize(imageSize);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.Get());
@@ -60,13 +64,12 @@ EntityHandle PickPass::Pick(Renderer& renderer, Scene& scene, const CameraMatric
     glClearBufferuiv(GL_COLOR, 0, &none);
     glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
 
-    const std::uint32_t pickProgram = program.Get();
-    glUseProgram(pickProgram);
-    SetUniform(pickProgram, "u_ViewProjection", camera.projection * camera.view);
+    glUseProgram(program.Get());
+    SetUniform(viewProjection, camera.projection * camera.view);
     scene.view<TransformComponent, MeshComponent>().each(
         [&](EntityHandle entity, TransformComponent& transform, MeshComponent& mesh) {
-            SetUniform(pickProgram, "u_EntityId", static_cast<std::uint32_t>(entity));
-            renderer.DrawMeshShape(pickProgram, transform, mesh);
+            SetUniform(entityId, static_cast<std::uint32_t>(entity));
+            renderer.DrawMeshShape(*pose, transform, mesh);
         });
 
     GLuint id = none;

@@ -5,6 +5,7 @@
 // the user saw there. The pass runs only when asked (a click) and rasterises only that pixel.
 
 #include <cstdint>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -28,7 +29,11 @@ private:
     // (Re)makes the two images at the scene image's size, so the viewport transform is the same.
     void Resize(glm::ivec2 imageSize);
 
-    GlProgram program; // built on the first pick, so a session without clicks pays nothing
+    // Built on the first pick, so a session without clicks pays nothing.
+    GlProgram program;
+    std::optional<PoseUniforms> pose;
+    std::int32_t viewProjection = -1;
+    std::int32_t entityId = -1;
     GlFramebuffer fbo;
     GlRenderbuffer ids;
     GlRenderbuffer depth;

@@ -18,11 +18,60 @@ bool IsAnimated(const Model* model, const MeshComponent& mesh)
     return model && mesh.playing && !mesh.animationNames.empty();
 }
 
+// Samples the entity's pose at its clock into the model's palette; true when it skins the draw.
+bool SamplePose(Model* model, MeshComponent& mesh)
+{
+    if (!IsAnimated(model, mesh))
+        return false;
+    model->UpdateAnimation(mesh);
+    return !model->Palette().empty();
+}
+
+// Uploads the placement and pose at the current program's locations and draws the model.
+void DrawPosed(const PoseUniforms& at, const Model* model, bool hasAnimation, const glm::mat4& modelMatrix)
+{
+    if (hasAnimation)
+        SetUniform(at.bones, std::span<const glm::mat4>(model->Palette()));
+    SetUniform(at.hasAnimation, hasAnimation);
+    SetUniform(at.transform, modelMatrix);
+    if (model) {
+        model->Draw();
+        glBindVertexArray(0);
+    }
+}
+
 } // namespace
 
-Renderer::Renderer()
+PoseUniforms::PoseUniforms(std::uint32_t program)
+    : transform(UniformLocation(program, "u_Transform")),
+      bones(UniformLocation(program, "u_FinalBonesMatrices")),
+      hasAnimation(UniformLocation(program, "u_HasAnimation"))
 {
-    mainProgram = CreateShaderProgram(kMainVertexSource, kMainFragmentSource);
+}
+
+Renderer::MainUniforms::MainUniforms(std::uint32_t program)
+    : pose(program),
+      viewProjection(UniformLocation(program, "u_ViewProjection")),
+      color(UniformLocation(program, "u_Color")),
+      texture(UniformLocation(program, "u_Texture")),
+      hasTexture(UniformLocation(program, "u_HasTexture")),
+      sunDir(UniformLocation(program, "u_SunDir")),
+      sunColor(UniformLocation(program, "u_SunColor")),
+      ambientStrength(UniformLocation(program, "u_AmbientStrength")),
+      pointLightCount(UniformLocation(program, "u_PointLightCount"))
+{
+    for (int i = 0; i < kMaxPointLights; ++i) {
+        const std::string element = "u_PointLights[" + std::to_string(i) + "]";
+        pointLights[i] = {UniformLocation(program, (element + ".position").c_str()),
+                          UniformLocation(program, (element + ".color").c_str()),
+                          UniformLocation(program, (element + ".intensity").c_str()),
+                          UniformLocation(program, (element + ".radius").c_str())};
+    }
+}
+
+Renderer::Renderer()
+    : mainProgram(CreateShaderProgram(kMainVertexSource, kMainFragmentSource)), main(mainProgram.Get())
+{
     CreateSkysphere();
     CreateCameraGizmo();
 }
@@ -30,111 +79,109 @@ Renderer::Renderer()
 void Renderer::UploadFrameUniforms(const glm::mat4& viewProjection, const EnvironmentSettings& environment,
                                    std::span<const PointLightData> lights)
 {
-    const std::uint32_t program = mainProgram.Get();
-    glUseProgram(program);
-    SetUniform(program, "u_ViewProjection", viewProjection);
-    SetUniform(program, "u_SunDir", environment.sunDir);
-    SetUniform(program, "u_SunColor", environment.sunColor);
-    SetUniform(program, "u_AmbientStrength", environment.ambientStrength);
+    glUseProgram(mainProgram.Get());
+    SetUniform(main.viewProjection, viewProjection);
+    SetUniform(main.sunDir, environment.sunDir);
+    SetUniform(main.sunColor, environment.sunColor);
+    SetUniform(main.ambientStrength, environment.ambientStrength);
 
     int count = 0;
     for (const PointLightData& light : lights) {
         if (count == kMaxPointLights)
             break;
-        const std::string element = "u_PointLights[" + std::to_string(count) + "]";
-        SetUniform(program, (element + ".position").c_str(), light.position);
-        SetUniform(program, (element + ".color").c_str(), light.color);
-        SetUniform(program, (element + ".intensity").c_str(), light.intensity);
-        SetUniform(program, (element + ".radius").c_str(), light.radius);
+        const MainUniforms::Light& at = main.pointLights[count];
+        SetUniform(at.position, light.position);
+        SetUniform(at.color, light.color);
+        SetUniform(at.intensity, light.intensity);
+        SetUniform(at.radius, light.radius);
         ++count;
     }
-    SetUniform(program, "u_PointLightCount", count);
+    SetUniform(main.pointLightCount, count);
+
+    frustum = Frustum(viewProjection);
+    boundTexture = nullptr; // the sky and the UI bind theirs between passes
 }
 
 const Texture& Renderer::CachedTexture(const std::string& path)
 {
     auto& slot = textures[path];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<Texture>(path); // failed loads stay cached, so they report once
+        boundTexture = nullptr;                 // loading bound the new one
+    }
     return *slot;
 }
 
-Model* Renderer::CachedModel(MeshComponent& mesh)
+const Renderer::CachedModel* Renderer::LoadModel(MeshComponent& mesh)
 {
     if (mesh.path.empty())
         return nullptr;
     auto& slot = models[mesh.path];
-    if (!slot)
-        slot = std::make_unique<Model>(mesh.path);
+    if (!slot.model) {
+        slot.model = std::make_unique<Model>(mesh.path);
+        slot.bounds = BoundingBox(slot.model->Vertices());
+    }
     // The names are not saved with the scene, so an entity loaded after its model was cached
     // (a reload, a second entity) gets them here too; a list an entity already has is kept.
     if (mesh.animationNames.empty())
-        mesh.animationNames = slot->AnimationNames();
-    return slot.get();
-}
-
-void Renderer::DrawPose(std::uint32_t program, Model* model, const TransformComponent& transform,
-                        MeshComponent& mesh)
-{
-    bool hasAnimation = false;
-    if (IsAnimated(model, mesh)) {
-        model->UpdateAnimation(mesh);
-        if (!model->Palette().empty()) {
-            SetUniform(program, "u_FinalBonesMatrices", std::span<const glm::mat4>(model->Palette()));
-            hasAnimation = true;
-        }
-    }
-    SetUniform(program, "u_HasAnimation", hasAnimation);
-    SetUniform(program, "u_Transform", transform.GetModelMatrix());
-    if (model) {
-        model->Draw();
-        glBindVertexArray(0);
-    }
+        mesh.animationNames = slot.model->AnimationNames();
+    return &slot;
 }
 
 void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
                               const std::string& texturePath, float dt)
 {
-    const std::uint32_t program = mainProgram.Get();
-    glUseProgram(program);
+    glUseProgram(mainProgram.Get());
 
-    Model* model = CachedModel(mesh);
+    const CachedModel* cached = LoadModel(mesh);
+    Model* model = cached ? cached->model.get() : nullptr;
     if (IsAnimated(model, mesh))
         mesh.time += dt * mesh.speed;
+    const bool hasAnimation = SamplePose(model, mesh);
+
+    const glm::mat4 modelMatrix = transform.GetModelMatrix();
+    // A skinned pose may reach past the imported vertices' box, so only unanimated draws are
+    // culled; their vertices are exactly the ones the box was made from.
+    if (frustumCulling && model && !hasAnimation && frustum.Excludes(modelMatrix, cached->bounds))
+        return;
 
     const bool hasTexture = IsImagePathSet(texturePath);
-    if (hasTexture)
-        CachedTexture(texturePath).Bind();
-    SetUniform(program, "u_Color", mesh.color);
-    SetUniform(program, "u_HasTexture", hasTexture);
-    SetUniform(program, "u_Texture", 0);
+    if (hasTexture) {
+        const Texture& texture = CachedTexture(texturePath);
+        if (&texture != boundTexture)
+            texture.Bind();
+        boundTexture = &texture;
+    }
 
-    DrawPose(program, model, transform, mesh);
+    SetUniform(main.color, mesh.color);
+    SetUniform(main.hasTexture, hasTexture);
+    SetUniform(main.texture, 0);
+    DrawPosed(main.pose, model, hasAnimation, modelMatrix);
 }
 
-void Renderer::DrawMeshShape(std::uint32_t program, const TransformComponent& transform, MeshComponent& mesh)
+void Renderer::DrawMeshShape(const PoseUniforms& at, const TransformComponent& transform, MeshComponent& mesh)
 {
-    glUseProgram(program);
-    DrawPose(program, CachedModel(mesh), transform, mesh);
+    const CachedModel* cached = LoadModel(mesh);
+    Model* model = cached ? cached->model.get() : nullptr;
+    DrawPosed(at, model, SamplePose(model, mesh), transform.GetModelMatrix());
 }
 
-std::optional<Bounds> Renderer::ModelBounds(const std::string& path) const
+std::optional<Box> Renderer::ModelBounds(const std::string& path) const
 {
     const auto found = models.find(path);
-    if (found == models.end() || found->second->Vertices().empty())
+    if (found == models.end() || found->second.model->Vertices().empty())
         return std::nullopt;
-    return BoundsOf(found->second->Vertices());
+    return found->second.bounds;
 }
 
 void Renderer::DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform)
 {
-    const std::uint32_t program = mainProgram.Get();
-    glUseProgram(program);
-    SetUniform(program, "u_ViewProjection", viewProjection);
-    SetUniform(program, "u_Transform", transform);
-    SetUniform(program, "u_Color", glm::vec3(0.0f, 1.0f, 1.0f));
-    SetUniform(program, "u_HasTexture", false);
-    SetUniform(program, "u_HasAnimation", false);
+    glUseProgram(mainProgram.Get());
+    SetUniform(main.viewProjection, viewProjection);
+    SetUniform(main.pose.transform, transform);
+    SetUniform(main.color, glm::vec3(0.0f, 1.0f, 1.0f));
+    SetUniform(main.hasTexture, false);
+    SetUniform(main.pose.hasAnimation, false);
     glBindVertexArray(cameraGizmoVao.Get());
     glDrawArrays(GL_LINES, 0, kCameraGizmoVertexCount);
     glBindVertexArray(0);

@@ -15,7 +15,7 @@
 
 #include "model/GlHandle.h"
 #include "model/Model.h"
-#include "model/ModelBounds.h"
+#include "render/Frustum.h"
 #include "render/Texture.h"
 #include "scene/Components.h"
 
@@ -31,6 +31,12 @@ struct PointLightData {
 
 inline constexpr int kMaxPointLights = 4;
 
+// Where a program built on the main vertex stage takes an entity's placement and skinning pose.
+struct PoseUniforms {
+    explicit PoseUniforms(std::uint32_t program);
+    std::int32_t transform, bones, hasAnimation;
+};
+
 class Renderer {
 public:
     // Needs a current GL context: builds the main program, the sky and the camera gizmo.
@@ -43,45 +49,71 @@ public:
     void UploadFrameUniforms(const glm::mat4& viewProjection, const EnvironmentSettings& environment,
                              std::span<const PointLightData> lights);
     // Draws one entity, loading its model and texture on first use and advancing its animation
-    // clock by dt. An empty or "None" texture path draws untextured.
+    // clock by dt. An empty or "None" texture path draws untextured. An unanimated model whose
+    // box lies outside the pass's view issues no GL call at all (see SetFrustumCulling).
     void DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh, const std::string& texturePath,
                         float dt);
     // Draws the same triangles in the same pose as the last DrawMeshEntity of this entity, its
-    // clock left alone, with another program built on the main vertex stage (it gets
-    // u_Transform, u_HasAnimation and the palette): a pass that must cover exactly the pixels the
-    // scene pass covered.
-    void DrawMeshShape(std::uint32_t program, const TransformComponent& transform, MeshComponent& mesh);
+    // clock left alone and nothing culled, with the current program, another one built on the
+    // main vertex stage: a pass that must cover exactly the pixels the scene pass covered.
+    void DrawMeshShape(const PoseUniforms& at, const TransformComponent& transform, MeshComponent& mesh);
     // Draws the sky image, if one is set, on the far plane around the camera.
     void DrawSkysphere(const glm::mat4& view, const glm::mat4& projection, const EnvironmentSettings& environment);
     // Draws the cyan wire-frame camera at a camera entity's transform.
     void DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform);
 
+    // On by default. Off, every entity is drawn, which shows that culling changes no pixel.
+    void SetFrustumCulling(bool enabled) { frustumCulling = enabled; }
+
     // What the caches hold: each path is loaded once, a failed load included.
     std::size_t LoadedModelCount() const { return models.size(); }
     std::size_t LoadedTextureCount() const { return textures.size(); }
     bool HasLoadedTexture(const std::string& path) const { return textures.contains(path); }
-    // The box around a drawn model's vertices as imported; none for a path not drawn yet.
-    std::optional<Bounds> ModelBounds(const std::string& path) const;
+    // The box around a drawn model's vertices as imported; none for a path not drawn yet or a
+    // model without vertices.
+    std::optional<Box> ModelBounds(const std::string& path) const;
 
 private:
+    // The main program's uniform locations, looked up once: a lookup by name costs more than
+    // the set itself, and a frame sets a handful per entity.
+    struct MainUniforms {
+        explicit MainUniforms(std::uint32_t program);
+        PoseUniforms pose;
+        std::int32_t viewProjection, color, texture, hasTexture;
+        std::int32_t sunDir, sunColor, ambientStrength, pointLightCount;
+        struct Light {
+            std::int32_t position, color, intensity, radius;
+        };
+        Light pointLights[kMaxPointLights];
+    };
+    struct CachedModel {
+        std::unique_ptr<Model> model;
+        Box bounds; // of the imported vertices, for culling
+    };
+
     void CreateSkysphere();
     void CreateCameraGizmo();
     // The cached texture of a path, loaded now if this is its first use.
     const Texture& CachedTexture(const std::string& path);
-    // The cached model of the mesh's path, loaded now if this is its first use; null for no path.
-    Model* CachedModel(MeshComponent& mesh);
-    // Uploads the pose and the transform to program and draws the model, if any.
-    void DrawPose(std::uint32_t program, Model* model, const TransformComponent& transform, MeshComponent& mesh);
+    // The cache entry of the mesh's path, loaded now if this is its first use; null for no path.
+    const CachedModel* LoadModel(MeshComponent& mesh);
 
     GlProgram mainProgram;
+    MainUniforms main;
     GlProgram skyProgram;
     GlVertexArray skyVao;
     GlBuffer skyVbo, skyEbo;
     std::uint32_t skyIndexCount = 0;
     GlVertexArray cameraGizmoVao;
     GlBuffer cameraGizmoVbo;
-    std::map<std::string, std::unique_ptr<Model>> models;
+    std::map<std::string, CachedModel> models;
     std::map<std::string, std::unique_ptr<Texture>> textures;
+
+    // Per pass, from UploadFrameUniforms: what the camera sees, and the texture the last draw
+    // bound, so consecutive draws of one texture bind it once.
+    bool frustumCulling = true;
+    Frustum frustum{glm::mat4(1.0f)};
+    const Texture* boundTexture = nullptr;
 };
 
 } // namespace Lmf

@@ -27,12 +27,8 @@ TEST(EditorProgram, CreatedEntityIsSavedAndExitEndsTheProgramCleanly)
     EXPECT_EQ(program.ExitThroughFileMenu(), 0);
 }
 
-} // namespace
-
-namespace {
-
 // Pixels of the default layout's "Inspector" body (below its title bar) that differ.
-int InspectorChanges(const LmfTest::Image& a, const LmfTest::Image& b)
+int InspectorChanges(const LmfTest::Picture& a, const LmfTest::Picture& b)
 {
     if (a.rgb.empty() || a.rgb.size() != b.rgb.size())
         return -1;
@@ -73,7 +69,7 @@ TEST(EditorProgram, ClickOnTheSceneImageSelectsTheEntityDrawnThereAndOnTheSkyCle
         program.Screenshot(png);
         return LmfTest::LoadPng(png);
     };
-    const LmfTest::Image empty = screen("lumenforge_pick_empty.png");
+    const LmfTest::Picture empty = screen("lumenforge_pick_empty.png");
     ASSERT_GT(empty.width, 0) << "no screenshot";
 
     // On the box, below left of its centre, clear of the gizmo that appears once it is selected.

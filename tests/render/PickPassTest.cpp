@@ -95,7 +95,7 @@ TEST_P(PickPassTest, EveryPixelPicksTheEntityTheScenePassDrewThere)
     const EntityHandle back = AddMesh(file->string(), "None", kColors[1]);
     const EntityHandle floor = AddMesh(LmfTest::WriteFloorObj(*dir).string(), "None", kColors[2]);
     RenderScene(TopDown()); // loads the model
-    const std::optional<Bounds> bounds = renderer->ModelBounds(file->string());
+    const std::optional<Box> bounds = renderer->ModelBounds(file->string());
     ASSERT_TRUE(bounds);
     const glm::vec3 extent = bounds->max - bounds->min;
     const glm::vec3 centre = (bounds->min + bounds->max) * 0.5f;

@@ -15,6 +15,7 @@
 #include "model/GlHandle.h"
 #include "model/Model.h"
 #include "render/Texture.h"
+#include "scene/CameraFaults.h"
 #include "scene/Components.h"
 
 namespace Lmf {
@@ -54,6 +55,9 @@ public:
     std::size_t LoadedTextureCount() const { return textures.size(); }
     bool HasLoadedTexture(const std::string& path) const { return textures.contains(path); }
 
+    // The camera faults told so far: like a failed load, each is told once per run.
+    CameraFaultLog& CameraFaults() { return cameraFaults; }
+
 private:
     void CreateSkysphere();
     void CreateCameraGizmo();
@@ -69,6 +73,7 @@ private:
     GlBuffer cameraGizmoVbo;
     std::map<std::string, std::unique_ptr<Model>> models;
     std::map<std::string, std::unique_ptr<Texture>> textures;
+    CameraFaultLog cameraFaults;
 };
 
 } // namespace Lmf

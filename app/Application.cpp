@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include "app/Logger.h"
+#include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
@@ -63,6 +64,7 @@ void Application::Run()
     glEnable(GL_DEPTH_TEST);
 
     GLFWwindow* handle = window->handle;
+    const KeyQuery scriptKeys = ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
     while (!glfwWindowShouldClose(handle)) {
         const auto now = Clock::now();
         const float deltaTime =
@@ -75,7 +77,7 @@ void Application::Run()
         if (sceneState == SceneState::Play) {
             PhysicsSystem::Step(scene, deltaTime);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-            scriptEngine->Update(scene, deltaTime, handle);
+            scriptEngine->Update(scene, deltaTime, scriptKeys);
         } else {
             editorCamera->Update(deltaTime, handle);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });

@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "bench/support/BenchTable.h"
 #include "render/Framebuffer.h"
 #include "render/MainShader.h"
 #include "render/Renderer.h"
@@ -178,17 +179,12 @@ BENCHMARK(BM_BareDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 int main(int argc, char** argv)
 {
     const auto assets = LmfTest::SharedAssetsDir();
-    if (!assets || !std::getenv("DISPLAY") || !glfwInit()) {
+    Bench b;
+    b.window = assets ? LmfTest::OpenHiddenWindow(1600, 900, "render_bench") : nullptr;
+    if (!b.window) {
         std::puts("render_bench needs a display and ../shared/assets");
         return 0;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    Bench b;
-    b.window = glfwCreateWindow(1600, 900, "render_bench", nullptr, nullptr);
-    glfwMakeContextCurrent(b.window);
     glEnable(GL_DEPTH_TEST);
     b.framebuffer = std::make_unique<Lmf::Framebuffer>(1600, 900);
     b.renderer = std::make_unique<Lmf::Renderer>();
@@ -198,13 +194,13 @@ int main(int argc, char** argv)
     BuildScene(b);
     bench = &b;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    LmfBench::Table table;
+    table.Run(argc, argv);
+    table.AddRatio("scene pass / bare draws", "BM_EngineScenePass", "BM_BareDraws");
+    table.Print();
 
     b.renderer.reset();
     b.framebuffer.reset();
     glfwDestroyWindow(b.window);
-    glfwTerminate();
     return 0;
 }

@@ -2,16 +2,17 @@
 // script dispatch against a reference that re-reads and recompiles every script for every entity
 // and frame.
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include "bench/support/BenchTable.h"
 #include "scene/Components.h"
+#include "sim/EngineFunctions.h"
 #include "sim/PhysicsSystem.h"
+#include "sim/ScriptBudget.h"
 #include "sim/ScriptDispatch.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
@@ -106,64 +107,70 @@ struct ScriptScene {
     }
 };
 
-// The dispatch as it would be without the chunk cache: every entity loads its file anew.
-void RecompilingUpdate(lua_State* state, Lmf::Scene& scene, float deltaTime)
-{
-    Lmf::ScriptEngine::currentScene = &scene;
-    Lmf::ScriptEngine::currentWindow = nullptr;
-    scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
-        [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
-            Lmf::ScriptEngine::currentEntity = entity;
-            if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
-                Lmf::ReportLuaError(state, "[LUA ERR] ");
-                return;
-            }
-            Lmf::RunLoadedScript(state, deltaTime, transform.position);
-        });
-}
+// The dispatch as it would be without the chunk cache: a state set up as the engine's, where
+// every entity loads its file anew.
+class RecompilingEngine {
+public:
+    RecompilingEngine()
+        : state(luaL_newstate())
+    {
+        luaL_openlibs(state);
+        Lmf::RegisterEngineFunctions(state, targets);
+        Lmf::AttachScriptBudget(state, budget);
+    }
+    ~RecompilingEngine() { lua_close(state); }
+    RecompilingEngine(const RecompilingEngine&) = delete;
+    RecompilingEngine& operator=(const RecompilingEngine&) = delete;
+
+    void Update(Lmf::Scene& scene, float deltaTime)
+    {
+        targets.scene = &scene;
+        scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
+            [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
+                targets.entity = entity;
+                if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
+                    Lmf::ReportLuaError(state, "[LUA ERR] ");
+                    return;
+                }
+                Lmf::RunLoadedScript(state, deltaTime, transform.position);
+            });
+    }
+
+private:
+    Lmf::ScriptBudget budget;
+    Lmf::SoundPlayer sound;
+    Lmf::ScriptTargets targets{sound};
+    lua_State* state;
+};
 
 void BM_ScriptsCached(benchmark::State& state)
 {
     ScriptScene scripts;
     Lmf::ScriptEngine engine;
     for (auto _ : state)
-        engine.Update(scripts.scene, kFrameTime, nullptr);
+        engine.Update(scripts.scene, kFrameTime, {});
 }
 BENCHMARK(BM_ScriptsCached)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptsRecompiled(benchmark::State& state)
 {
     ScriptScene scripts;
-    Lmf::ScriptEngine engine;
+    RecompilingEngine engine;
     for (auto _ : state)
-        RecompilingUpdate(engine.state, scripts.scene, kFrameTime);
+        engine.Update(scripts.scene, kFrameTime);
 }
 BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
-
-// Keeps each run's CPU time per iteration so the two dispatches can be compared at the end.
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            cpuNanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> cpuNanoseconds;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& times = reporter.cpuNanoseconds;
-    const auto cached = times.find("BM_ScriptsCached");
-    const auto recompiled = times.find("BM_ScriptsRecompiled");
-    if (cached != times.end() && recompiled != times.end())
-        std::printf("200 entities, 5 scripts: cached %.0f us, recompiled %.0f us CPU per frame, %.2fx faster\n",
-                    cached->second, recompiled->second, recompiled->second / cached->second);
+    LmfBench::Table table;
+    table.Run(argc, argv);
+    for (const std::string bodies : {"1000", "10000"})
+        table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
+                       "BM_PhysicsStep/" + bodies);
+    table.AddRatio("200 entities, 5 scripts: recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
+    table.Print();
     return 0;
 }

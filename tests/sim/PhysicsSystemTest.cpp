@@ -38,6 +38,8 @@ struct PhysicsCase {
     std::function<void(Scene&, const std::vector<EntityHandle>&)> check;
     std::function<void(Scene&, const std::vector<EntityHandle>&)> eachStep = nullptr;
 };
+// Failure messages and the test list show the case's name, not the struct's bytes.
+void PrintTo(const PhysicsCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<PhysicsCase>& Cases()
 {

@@ -69,6 +69,26 @@ std::string ReadFile(const fs::path& path)
     return ss.str();
 }
 
+Image Image::Filled(int width, int height, std::array<int, 3> color)
+{
+    Image image{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y)
+        image.SetRow(y, color);
+    return image;
+}
+
+void Image::SetRow(int y, std::array<int, 3> color)
+{
+    for (int x = 0; x < width; ++x)
+        Set(x, y, color);
+}
+
+void Image::Set(int x, int y, std::array<int, 3> color)
+{
+    for (int c = 0; c < 3; ++c)
+        rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = static_cast<unsigned char>(color[c]);
+}
+
 Image LoadPng(const fs::path& path)
 {
     Image image;

@@ -2,6 +2,7 @@
 // Shared helpers for the test programs: real asset files, temporary folders, a hidden GL
 // context, and the real lumenforge program driven under its own X server.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -43,14 +44,18 @@ private:
 
 std::string ReadFile(const std::filesystem::path& path);
 
-// An RGB picture, e.g. a screenshot; empty when the file does not decode.
+// An RGB picture, top row first: a screenshot read back, or content a test writes.
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;
 
+    static Image Filled(int width, int height, std::array<int, 3> color);
+    void SetRow(int y, std::array<int, 3> color);
+    void Set(int x, int y, std::array<int, 3> color);
     const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
+// Empty when the file does not decode.
 Image LoadPng(const std::filesystem::path& path);
 
 // Captures everything written to standard output (std::cout and printf) while alive.

@@ -26,6 +26,17 @@ void LogSceneFileResult(const SceneFileResult& result, const char* success, cons
         EngineLogger->error("{}{}", failurePrefix, result.error);
 }
 
+// Left Control+S and "File" > "Save" (and the same for L and "Load") do exactly this.
+void QuickSave(Scene& scene)
+{
+    LogSceneFileResult(SaveScene(scene, kQuickSavePath), "Scene Saved!", "Scene save failed: ");
+}
+
+void QuickLoad(Scene& scene)
+{
+    LogSceneFileResult(LoadScene(scene, kQuickSavePath), "Scene Loaded!", "Scene load failed: ");
+}
+
 } // namespace
 
 Application::Application()
@@ -52,9 +63,9 @@ void Application::ServeQuickSaveKeys()
     if (glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) != GLFW_PRESS)
         return;
     if (glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
-        LogSceneFileResult(SaveScene(scene, kQuickSavePath), "Scene Saved!", "Scene save failed: ");
+        QuickSave(scene);
     if (glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
-        LogSceneFileResult(LoadScene(scene, kQuickSavePath), "Scene Loaded!", "Scene load failed: ");
+        QuickLoad(scene);
 }
 
 void Application::Run()
@@ -94,8 +105,20 @@ void Application::Run()
         DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
                       {editorCamera->view, editorCamera->projection}, deltaTime);
 
-        editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
-                            sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState);
+        switch (editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
+                                    sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState)) {
+        case MenuCommand::Save:
+            QuickSave(scene);
+            break;
+        case MenuCommand::Load:
+            QuickLoad(scene);
+            break;
+        case MenuCommand::Exit:
+            glfwSetWindowShouldClose(handle, GLFW_TRUE);
+            break;
+        case MenuCommand::None:
+            break;
+        }
 
         glfwSwapBuffers(handle);
         if (TerminationRequested())

@@ -1,9 +1,11 @@
 #include "editor/PathPayload.h"
 
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include <imgui.h>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -25,14 +27,14 @@ std::optional<std::string> DecodePathPayload(const void* data, std::size_t size)
         std::memcpy(text.data(), data, count * sizeof(NativeChar));
     const std::size_t end = text.find(NativeChar{});
     if (!data || size % sizeof(NativeChar) != 0 || end == text.npos) {
-        std::cout << "Ignored a dropped item that is not a terminated path" << std::endl;
+        PrintError("Ignored a dropped item that is not a terminated path");
         return std::nullopt;
     }
     text.resize(end);
     try {
         return std::filesystem::path(text).string();
     } catch (const std::exception& e) {
-        std::cout << "Ignored a dropped path with no narrow form: " << e.what() << std::endl;
+        PrintError(std::string("Ignored a dropped path with no narrow form: ") + e.what());
         return std::nullopt;
     }
 }

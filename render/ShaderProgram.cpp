@@ -1,9 +1,11 @@
 #include "render/ShaderProgram.h"
 
-#include <iostream>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -19,7 +21,7 @@ GLuint CompileStage(GLenum type, const char* source, const char* errorPrefix)
     if (!compiled) {
         char log[512] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::cout << errorPrefix << log << std::endl;
+        PrintError(std::string(errorPrefix) + log);
     }
     return shader;
 }

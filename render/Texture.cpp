@@ -1,9 +1,9 @@
 #include "render/Texture.h"
 
-#include <iostream>
-
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -23,7 +23,7 @@ Texture::Texture(const std::string& path) : texture(GlTexture::Generate())
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (!pixels) {
-        std::cout << "Failed to load texture: " << path << std::endl;
+        PrintError("Failed to load texture: " + path);
         return;
     }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

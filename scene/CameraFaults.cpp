@@ -1,7 +1,8 @@
 #include "scene/CameraFaults.h"
 
-#include <iostream>
 #include <sstream>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -42,8 +43,8 @@ void TellCameraFaults(CameraFaultLog& log, Scene& scene, EntityHandle camera)
         if (!log.told.emplace(camera, fault).second)
             continue;
         const TagComponent* tag = scene.try_get<TagComponent>(camera);
-        std::cout << "Camera " << (tag ? "\"" + tag->tag + "\" " : "") << "(entity " << EntityIndex(camera)
-                  << ") shows nothing: " << value << std::endl;
+        PrintError(Describe("Camera ", tag ? "\"" + tag->tag + "\" " : "", "(entity ", EntityIndex(camera),
+                            ") shows nothing: ", value));
     }
 }
 

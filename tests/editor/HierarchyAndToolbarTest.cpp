@@ -1,5 +1,6 @@
 // The toolbar, the main menu and the hierarchy, driven through real UI frames.
 #include <algorithm>
+#include <vector>
 
 #include "EditorUiFixture.h"
 #include "editor/EntityFactory.h"
@@ -70,15 +71,27 @@ TEST_F(ToolbarTest, PlayWithANonPrimaryCameraEntersPlayAndStopReturns)
     EXPECT_EQ(sceneState, SceneState::Edit);
 }
 
-TEST_F(ToolbarTest, FileExitIsReported)
+TEST_F(ToolbarTest, FileMenuShowsItsShortcutsAndReportsEachChoiceOncePerClick)
 {
-    Click(ImVec2(20.0f, 8.0f)); // "File" at the left of the main menu bar
-    ImGuiWindow* menu = GImGui->OpenPopupStack.back().Window;
-    const auto exit = FindItem(menu->Name, ImHashStr("Exit", 0, menu->ID));
-    ASSERT_TRUE(exit);
-    EXPECT_FALSE(exitChosen);
-    Click(*exit);
-    EXPECT_TRUE(exitChosen);
+    const struct {
+        const char* item;
+        MenuCommand command;
+    } choices[] = {{"Save", MenuCommand::Save}, {"Load", MenuCommand::Load}, {"Exit", MenuCommand::Exit}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.item);
+        menuCommands.clear();
+        Click(ImVec2(20.0f, 8.0f)); // "File" at the left of the main menu bar
+        ImGuiWindow* menu = GImGui->OpenPopupStack.back().Window;
+        EXPECT_EQ(DrawnText(menu->Name), "\nSaveCtrl+S\nLoadCtrl+L\nExit");
+        const auto item = FindItem(menu->Name, ImHashStr(choice.item, 0, menu->ID));
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(menuCommands.empty());
+        Click(*item);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        EXPECT_EQ(menuCommands, std::vector<MenuCommand>{choice.command});
+        EXPECT_TRUE(GImGui->OpenPopupStack.empty()) << "the menu stayed open";
+    }
 }
 
 TEST_F(HierarchyTest, TagWithPercentSignIsShownAsWritten)

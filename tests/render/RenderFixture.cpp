@@ -22,6 +22,26 @@ Rgb ToRgb(const glm::vec3& color)
     return {static_cast<int>(scaled.r + 0.5f), static_cast<int>(scaled.g + 0.5f), static_cast<int>(scaled.b + 0.5f)};
 }
 
+Image Image::Filled(int width, int height, Rgb color)
+{
+    Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 3))};
+    for (int y = 0; y < height; ++y)
+        image.SetRow(y, color);
+    return image;
+}
+
+void Image::SetRow(int y, Rgb color)
+{
+    for (int x = 0; x < width; ++x)
+        Set(x, y, color);
+}
+
+void Image::Set(int x, int y, Rgb color)
+{
+    for (int c = 0; c < 3; ++c)
+        rgb[static_cast<std::size_t>((y * width + x) * 3 + c)] = static_cast<std::uint8_t>(color[c]);
+}
+
 void WritePng(const std::filesystem::path& path, const Image& image)
 {
     ASSERT_NE(stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3), 0);

@@ -24,6 +24,15 @@ using Rgb = std::array<int, 3>;
 ::testing::AssertionResult NearRgb(const Rgb& actual, const Rgb& expected, int tolerance = 2);
 Rgb ToRgb(const glm::vec3& color); // 0..1 floats to 0..255
 
+// An RGB image of given rows, top row first, written as PNG.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    static Image Filled(int width, int height, Rgb color);
+    void SetRow(int y, Rgb color);
+    void Set(int x, int y, Rgb color);
+};
 void WritePng(const std::filesystem::path& path, const Image& image);
 
 // A 2 x 2 square in the XZ plane at height y, facing up, with texture coordinates.

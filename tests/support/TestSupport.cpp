@@ -69,29 +69,9 @@ std::string ReadFile(const fs::path& path)
     return ss.str();
 }
 
-Image Image::Filled(int width, int height, std::array<int, 3> color)
+Picture LoadPng(const fs::path& path)
 {
-    Image image{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 3)};
-    for (int y = 0; y < height; ++y)
-        image.SetRow(y, color);
-    return image;
-}
-
-void Image::SetRow(int y, std::array<int, 3> color)
-{
-    for (int x = 0; x < width; ++x)
-        Set(x, y, color);
-}
-
-void Image::Set(int x, int y, std::array<int, 3> color)
-{
-    for (int c = 0; c < 3; ++c)
-        rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c] = static_cast<unsigned char>(color[c]);
-}
-
-Image LoadPng(const fs::path& path)
-{
-    Image image;
+    Picture image;
     int channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
     if (pixels) {
@@ -296,25 +276,31 @@ bool Program::ClickUntil(int x, int y, const std::function<bool()>& took)
     return Repeat([&] { Click(x, y); }, took);
 }
 
-std::optional<int> Program::ExitThroughFileMenu()
+bool Program::ChooseFromFileMenu(int item, const std::function<bool()>& took)
 {
-    // The open menu covers the toolbar's blue PLAY button under "Exit".
+    // The open menu covers the toolbar's blue PLAY button under its first item.
     const fs::path shot = logFile.string() + ".png";
     const auto menuOpen = [&] {
         Screenshot(shot);
-        const Image image = LoadPng(shot);
+        const Picture image = LoadPng(shot);
         for (int x = 32; x < 52 && x < image.width; ++x)
             if (image.At(x, 31)[2] > image.At(x, 31)[0] + 40)
                 return false;
         return image.width > 0;
     };
-    const bool exited = Repeat(
+    constexpr int kFirstItemY = 32, kItemStep = 17; // 13-pixel font, 4 pixels between items
+    return Repeat(
         [&] {
             if (!menuOpen())
                 ClickUntil(24, 9, menuOpen);
-            Click(40, 32);
+            Click(40, kFirstItemY + item * kItemStep);
         },
-        [&] { return WaitForExit(0.0).has_value(); });
+        took);
+}
+
+std::optional<int> Program::ExitThroughFileMenu()
+{
+    const bool exited = ChooseFromFileMenu(2, [&] { return WaitForExit(0.0).has_value(); });
     return exited ? exitCode : std::nullopt;
 }
 

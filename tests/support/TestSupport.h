@@ -2,7 +2,6 @@
 // Shared helpers for the test programs: real asset files, temporary folders, a hidden GL
 // context, and the real lumenforge program driven under its own X server.
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -44,19 +43,15 @@ private:
 
 std::string ReadFile(const std::filesystem::path& path);
 
-// An RGB picture, top row first: a screenshot read back, or content a test writes.
-struct Image {
+// An RGB picture, e.g. a screenshot; empty when the file does not decode.
+struct Picture {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;
 
-    static Image Filled(int width, int height, std::array<int, 3> color);
-    void SetRow(int y, std::array<int, 3> color);
-    void Set(int x, int y, std::array<int, 3> color);
     const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
-// Empty when the file does not decode.
-Image LoadPng(const std::filesystem::path& path);
+Picture LoadPng(const std::filesystem::path& path);
 
 // Captures everything written to standard output (std::cout and printf) while alive.
 class StdoutCapture {
@@ -134,7 +129,10 @@ public:
     // after the release. Quick-save and quick-load log in every frame the keys are held.
     bool HoldUntilLogged(const std::string& keys, const std::string& text);
     bool ClickUntil(int x, int y, const std::function<bool()>& took);
-    // File > Exit in the default layout, until the program has ended; returns its exit code.
+    // Opens "File" in the default layout and clicks its item at index ("Save", "Load", "Exit"),
+    // until took() holds. Edit mode only: the open menu is seen over the blue PLAY button.
+    bool ChooseFromFileMenu(int item, const std::function<bool()>& took);
+    // File > Exit, until the program has ended; returns its exit code.
     std::optional<int> ExitThroughFileMenu();
 
     // The raw inputs, for Repeat. Keys are xdotool names, e.g. "Control_L+s"; xdotool presses

@@ -157,7 +157,7 @@ std::vector<int> ButtonCentres(const LmfTest::Picture& image, int x, int y0, int
 // How many rows of text in the rectangle, counted upwards from the last, show exactly what the
 // last one shows. A row of text is a run of pixel rows holding bright (text) pixels, compared
 // by where its bright pixels are (the scroll bar beside it is dark).
-int RepeatsOfLastTextRow(const Image& image, const Lmf::PanelRect& rect)
+int RepeatsOfLastTextRow(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
 {
     const int x0 = static_cast<int>(rect.position.x);
     const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
@@ -423,13 +423,13 @@ TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
     // prints a line per frame and the panel follows them: its rows end in a run of the same line.
     const Lmf::PanelRect consoleLines = layout.ConsoleLines();
     program->Screenshot(ScreenshotFolder() / "6-console-edit.png");
-    EXPECT_LT(RepeatsOfLastTextRow(LoadPng(ScreenshotFolder() / "6-console-edit.png"), consoleLines), 3);
+    EXPECT_LT(RepeatsOfLastTextRow(LmfTest::LoadPng(ScreenshotFolder() / "6-console-edit.png"), consoleLines), 3);
     const std::string word = "[LUA] Lumenword";
     const glm::vec2 play = layout.PlayButtonCentre();
     ASSERT_TRUE(program->ClickUntil(play.x, play.y, [&] { return program->CountLines(word) >= 30; }))
         << program->Output();
     program->Screenshot(ScreenshotFolder() / "7-console-playing.png");
-    EXPECT_GE(RepeatsOfLastTextRow(LoadPng(ScreenshotFolder() / "7-console-playing.png"), consoleLines), 5);
+    EXPECT_GE(RepeatsOfLastTextRow(LmfTest::LoadPng(ScreenshotFolder() / "7-console-playing.png"), consoleLines), 5);
     // STOP has taken effect once the script has printed nothing for a few seconds.
     const auto scriptQuiet = [&] { return !program->WaitForOutput(word, 5.0, program->CountLines(word) + 1); };
     ASSERT_TRUE(program->ClickUntil(play.x, play.y, scriptQuiet)) << program->Output();

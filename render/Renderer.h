@@ -17,6 +17,7 @@
 #include "model/Model.h"
 #include "render/Frustum.h"
 #include "render/Texture.h"
+#include "scene/CameraFaults.h"
 #include "scene/Components.h"
 
 namespace Lmf {
@@ -73,6 +74,9 @@ public:
     // model without vertices.
     std::optional<Box> ModelBounds(const std::string& path) const;
 
+    // The camera faults told so far: like a failed load, each is told once per run.
+    CameraFaultLog& CameraFaults() { return cameraFaults; }
+
 private:
     // The main program's uniform locations, looked up once: a lookup by name costs more than
     // the set itself, and a frame sets a handful per entity.
@@ -108,6 +112,7 @@ private:
     GlBuffer cameraGizmoVbo;
     std::map<std::string, CachedModel> models;
     std::map<std::string, std::unique_ptr<Texture>> textures;
+    CameraFaultLog cameraFaults;
 
     // Per pass, from UploadFrameUniforms: what the camera sees, and the texture the last draw
     // bound, so consecutive draws of one texture bind it once.

@@ -22,7 +22,7 @@ using LmfTest::Rgb;
 
 struct PosedModel {
     const char* name;
-    std::optional<std::filesystem::path> (*file)(); // none: the file is absent here
+    LmfTest::RowFile file;
     // Two instances, each at its own animation and clock, so one shared palette serves two poses.
     int frontAnimation;
     float frontTime;
@@ -32,19 +32,9 @@ struct PosedModel {
 
 void PrintTo(const PosedModel& model, std::ostream* out) { *out << model.name; }
 
-std::optional<std::filesystem::path> DemoCharacter() { return LmfTest::DemoFile("assets/models/character.gltf"); }
-
-std::optional<std::filesystem::path> SharedRobot()
-{
-    const auto dir = LmfTest::SharedAssetsDir();
-    if (!dir || !std::filesystem::exists(*dir / "robot.glb"))
-        return std::nullopt;
-    return *dir / "robot.glb";
-}
-
 const PosedModel kModels[] = {
-    {"DemoCharacterWalkingAndWaving", DemoCharacter, 1, 0.3f, 2, 0.6f},
-    {"RobotDancingAndPunching", SharedRobot, 0, 0.7f, 5, 0.4f},
+    {"DemoCharacterWalkingAndWaving", {"assets/models/character.gltf", nullptr}, 1, 0.3f, 2, 0.6f},
+    {"RobotDancingAndPunching", {nullptr, "robot.glb"}, 0, 0.7f, 5, 0.4f},
 };
 
 const Rgb kSky{255, 255, 0};
@@ -86,16 +76,14 @@ protected:
 
 TEST_P(PickPassTest, EveryPixelPicksTheEntityTheScenePassDrewThere)
 {
-    const auto file = GetParam().file();
-    if (!file)
-        GTEST_SKIP() << "shared asset robot.glb not found (../shared/assets is absent)";
+    LMF_REQUIRE_ROW_FILE(file, GetParam().file);
 
     // Two posed instances of the model, the second turned and partly behind the first, on a floor.
-    const EntityHandle front = AddMesh(file->string(), "None", kColors[0]);
-    const EntityHandle back = AddMesh(file->string(), "None", kColors[1]);
+    const EntityHandle front = AddMesh(file.string(), "None", kColors[0]);
+    const EntityHandle back = AddMesh(file.string(), "None", kColors[1]);
     const EntityHandle floor = AddMesh(LmfTest::WriteFloorObj(*dir).string(), "None", kColors[2]);
     RenderScene(TopDown()); // loads the model
-    const std::optional<Box> bounds = renderer->ModelBounds(file->string());
+    const std::optional<Box> bounds = renderer->ModelBounds(file.string());
     ASSERT_TRUE(bounds);
     const glm::vec3 extent = bounds->max - bounds->min;
     const glm::vec3 centre = (bounds->min + bounds->max) * 0.5f;
@@ -149,8 +137,7 @@ TEST_P(PickPassTest, EveryPixelPicksTheEntityTheScenePassDrewThere)
                    (std::string("lumenforge_pick_") + GetParam().name + ".png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(PosedModels, PickPassTest, ::testing::ValuesIn(kModels),
-                         [](const ::testing::TestParamInfo<PosedModel>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PosedModels, PickPassTest, ::testing::ValuesIn(kModels), LmfTest::RowName());
 
 using PickPassEdgeTest = LmfTest::RenderFixture;
 

@@ -1,12 +1,13 @@
 #pragma once
-// The scene file's JSON document and the plain records it is read into, kept apart from the
-// registry so that a document is checked whole before the open scene is touched.
+// The scene file's text and the plain records it is read into, kept apart from the registry so
+// that a document is checked whole before the open scene is touched.
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
-#include <vector>
-
-#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 #include "scene/Components.h"
 #include "scene/Registry.h"
@@ -32,18 +33,22 @@ struct SceneDocumentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The tagged entities in tag-view order (newest tag first), as the writer visits them.
-std::vector<SceneEntityRecord> CollectTaggedEntities(Scene& scene);
+// Takes the file's text in pieces of about a megabyte, so a large scene is never held twice.
+using TextSink = std::function<void(std::string_view)>;
 
-// null for no entity, otherwise an array of entity objects. Throws SceneDocumentError for a
-// value that is not a finite number, since the file would hold null there and not load back.
-nlohmann::json WriteSceneDocument(const std::vector<SceneEntityRecord>& entities);
+// The file's text: null for no tagged entity, otherwise an array of entity objects in tag-view
+// order (newest tag first), pretty-printed with four spaces and a final line end. Throws
+// SceneDocumentError, naming the entry, its tag and the key, for a number that is not finite
+// (the file would hold null there and not load back) or a string that is not UTF-8; the sink
+// may have had part of the text by then.
+void WriteSceneText(Scene& scene, const TextSink& sink);
 
 // Reads every element of the root (array elements, object member values in key order, none
-// for null, the value itself otherwise). Throws SceneDocumentError naming the first fault.
-std::vector<SceneEntityRecord> ReadSceneDocument(const nlohmann::json& root);
+// for null, the value itself otherwise); text after the first value is not examined. Throws the
+// JSON library's parse error, or SceneDocumentError naming the first fault.
+std::deque<SceneEntityRecord> ReadSceneText(std::string_view text);
 
 // Clears the scene, then creates the entities in order, each with its components in a fixed order.
-void ReplaceSceneEntities(Scene& scene, const std::vector<SceneEntityRecord>& entities);
+void ReplaceSceneEntities(Scene& scene, std::deque<SceneEntityRecord>&& entities);
 
 } // namespace Lmf

@@ -264,7 +264,7 @@ TEST_F(SceneFileFailedSave, ValueThatIsNotFinite)
     // It would be written as null, a file no load accepts.
     const EntityHandle e = Tagged(scene, "Far Away");
     scene.emplace<TransformComponent>(e).position.y = std::numeric_limits<float>::infinity();
-    ExpectFailureKeepsOldFile("entity \"Far Away\": Transform.Pos is not a finite number");
+    ExpectFailureKeepsOldFile("entry 1 (\"Far Away\"): Transform.Pos is not a finite number");
 }
 
 TEST_F(SceneFileFailedSave, WriteErrorPartWay)

@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include "scene/Utf8.h"
+
 namespace Lmf {
 
 namespace {
@@ -29,12 +31,19 @@ std::optional<std::string> DecodePathPayload(const void* data, std::size_t size)
         return std::nullopt;
     }
     text.resize(end);
+    std::string narrow;
     try {
-        return std::filesystem::path(text).string();
+        narrow = std::filesystem::path(text).string();
     } catch (const std::exception& e) {
         std::cout << "Ignored a dropped path with no narrow form: " << e.what() << std::endl;
         return std::nullopt;
     }
+    // The scene file holds UTF-8 only: such a path would make every later save fail.
+    if (!IsValidUtf8(narrow)) {
+        std::cout << "Ignored a dropped path that is not valid UTF-8: " << PrintableUtf8(narrow) << std::endl;
+        return std::nullopt;
+    }
+    return narrow;
 }
 
 std::optional<std::string> AcceptPathDrop()

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -180,34 +181,38 @@ CameraComponent ReadCamera(const JsonFields& camera)
     return result;
 }
 
-SceneEntityRecord ReadEntity(const JsonFields& entity)
+// Appends the entity's tag and components to the records, as entity number `number`.
+void ReadEntity(const JsonFields& entity, SceneRecords& records)
 {
-    SceneEntityRecord record;
-    record.tag.tag = entity.String("Tag");
+    const std::size_t number = records.tags.size();
+    records.tags.push_back({entity.String("Tag")});
     // Reads the component under key with read, when the entity has the key.
-    const auto component = [&entity](const char* key, auto read) {
-        const json* value = entity.Find(key);
-        return value ? std::optional(read(JsonFields{*value, Place{&entity.place, key}})) : std::nullopt;
+    const auto component = [&](const char* key, auto read) {
+        if (const json* value = entity.Find(key)) {
+            auto stored = read(JsonFields{*value, Place{&entity.place, key}});
+            std::get<RecordColumn<decltype(stored)>>(records.components).emplace_back(number, std::move(stored));
+        }
     };
-    record.transform = component("Transform", [](const JsonFields& t) {
+    component("Transform", [](const JsonFields& t) {
         return TransformComponent{t.Vector("Pos"), t.Vector("Rot"), t.Vector("Scl")};
     });
-    record.mesh = component("Mesh", ReadMesh);
-    record.material = component("Material", [](const JsonFields& m) { return MaterialComponent{m.String("Path")}; });
-    record.boxCollider = component("BoxCollider", ReadBoxCollider);
-    record.rigidBody = component("RigidBody", [](const JsonFields& body) {
+    component("Mesh", ReadMesh);
+    component("Material", [](const JsonFields& m) { return MaterialComponent{m.String("Path")}; });
+    component("BoxCollider", ReadBoxCollider);
+    component("RigidBody", [](const JsonFields& body) {
         RigidBodyComponent result;
         result.useGravity = body.Boolean("UseGravity");
         result.isStatic = body.Boolean("IsStatic");
         return result;
     });
-    record.camera = component("Camera", ReadCamera);
-    record.pointLight = component("PointLight", [](const JsonFields& light) {
+    component("Camera", ReadCamera);
+    component("PointLight", [](const JsonFields& light) {
         return PointLightComponent{light.Vector("Color"), light.Number("Intensity"), light.Number("Radius")};
     });
+    // A bare string, not an object.
     if (entity.Find("Script"))
-        record.script = ScriptComponent{entity.String("Script")};
-    return record;
+        std::get<RecordColumn<ScriptComponent>>(records.components)
+            .emplace_back(number, ScriptComponent{entity.String("Script")});
 }
 
 // Parses the document as the library's stream extraction does (one value, the text after it
@@ -326,53 +331,50 @@ private:
     bool rootIsArray = false;
 };
 
-template <typename T>
-void EmplaceIfSet(Scene& scene, EntityHandle e, std::optional<T>& component)
-{
-    if (component)
-        scene.emplace<T>(e, std::move(*component));
-}
-
 } // namespace
 
-std::deque<SceneEntityRecord> ReadSceneText(std::string_view text)
+SceneRecords ReadSceneText(std::string_view text)
 {
-    std::deque<SceneEntityRecord> entities;
+    SceneRecords records;
     const Place entity;
     const auto take = [&](const json& element) {
         // Refused before the scene is cleared: it would run out of identifiers part-way.
-        if (entities.size() == kMaxEntities)
+        if (records.tags.size() == kMaxEntities)
             throw SceneDocumentError("the file holds more entities than a scene can (" +
                                      std::to_string(kMaxEntities) + ")");
+        const std::size_t entry = records.tags.size() + 1;
         try {
-            entities.push_back(ReadEntity({element, entity}));
+            ReadEntity({element, entity}, records);
         } catch (const SceneDocumentError& e) {
-            throw SceneDocumentError("entry " + std::to_string(entities.size() + 1) + ": " + e.what());
+            throw SceneDocumentError("entry " + std::to_string(entry) + ": " + e.what());
         }
     };
     if (!ElementStream(take).ReadPlain(text)) {
         // Read again from the start by the library, which also says what is wrong.
-        entities.clear();
+        records = {};
         ElementStream(take).Read(text);
     }
-    return entities;
+    return records;
 }
 
-void ReplaceSceneEntities(Scene& scene, std::deque<SceneEntityRecord>&& entities)
+void ReplaceSceneEntities(Scene& scene, SceneRecords&& records)
 {
     scene.clear();
-    for (SceneEntityRecord& record : entities) {
-        const EntityHandle e = scene.create();
-        scene.emplace<TagComponent>(e, std::move(record.tag));
-        EmplaceIfSet(scene, e, record.transform);
-        EmplaceIfSet(scene, e, record.mesh);
-        EmplaceIfSet(scene, e, record.material);
-        EmplaceIfSet(scene, e, record.boxCollider);
-        EmplaceIfSet(scene, e, record.rigidBody);
-        EmplaceIfSet(scene, e, record.camera);
-        EmplaceIfSet(scene, e, record.pointLight);
-        EmplaceIfSet(scene, e, record.script);
+    std::vector<EntityHandle> entities;
+    entities.reserve(records.tags.size());
+    for (TagComponent& tag : records.tags) {
+        entities.push_back(scene.create());
+        scene.emplace<TagComponent>(entities.back(), std::move(tag));
     }
+    std::apply(
+        [&](auto&... columns) {
+            const auto emplaceAll = [&](auto& column) {
+                for (auto& [number, component] : column)
+                    scene.emplace<std::decay_t<decltype(component)>>(entities[number], std::move(component));
+            };
+            (emplaceAll(columns), ...);
+        },
+        records.components);
 }
 
 } // namespace Lmf

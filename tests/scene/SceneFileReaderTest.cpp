@@ -227,4 +227,35 @@ TEST_F(SceneFileReader, MissingFileLeavesSceneAndSaysNotFound)
     ExpectSceneUntouched();
 }
 
+// The most entities a scene holds load; one more is refused before the scene is cleared.
+// The text is made in memory: nothing is gained by writing it to a file first.
+TEST_F(SceneFileReader, EntityLimitIsCheckedBeforeTheSceneIsCleared)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < kMaxEntities; ++i)
+        text += "{\"Tag\": \"\"},";
+    text += "{\"Tag\": \"one too many\"}]";
+    const SceneFileResult refused = LoadSceneText(scene, text);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find("more entities than a scene can (1048575)"), std::string::npos) << refused.error;
+    ExpectSceneUntouched();
+
+    text.erase(text.rfind(','));
+    text += "]";
+    const SceneFileResult loaded = LoadSceneText(scene, text);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(scene.size<TagComponent>(), kMaxEntities);
+}
+
+// Holds for root too, who reads and writes where others cannot.
+TEST_F(SceneFileReader, FileWhereTheFolderMustBeLeavesTheScene)
+{
+    dir.Write("assets", "a file where the folder should be");
+    const std::string path = (dir.path() / "assets" / "scenes" / "QuickSave.json").string();
+    const SceneFileResult result = LoadScene(scene, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    ExpectSceneUntouched();
+}
+
 } // namespace

@@ -250,9 +250,7 @@ TEST_F(AnimationEditorTest, TypedSpeedAndRangeStayFinite)
         for (const auto& e : entries) {
             SCOPED_TRACE(std::string(f.field) + " typed " + e.typed);
             *f.value = 4.0f;
-            CtrlClick(*at);
-            Type(e.typed);
-            PressKey(ImGuiKey_Enter);
+            TypeIntoField(*at, e.typed);
             EXPECT_EQ(*f.value, e.kept ? 4.0f : 7.0f);
             Click(InPreview(10.0f, 10.0f)); // ends the edit, and is no double click on the field
         }

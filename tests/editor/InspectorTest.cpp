@@ -103,9 +103,7 @@ TEST_F(InspectorTest, FieldOfViewStaysWithinItsRangeWhenDraggedOrTyped)
         if (c.dragBy != 0.0f) {
             Drag(*fov, ImVec2(fov->x + c.dragBy, fov->y));
         } else {
-            CtrlClick(*fov); // turns the drag into a text field
-            Type(c.typed);
-            PressKey(ImGuiKey_Enter);
+            TypeIntoField(*fov, c.typed);
         }
         EXPECT_FLOAT_EQ(camera.fov, c.fov);
         ClickAway(); // so the next press on the field is not a double click
@@ -134,9 +132,7 @@ TEST_F(InspectorTest, TypedNumbersThatAreNotFiniteLeaveTheFieldAsItWas)
         for (const auto& e : entries) {
             SCOPED_TRACE(std::string(f.field) + " typed " + e.typed);
             *f.value = 20.0f;
-            CtrlClick(*at);
-            Type(e.typed);
-            PressKey(ImGuiKey_Enter);
+            TypeIntoField(*at, e.typed);
             EXPECT_EQ(*f.value, e.kept ? 20.0f : 12.5f);
             ClickAway();
         }

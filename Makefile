@@ -2,6 +2,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
+# Programs that need a display run under a virtual X server when there is none.
+ON_DISPLAY = $(if $(DISPLAY),,$(XVFB))
 
 .PHONY: deps build run test bench test-sanitize fuzz
 
@@ -9,7 +11,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Fills in whatever demo content is missing from assets/; existing files, the quick-save
@@ -23,13 +25,12 @@ run: build
 screenshot: build
 	bash scripts/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
-# Runs under a virtual X server when there is no display.
 test: build
-	@if [ -z "$$DISPLAY" ]; then \
-		$(XVFB) ctest --test-dir $(BUILD_DIR) --output-on-failure; \
-	else \
-		ctest --test-dir $(BUILD_DIR) --output-on-failure; \
-	fi
+	$(ON_DISPLAY) ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+# Runs every benchmark program (bench/*.cpp) and prints one table of their figures and ratios.
+bench: build
+	$(ON_DISPLAY) bash scripts/bench.sh $(BUILD_DIR)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer. Leak reports
 # from the X and GL driver libraries are suppressed by tests/lsan.supp; ours are not.
@@ -39,23 +40,25 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON > /dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@if [ -z "$$DISPLAY" ]; then \
-		$(SANITIZE_ENV) $(XVFB) ctest --test-dir $(SANITIZE_DIR) --output-on-failure; \
-	else \
-		$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) --output-on-failure; \
-	fi
+	$(SANITIZE_ENV) $(ON_DISPLAY) ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 
-# Fuzzes the scene reader with libFuzzer for FUZZ_SECONDS, starting from fuzz/corpus/scene.
+# Fuzzes FUZZ_TARGET with libFuzzer for FUZZ_SECONDS, starting from fuzz/corpus/FUZZ_TARGET:
+# scene (the scene reader) or script (the script engine; scripts' printing is muted).
 # New inputs go to the build folder's corpus, so the checked-in seeds stay as they are.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_TARGET ?= scene
+FUZZ_PROGRAM_scene = fuzz_scene_reader
+FUZZ_PROGRAM_script = fuzz_script_engine
+FUZZ_FLAGS_script = -close_fd_mask=1
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLF_FUZZ=ON > /dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_scene_reader
-	@mkdir -p $(FUZZ_DIR)/corpus/scene
-	./$(FUZZ_DIR)/fuzz/fuzz_scene_reader -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-		-print_final_stats=1 -dict=fuzz/scene.dict $(FUZZ_DIR)/corpus/scene fuzz/corpus/scene
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLF_FUZZ=ON
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_PROGRAM_$(FUZZ_TARGET))
+	@mkdir -p $(FUZZ_DIR)/corpus/$(FUZZ_TARGET)
+	./$(FUZZ_DIR)/fuzz/$(FUZZ_PROGRAM_$(FUZZ_TARGET)) -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+		-print_final_stats=1 $(FUZZ_FLAGS_$(FUZZ_TARGET)) -dict=fuzz/$(FUZZ_TARGET).dict \
+		$(FUZZ_DIR)/corpus/$(FUZZ_TARGET) fuzz/corpus/$(FUZZ_TARGET)

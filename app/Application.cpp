@@ -1,12 +1,13 @@
 #include "app/Application.h"
 
 #include <chrono>
-#include <csignal>
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
 
 #include "app/Logger.h"
+#include "app/ScriptKeys.h"
+#include "app/TerminationSignal.h"
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
 #include "render/ScenePass.h"
@@ -16,10 +17,6 @@
 namespace Lmf {
 
 namespace {
-
-volatile std::sig_atomic_t shutdownRequested = 0;
-
-void OnTerminationSignal(int) { shutdownRequested = 1; }
 
 void LogSceneFileResult(const SceneFileResult& result, const char* success, const char* failurePrefix)
 {
@@ -34,14 +31,12 @@ void LogSceneFileResult(const SceneFileResult& result, const char* success, cons
 Application::Application()
 {
     // Installed first, so a termination request during start-up still shuts down in order.
-    shutdownRequested = 0;
-    std::signal(SIGINT, OnTerminationSignal);
-    std::signal(SIGTERM, OnTerminationSignal);
+    InstallTerminationHandlers();
 
     InitLogger();
-    window = std::make_unique<Window>(1600, 900, "Lumenforge 2025");
-    sceneFramebuffer = std::make_unique<Framebuffer>(1600, 900);
-    previewFramebuffer = std::make_unique<Framebuffer>(800, 600);
+    window = std::make_unique<Window>(kWindowSize.x, kWindowSize.y, "Lumenforge 2025");
+    sceneFramebuffer = std::make_unique<Framebuffer>(kWindowSize.x, kWindowSize.y);
+    previewFramebuffer = std::make_unique<Framebuffer>(kPreviewSize.x, kPreviewSize.y);
     renderer = std::make_unique<Renderer>();
     editorState = std::make_unique<EditorState>();
     scriptEngine = std::make_unique<ScriptEngine>();
@@ -69,6 +64,7 @@ void Application::Run()
     glEnable(GL_DEPTH_TEST);
 
     GLFWwindow* handle = window->handle;
+    const KeyQuery scriptKeys = ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
     while (!glfwWindowShouldClose(handle)) {
         const auto now = Clock::now();
         const float deltaTime =
@@ -81,7 +77,7 @@ void Application::Run()
         if (sceneState == SceneState::Play) {
             PhysicsSystem::Step(scene, deltaTime);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-            scriptEngine->Update(scene, deltaTime, handle);
+            scriptEngine->Update(scene, deltaTime, scriptKeys);
         } else {
             editorCamera->Update(deltaTime, handle);
             scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
@@ -99,10 +95,10 @@ void Application::Run()
                       {editorCamera->view, editorCamera->projection}, deltaTime);
 
         editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
-                            sceneFramebuffer->colorTexture, previewTexture, &viewportSize, &sceneState);
+                            sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState);
 
         glfwSwapBuffers(handle);
-        if (shutdownRequested)
+        if (TerminationRequested())
             glfwSetWindowShouldClose(handle, GLFW_TRUE);
     }
 }

@@ -9,6 +9,7 @@
 #include "editor/EditorState.h"
 #include "render/Framebuffer.h"
 #include "render/Renderer.h"
+#include "render/ScenePass.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
 #include "scene/SceneState.h"
@@ -36,7 +37,7 @@ public:
     std::unique_ptr<ScriptEngine> scriptEngine;
     Scene scene;
     EnvironmentSettings environment;
-    glm::vec2 viewportSize{1600.0f, 900.0f};
+    glm::vec2 viewportSize{kWindowSize};
     SceneState sceneState = SceneState::Edit;
 
 private:

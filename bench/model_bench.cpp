@@ -4,14 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
-#include <set>
 #include <string>
 
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTable.h"
 #include "model/Model.h"
 #include "support/TestSupport.h"
 #include "tests/model/ReferenceAnimation.h"
@@ -20,29 +18,36 @@ namespace {
 
 constexpr int kFramesPerAnimation = 240;
 
-using UpdateFunction = void (*)(Lmf::Model&, Lmf::MeshComponent&);
-
-void EngineUpdate(Lmf::Model& model, Lmf::MeshComponent& mesh) { model.UpdateAnimation(mesh); }
-
 // Plays every animation of the file in turn, 4 s each (longer than any of them, so each wraps), a
 // 60 Hz frame per update.
-void BM_Update(benchmark::State& state, const std::string& path, UpdateFunction update)
+template <typename Animated>
+void PlayEveryAnimation(benchmark::State& state, Animated& model, int animations)
 {
-    Lmf::Model model(path, Lmf::GpuUpload::Later);
-    if (model.animationNames.empty()) {
-        state.SkipWithError("no animations");
-        return;
-    }
     Lmf::MeshComponent mesh;
     mesh.playing = true;
-    const int animations = static_cast<int>(model.animationNames.size());
     int frame = 0;
     for (auto _ : state) {
         mesh.animationIndex = (frame / kFramesPerAnimation) % animations;
         mesh.time = static_cast<float>(frame % kFramesPerAnimation) / 60.0f;
-        update(model, mesh);
-        benchmark::DoNotOptimize(model.finalBoneMatrices.data());
+        model.UpdateAnimation(mesh);
+        benchmark::DoNotOptimize(model.Palette().data());
         ++frame;
+    }
+}
+
+void BM_Update(benchmark::State& state, const std::string& path, bool directWalk)
+{
+    Lmf::Model model(path, Lmf::GpuUpload::Later);
+    const int animations = static_cast<int>(model.AnimationNames().size());
+    if (animations == 0) {
+        state.SkipWithError("no animations");
+        return;
+    }
+    if (directWalk) {
+        LmfTest::ReferenceModel reference(path);
+        PlayEveryAnimation(state, reference, animations);
+    } else {
+        PlayEveryAnimation(state, model, animations);
     }
 }
 
@@ -50,7 +55,7 @@ void BM_Import(benchmark::State& state, const std::string& path, Lmf::GpuUpload 
 {
     for (auto _ : state) {
         Lmf::Model model(path, upload);
-        benchmark::DoNotOptimize(model.vao);
+        benchmark::DoNotOptimize(model.Imported());
     }
 }
 
@@ -66,52 +71,6 @@ double AssimpInfoMilliseconds(const std::string& path, int runs)
     return elapsed.count() / runs;
 }
 
-// Console output plus the engine/reference ratio for each file once all runs are in. The ratio
-// uses CPU time, which other processes on a shared machine disturb less than wall time.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the file, not whichever repetition came last.
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration ? !medianSeen.count(run.run_name.str())
-                                                  : run.aggregate_name == "median") {
-                nanoseconds[run.run_name.str()] = run.GetAdjustedCPUTime();
-                if (run.run_type == Run::RT_Aggregate)
-                    medianSeen.insert(run.run_name.str());
-            }
-    }
-    void PrintRatios(const std::vector<std::string>& files) const
-    {
-        for (const std::string& file : files) {
-            const auto engine = nanoseconds.find("Update/engine/" + file);
-            const auto reference = nanoseconds.find("Update/reference/" + file);
-            if (engine != nanoseconds.end() && reference != nanoseconds.end())
-                std::printf("%s: engine %.0f ns, direct walk %.0f ns CPU per update, %.2fx faster\n", file.c_str(),
-                            engine->second, reference->second, reference->second / engine->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> nanoseconds;
-    std::set<std::string> medianSeen;
-};
-
-GLFWwindow* HiddenContext()
-{
-    if (!std::getenv("DISPLAY") || !glfwInit())
-        return nullptr;
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "model_bench", nullptr, nullptr);
-    if (window)
-        glfwMakeContextCurrent(window);
-    return window;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,29 +83,28 @@ int main(int argc, char** argv)
     const std::vector<std::string> files{"robot.glb", "greenman.glb"};
     for (const std::string& file : files) {
         const std::string path = (*assets / file).string();
-        benchmark::RegisterBenchmark(("Update/engine/" + file).c_str(), BM_Update, path, &EngineUpdate);
-        benchmark::RegisterBenchmark(("Update/reference/" + file).c_str(), BM_Update, path,
-                                     &LmfTest::ReferenceUpdateAnimation);
+        benchmark::RegisterBenchmark(("Update/engine/" + file).c_str(), BM_Update, path, false);
+        benchmark::RegisterBenchmark(("Update/reference/" + file).c_str(), BM_Update, path, true);
     }
     const std::string robot = (*assets / "robot.glb").string();
     benchmark::RegisterBenchmark("Import/cpu/robot.glb", BM_Import, robot, Lmf::GpuUpload::Later)
         ->Unit(benchmark::kMillisecond);
-    GLFWwindow* window = HiddenContext();
+    GLFWwindow* window = LmfTest::OpenHiddenWindow(64, 64, "model_bench");
     if (window)
         benchmark::RegisterBenchmark("Import/cpu+upload/robot.glb", BM_Import, robot, Lmf::GpuUpload::Now)
             ->Unit(benchmark::kMillisecond);
     else
         std::printf("no GL context (run under xvfb-run): import with upload not measured\n");
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(files);
+    LmfBench::Table table;
+    table.Run(argc, argv);
+    for (const std::string& file : files)
+        table.AddRatio(file + ": direct walk / engine", "Update/reference/" + file, "Update/engine/" + file);
     const double assimpInfo = AssimpInfoMilliseconds(robot, 5);
     if (assimpInfo >= 0.0)
-        std::printf("assimp info robot.glb: %.1f ms per run (process start included)\n", assimpInfo);
+        table.AddFigure("assimp info robot.glb (process start included)", assimpInfo, "ms wall");
+    table.Print();
     if (window)
         glfwDestroyWindow(window);
-    glfwTerminate();
     return 0;
 }

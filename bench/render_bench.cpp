@@ -14,9 +14,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "bench/support/BenchTable.h"
 #include "render/Framebuffer.h"
+#include "render/MainShader.h"
 #include "render/Renderer.h"
 #include "render/ScenePass.h"
+#include "render/ShaderProgram.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -71,7 +74,6 @@ void BuildScene(Bench& b)
     b.scene.view<Lmf::MeshComponent>().each([&](Lmf::EntityHandle, Lmf::MeshComponent& mesh) {
         if (mesh.path != b.characterPath)
             return;
-        mesh.animationNames = b.renderer->models.at(b.characterPath)->animationNames;
         mesh.animationIndex = 2;
         mesh.playing = true;
         mesh.time = 0.05f * static_cast<float>(n++);
@@ -89,14 +91,16 @@ void BM_EngineScenePass(benchmark::State& state)
     }
 }
 
-// The same GL work with nothing of the engine in the loop.
+// The same GL work with nothing of the engine in the loop: the main program, the two models and
+// the texture are made again here, the character posed like the last one the pass drew.
 void BM_BareDraws(benchmark::State& state)
 {
     Bench& b = *bench;
-    const GLuint program = b.renderer->mainProgram;
-    const Lmf::Model& cube = *b.renderer->models.at(b.cubePath);
-    const Lmf::Model& character = *b.renderer->models.at(b.characterPath);
-    const GLuint texture = b.renderer->textures.at(b.texturePath)->id;
+    const Lmf::GlProgram mainProgram = Lmf::CreateShaderProgram(Lmf::kMainVertexSource, Lmf::kMainFragmentSource);
+    const GLuint program = mainProgram.Get();
+    const Lmf::Model cube(b.cubePath);
+    Lmf::Model character(b.characterPath);
+    const Lmf::Texture texture(b.texturePath);
     auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
     const GLint viewProjection = at("u_ViewProjection"), transformAt = at("u_Transform"), colorAt = at("u_Color"),
                 hasTexture = at("u_HasTexture"), hasAnimation = at("u_HasAnimation"), sampler = at("u_Texture"),
@@ -107,10 +111,14 @@ void BM_BareDraws(benchmark::State& state)
         bool animated;
     };
     std::vector<Draw> draws;
+    Lmf::MeshComponent lastCharacter;
     b.scene.view<Lmf::TransformComponent, Lmf::MeshComponent>().each(
         [&](Lmf::EntityHandle, Lmf::TransformComponent& t, Lmf::MeshComponent& m) {
             draws.push_back({t.GetModelMatrix(), m.path == b.characterPath});
+            if (m.path == b.characterPath)
+                lastCharacter = m;
         });
+    character.UpdateAnimation(lastCharacter);
     struct LightAt {
         GLint position, color, intensity, radius;
         Lmf::PointLightData light;
@@ -123,12 +131,12 @@ void BM_BareDraws(benchmark::State& state)
                               at((element + ".intensity").c_str()), at((element + ".radius").c_str()),
                               {t.position, l.color, l.intensity, l.radius}});
         });
-    const std::vector<glm::mat4> pose = character.finalBoneMatrices;
+    const std::vector<glm::mat4> pose = character.Palette();
     const glm::mat4 vp = b.camera.projection * b.camera.view;
     const glm::vec3 white(1.0f);
 
     for (auto _ : state) {
-        glBindFramebuffer(GL_FRAMEBUFFER, b.framebuffer->fbo);
+        b.framebuffer->BindForDrawing();
         glViewport(0, 0, 1600, 900);
         glClearColor(0.1f, 0.1f, 0.15f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -149,16 +157,13 @@ void BM_BareDraws(benchmark::State& state)
             if (d.animated)
                 glUniformMatrix4fv(bones, static_cast<GLsizei>(pose.size()), GL_FALSE, glm::value_ptr(pose[0]));
             glUniform1i(hasAnimation, d.animated);
-            if (!d.animated) {
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, texture);
-            }
+            if (!d.animated)
+                texture.Bind();
             glUniformMatrix4fv(transformAt, 1, GL_FALSE, glm::value_ptr(d.transform));
             glUniform3fv(colorAt, 1, glm::value_ptr(white));
             glUniform1i(hasTexture, !d.animated);
             glUniform1i(sampler, 0);
-            glBindVertexArray(model.vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(model.indices.size()), GL_UNSIGNED_INT, nullptr);
+            model.Draw();
         }
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -174,17 +179,12 @@ BENCHMARK(BM_BareDraws)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 int main(int argc, char** argv)
 {
     const auto assets = LmfTest::SharedAssetsDir();
-    if (!assets || !std::getenv("DISPLAY") || !glfwInit()) {
+    Bench b;
+    b.window = assets ? LmfTest::OpenHiddenWindow(1600, 900, "render_bench") : nullptr;
+    if (!b.window) {
         std::puts("render_bench needs a display and ../shared/assets");
         return 0;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    Bench b;
-    b.window = glfwCreateWindow(1600, 900, "render_bench", nullptr, nullptr);
-    glfwMakeContextCurrent(b.window);
     glEnable(GL_DEPTH_TEST);
     b.framebuffer = std::make_unique<Lmf::Framebuffer>(1600, 900);
     b.renderer = std::make_unique<Lmf::Renderer>();
@@ -194,13 +194,13 @@ int main(int argc, char** argv)
     BuildScene(b);
     bench = &b;
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    LmfBench::Table table;
+    table.Run(argc, argv);
+    table.AddRatio("scene pass / bare draws", "BM_EngineScenePass", "BM_BareDraws");
+    table.Print();
 
     b.renderer.reset();
     b.framebuffer.reset();
     glfwDestroyWindow(b.window);
-    glfwTerminate();
     return 0;
 }

@@ -1,43 +1,48 @@
-// Play-mode simulation: the physics step, and the script dispatch against a reference that
-// re-reads and recompiles every script for every entity and frame.
+// Play-mode simulation: the physics step against the direct one at three scene sizes, and the
+// script dispatch against a reference that re-reads and recompiles every script for every entity
+// and frame.
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include "bench/support/BenchTable.h"
 #include "scene/Components.h"
+#include "sim/EngineFunctions.h"
 #include "sim/PhysicsSystem.h"
+#include "sim/ScriptBudget.h"
 #include "sim/ScriptDispatch.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
+#include "tests/sim/CrateScene.h"
+#include "tests/sim/ReferencePhysics.h"
 
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
-// 1,000 falling bodies above a floor of 1,000 static boxes; they land during the run.
+// The crate scene of the given size, stepped by the engine and by the direct step that tests
+// every moving body against every collider.
 void BM_PhysicsStep(benchmark::State& state)
 {
     Lmf::Scene scene;
-    for (int i = 0; i < 1000; ++i) {
-        const float x = static_cast<float>(i % 40) * 1.5f;
-        const float z = static_cast<float>(i / 40) * 1.5f;
-        const Lmf::EntityHandle floor = scene.create();
-        scene.emplace<Lmf::TransformComponent>(floor, glm::vec3(x, 0.0f, z));
-        scene.emplace<Lmf::BoxColliderComponent>(floor);
-        const Lmf::EntityHandle body = scene.create();
-        scene.emplace<Lmf::TransformComponent>(body, glm::vec3(x, 2.0f + static_cast<float>(i % 7), z));
-        scene.emplace<Lmf::RigidBodyComponent>(body);
-        scene.emplace<Lmf::BoxColliderComponent>(body);
-    }
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
     for (auto _ : state)
         Lmf::PhysicsSystem::Step(scene, kFrameTime);
 }
-BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsStepReference(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        LmfTest::ReferencePhysicsStep(scene, kFrameTime);
+}
+// Not at 100,000: one direct step there takes about 25 s.
+BENCHMARK(BM_PhysicsStepReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A character controller of a few dozen lines, in five variants.
 std::string ControllerScript(int variant)
@@ -102,64 +107,70 @@ struct ScriptScene {
     }
 };
 
-// The dispatch as it would be without the chunk cache: every entity loads its file anew.
-void RecompilingUpdate(lua_State* state, Lmf::Scene& scene, float deltaTime)
-{
-    Lmf::ScriptEngine::currentScene = &scene;
-    Lmf::ScriptEngine::currentWindow = nullptr;
-    scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
-        [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
-            Lmf::ScriptEngine::currentEntity = entity;
-            if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
-                Lmf::ReportLuaError(state, "[LUA ERR] ");
-                return;
-            }
-            Lmf::RunLoadedScript(state, deltaTime, transform.position);
-        });
-}
+// The dispatch as it would be without the chunk cache: a state set up as the engine's, where
+// every entity loads its file anew.
+class RecompilingEngine {
+public:
+    RecompilingEngine()
+        : state(luaL_newstate())
+    {
+        luaL_openlibs(state);
+        Lmf::RegisterEngineFunctions(state, targets);
+        Lmf::AttachScriptBudget(state, budget);
+    }
+    ~RecompilingEngine() { lua_close(state); }
+    RecompilingEngine(const RecompilingEngine&) = delete;
+    RecompilingEngine& operator=(const RecompilingEngine&) = delete;
+
+    void Update(Lmf::Scene& scene, float deltaTime)
+    {
+        targets.scene = &scene;
+        scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
+            [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
+                targets.entity = entity;
+                if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
+                    Lmf::ReportLuaError(state, "[LUA ERR] ");
+                    return;
+                }
+                Lmf::RunLoadedScript(state, deltaTime, transform.position);
+            });
+    }
+
+private:
+    Lmf::ScriptBudget budget;
+    Lmf::SoundPlayer sound;
+    Lmf::ScriptTargets targets{sound};
+    lua_State* state;
+};
 
 void BM_ScriptsCached(benchmark::State& state)
 {
     ScriptScene scripts;
     Lmf::ScriptEngine engine;
     for (auto _ : state)
-        engine.Update(scripts.scene, kFrameTime, nullptr);
+        engine.Update(scripts.scene, kFrameTime, {});
 }
 BENCHMARK(BM_ScriptsCached)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptsRecompiled(benchmark::State& state)
 {
     ScriptScene scripts;
-    Lmf::ScriptEngine engine;
+    RecompilingEngine engine;
     for (auto _ : state)
-        RecompilingUpdate(engine.state, scripts.scene, kFrameTime);
+        engine.Update(scripts.scene, kFrameTime);
 }
 BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
-
-// Keeps each run's CPU time per iteration so the two dispatches can be compared at the end.
-class TimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            cpuNanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> cpuNanoseconds;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& times = reporter.cpuNanoseconds;
-    const auto cached = times.find("BM_ScriptsCached");
-    const auto recompiled = times.find("BM_ScriptsRecompiled");
-    if (cached != times.end() && recompiled != times.end())
-        std::printf("200 entities, 5 scripts: cached %.0f us, recompiled %.0f us CPU per frame, %.2fx faster\n",
-                    cached->second, recompiled->second, recompiled->second / cached->second);
+    LmfBench::Table table;
+    table.Run(argc, argv);
+    for (const std::string bodies : {"1000", "10000"})
+        table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
+                       "BM_PhysicsStep/" + bodies);
+    table.AddRatio("200 entities, 5 scripts: recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
+    table.Print();
     return 0;
 }

@@ -10,8 +10,6 @@ namespace Lmf {
 
 namespace {
 
-constexpr GLsizei kPreviewWidth = 800;
-constexpr GLsizei kPreviewHeight = 600;
 constexpr float kFieldOfView = 45.0f; // degrees
 constexpr float kOrbitRadius = 4.0f;
 const glm::vec3 kOrbitCentre(0.0f, 2.0f, 0.0f);
@@ -33,8 +31,8 @@ std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Rende
     if (!scene.valid(entity))
         return 0;
 
-    BindForDrawing(framebuffer);
-    glViewport(0, 0, kPreviewWidth, kPreviewHeight);
+    framebuffer.BindForDrawing();
+    glViewport(0, 0, kPreviewSize.x, kPreviewSize.y);
     glClearColor(0.3f, 0.3f, 0.35f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -42,7 +40,7 @@ std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Rende
     MeshComponent* mesh = scene.try_get<MeshComponent>(entity);
     if (transform && mesh) {
         const glm::mat4 projection = glm::perspective(kFieldOfView * kDegreesToRadians,
-                                                      static_cast<float>(kPreviewWidth) / kPreviewHeight, 0.1f, 100.0f);
+                                                      static_cast<float>(kPreviewSize.x) / kPreviewSize.y, 0.1f, 100.0f);
         const glm::vec3 eye = PreviewEyePosition(state.previewYaw, state.previewPitch);
         const glm::mat4 view = glm::lookAt(eye, kLookAt, glm::vec3(0.0f, 1.0f, 0.0f));
 
@@ -55,7 +53,7 @@ std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Rende
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return framebuffer.colorTexture;
+    return framebuffer.ColorTexture();
 }
 
 } // namespace Lmf

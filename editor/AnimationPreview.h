@@ -14,6 +14,9 @@
 
 namespace Lmf {
 
+// The preview framebuffer's size; the preview pass draws its whole area.
+inline constexpr glm::ivec2 kPreviewSize{800, 600};
+
 // The orbit eye for yaw and pitch in radians: radius 4 around (0, 2, 0).
 glm::vec3 PreviewEyePosition(float yaw, float pitch);
 

@@ -25,7 +25,7 @@ void SaveEditorLayout()
         ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
 }
 
-void EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+void EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                          std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                          SceneState* sceneState)
 {
@@ -38,7 +38,7 @@ void EditorState::DrawUI(Scene& scene, const EditorCameraView& editorCamera, Env
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-bool EditorState::DrawPanels(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+bool EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                              std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                              SceneState* sceneState)
 {

@@ -28,12 +28,12 @@ struct EditorState {
 
     // One UI frame: begins it, draws every panel, renders it into the window. "Exit" in the
     // File menu sets the current window's close flag, so the program ends normally.
-    void DrawUI(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+    void DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                 std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                 SceneState* sceneState);
 
     // The panels alone, between a UI frame's begin and end. Returns true when "Exit" was chosen.
-    bool DrawPanels(Scene& scene, const EditorCameraView& editorCamera, EnvironmentSettings& environment,
+    bool DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                     std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                     SceneState* sceneState);
 };

@@ -18,7 +18,7 @@ void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity);
 void DrawSettings(EditorState& state, EnvironmentSettings& environment);
 void DrawAssetBrowser(EditorState& state, Scene& scene);
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture);
-void DrawSceneViewport(EditorState& state, Scene& scene, const EditorCameraView& editorCamera,
+void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
                        std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState);
 
 // Columns of the asset browser's grid for a content width: one per 112 pixels, at least one.

@@ -11,7 +11,7 @@
 
 namespace Lmf {
 
-void DrawSceneViewport(EditorState& state, Scene& scene, const EditorCameraView& editorCamera,
+void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
                        std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState)
 {
     SetNextPanelPlacement(Panel::Scene);

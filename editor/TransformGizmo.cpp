@@ -46,28 +46,27 @@ void DrawAxis(ImDrawList& list, const GizmoView& view, const GizmoGeometry& gizm
 
 bool ManipulateTransform(GizmoDrag& drag, const GizmoView& view, std::int32_t operation, TransformComponent& transform)
 {
-    const glm::mat4 model = RecomposeMatrixFromComponents(transform.position, transform.rotation, transform.scale);
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const glm::vec2 mousePoint(mouse.x, mouse.y);
 
     if (ImGui::IsItemActivated())
-        BeginGizmoDrag(drag, view, operation, model, mousePoint);
+        BeginGizmoDrag(drag, view, operation, transform, mousePoint);
     if (!ImGui::IsItemActive())
         drag.axis = -1;
     const bool dragging = drag.axis >= 0;
     if (dragging)
-        DecomposeMatrixToComponents(DragGizmo(drag, view, mousePoint), transform.position, transform.rotation,
-                                    transform.scale);
+        DragGizmo(drag, view, mousePoint, transform);
 
-    const auto gizmo = ComputeGizmoGeometry(
-        view, RecomposeMatrixFromComponents(transform.position, transform.rotation, transform.scale));
+    const auto gizmo = ComputeGizmoGeometry(view, transform);
     if (!gizmo)
         return dragging;
     const int highlighted =
         dragging ? drag.axis : (ImGui::IsItemHovered() ? PickGizmoAxis(view, *gizmo, operation, mousePoint) : -1);
     ImDrawList& list = *ImGui::GetWindowDrawList();
-    for (int axis = 0; axis < 3; ++axis)
-        DrawAxis(list, view, *gizmo, operation, axis, axis == highlighted ? kHighlightColor : kAxisColors[axis]);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == highlighted || IsHandleShown(*gizmo, operation, axis))
+            DrawAxis(list, view, *gizmo, operation, axis, axis == highlighted ? kHighlightColor : kAxisColors[axis]);
+    }
     if (const auto center = ProjectToScreen(view, gizmo->center))
         list.AddCircleFilled(ToImVec(*center), kHandleSize * 0.75f, IM_COL32(240, 240, 240, 255));
     return dragging;

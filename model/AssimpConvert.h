@@ -1,5 +1,6 @@
 #pragma once
-// Conversions from Assimp's row-major types into glm.
+// Conversions from Assimp's row-major types into glm; for model/ and its tests only, so Assimp's
+// headers stay out of every other module.
 
 #include <assimp/matrix4x4.h>
 #include <glm/glm.hpp>

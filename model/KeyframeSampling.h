@@ -1,5 +1,5 @@
 #pragma once
-// Sampling one animation channel at a tick into a node's local transform.
+// Sampling one animation channel at a tick into a node's local transform; private to model/.
 
 #include <vector>
 

@@ -1,22 +1,18 @@
 #pragma once
 // One model file imported into a single GPU mesh, with its bone table and the skinning palette
-// that the imported skeletal animations are sampled into.
+// that the imported skeletal animations are sampled into. The importer and the sampler's tables
+// stay behind model/ModelData.h, so no user of a Model compiles Assimp's headers.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <assimp/Importer.hpp>
 #include <glm/glm.hpp>
 
-#include "model/KeyframeSampling.h"
 #include "model/Vertex.h"
 #include "scene/Components.h"
-
-struct aiMesh;
-struct aiNode;
-struct aiScene;
 
 namespace Lmf {
 
@@ -24,60 +20,39 @@ namespace Lmf {
 // later Model::Upload, so the CPU side can be used without a context.
 enum class GpuUpload { Now, Later };
 
-// A node of the imported tree as the animation sampler walks it: everything an update needs,
-// resolved once at load so an update does no name comparisons.
-struct PoseNode {
-    const aiNode* node = nullptr;
-    glm::mat4 transform{1.0f};     // the node's static transformation, column-major
-    std::int32_t paletteSlot = -1; // bone id written by this node, -1 if none (or id >= MAX_BONES)
-    glm::mat4 boneOffset{1.0f};
-    std::uint32_t parent = 0;      // index into Model::poseNodes; the root's is unused
-    std::uint32_t subtreeEnd = 0;  // the node's subtree is poseNodes[own index, subtreeEnd)
-};
+class ModelData;
 
 class Model {
 public:
+    // A file that does not import is reported on standard output and gives an empty model that
+    // makes no GL call.
     explicit Model(const std::string& path, GpuUpload upload = GpuUpload::Now);
     ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
+    bool Imported() const;
+
     // Creates the vertex array and its two buffers from the CPU copies; needs a current context.
     void Upload();
+    // Draws every triangle with the current program and leaves the vertex array bound; a model
+    // that was never uploaded draws nothing.
+    void Draw() const;
 
-    // Samples the component's animation and range at its clock into finalBoneMatrices.
+    // Samples the component's animation and range at its clock into the palette.
     void UpdateAnimation(MeshComponent& mesh);
-    // Poses the subtree of poseNodes[nodeIndex] under parentTransform at tick t.
-    void CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
-                                std::vector<ChannelSampler>& channels, float t);
 
-    std::vector<Vertex> vertices;
-    std::vector<std::uint32_t> indices;
-    unsigned int vao = 0;
-    std::vector<std::string> animationNames;
-    std::map<std::string, BoneInfo> boneInfoMap;
-    std::int32_t boneCounter = 0;
-    std::vector<glm::mat4> finalBoneMatrices;
-    Assimp::Importer importer;
-    const aiScene* scene = nullptr;
-    glm::mat4 globalInverseTransform{1.0f};
-    unsigned int vbo = 0;
-    unsigned int ebo = 0;
-
-    // The node tree in pre-order (root first) without the subtrees that hold no palette bone and,
-    // per animation, each node's channel (none when the node is not animated; never for the root,
-    // whose channel is not applied).
-    std::vector<PoseNode> poseNodes;
-    std::vector<std::vector<ChannelSampler>> nodeChannels;
-    // Each node's sampled local and global transforms during an update, allocated once.
-    std::vector<glm::mat4> localPoses;
-    std::vector<glm::mat4> globalPoses;
+    // All meshes merged in node order; the indices hold whole triangles only.
+    const std::vector<Vertex>& Vertices() const;
+    const std::vector<std::uint32_t>& Indices() const;
+    const std::vector<std::string>& AnimationNames() const; // in file order
+    // Every bone that weighs a vertex, by name; ids count up in order of first use.
+    const std::map<std::string, BoneInfo>& Bones() const;
+    // MAX_BONES matrices once imported (identities until the first update), empty otherwise.
+    const std::vector<glm::mat4>& Palette() const;
 
 private:
-    void ProcessNode(const aiNode* node);
-    void ProcessMesh(const aiMesh* mesh);
-    void ExtractBoneWeights(std::vector<Vertex>& meshVertices, const aiMesh* mesh);
-    void BuildPoseNodes();
+    std::unique_ptr<ModelData> data;
 };
 
 } // namespace Lmf

@@ -10,7 +10,7 @@
 #include "model/AssimpConvert.h"
 #include "model/KeyframeSampling.h"
 #include "model/MatrixProduct.h"
-#include "model/Model.h"
+#include "model/ModelData.h"
 
 namespace Lmf {
 
@@ -33,7 +33,7 @@ void AppendPreOrder(const aiNode* node, std::vector<const aiNode*>& out)
 // Resolves, once, what each update would otherwise look up by name: every node's bone slot and,
 // per animation, every node's channel (the first channel naming it). Subtrees holding no bone of
 // the palette are left out of the walk: nothing they compute is ever written.
-void Model::BuildPoseNodes()
+void ModelData::BuildPoseNodes()
 {
     std::vector<const aiNode*> order;
     AppendPreOrder(scene->mRootNode, order);
@@ -97,7 +97,7 @@ void Model::BuildPoseNodes()
     }
 }
 
-void Model::UpdateAnimation(MeshComponent& mesh)
+void ModelData::UpdateAnimation(MeshComponent& mesh)
 {
     if (!scene || !scene->mAnimations || scene->mNumAnimations == 0 || mesh.animationIndex < 0 ||
         mesh.animationIndex >= static_cast<std::int32_t>(scene->mNumAnimations))
@@ -134,7 +134,7 @@ void Model::UpdateAnimation(MeshComponent& mesh)
 
 // Samples every animated node of the subtree first, a loop of independent channels whose long
 // chains of divisions and sines the processor overlaps, then multiplies down the tree.
-void Model::CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
+void ModelData::CalculateBoneTransform(std::uint32_t nodeIndex, const glm::mat4& parentTransform,
                                    std::vector<ChannelSampler>& channels, float t)
 {
     const std::uint32_t end = poseNodes[nodeIndex].subtreeEnd;

@@ -7,7 +7,7 @@
 #include <assimp/scene.h>
 
 #include "model/AssimpConvert.h"
-#include "model/Model.h"
+#include "model/ModelData.h"
 
 namespace Lmf {
 
@@ -49,7 +49,7 @@ void AddInfluence(Vertex& vertex, std::int32_t boneId, float weight)
 
 } // namespace
 
-Model::Model(const std::string& path, GpuUpload upload)
+ModelData::ModelData(const std::string& path)
 {
     const aiScene* imported = importer.ReadFile(path, kImportFlags);
     if (!imported || (imported->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !imported->mRootNode) {
@@ -64,11 +64,9 @@ Model::Model(const std::string& path, GpuUpload upload)
     finalBoneMatrices.assign(MAX_BONES, glm::mat4(1.0f));
     ProcessNode(scene->mRootNode);
     BuildPoseNodes();
-    if (upload == GpuUpload::Now)
-        Upload();
 }
 
-void Model::ProcessNode(const aiNode* node)
+void ModelData::ProcessNode(const aiNode* node)
 {
     for (unsigned int i = 0; i < node->mNumMeshes; ++i)
         ProcessMesh(scene->mMeshes[node->mMeshes[i]]);
@@ -76,7 +74,7 @@ void Model::ProcessNode(const aiNode* node)
         ProcessNode(node->mChildren[i]);
 }
 
-void Model::ProcessMesh(const aiMesh* mesh)
+void ModelData::ProcessMesh(const aiMesh* mesh)
 {
     std::vector<Vertex> meshVertices;
     meshVertices.reserve(mesh->mNumVertices);
@@ -96,7 +94,7 @@ void Model::ProcessMesh(const aiMesh* mesh)
     }
 }
 
-void Model::ExtractBoneWeights(std::vector<Vertex>& meshVertices, const aiMesh* mesh)
+void ModelData::ExtractBoneWeights(std::vector<Vertex>& meshVertices, const aiMesh* mesh)
 {
     for (unsigned int b = 0; b < mesh->mNumBones; ++b) {
         const aiBone* bone = mesh->mBones[b];

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "model/Model.h"
+#include "model/ModelData.h"
 
 namespace Lmf {
 
@@ -21,15 +22,17 @@ void FloatAttribute(GLuint location, GLint components, std::size_t offset)
 
 void Model::Upload()
 {
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ebo);
-    glBindVertexArray(vao);
+    const std::vector<Vertex>& vertices = data->vertices;
+    const std::vector<std::uint32_t>& indices = data->indices;
+    data->vao = GlVertexArray::Generate();
+    data->vbo = GlBuffer::Generate();
+    data->ebo = GlBuffer::Generate();
+    glBindVertexArray(data->vao.Get());
 
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, data->vbo.Get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, data->ebo.Get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
 
@@ -45,16 +48,12 @@ void Model::Upload()
     glBindVertexArray(0);
 }
 
-// A Model is destroyed while the context is current (the window outlives the renderer), so it
-// gives its GL names back; a Model that never uploaded makes no GL call.
-Model::~Model()
+void Model::Draw() const
 {
-    if (ebo)
-        glDeleteBuffers(1, &ebo);
-    if (vbo)
-        glDeleteBuffers(1, &vbo);
-    if (vao)
-        glDeleteVertexArrays(1, &vao);
+    if (!data->vao)
+        return;
+    glBindVertexArray(data->vao.Get());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(data->indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 } // namespace Lmf

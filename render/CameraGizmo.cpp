@@ -57,15 +57,13 @@ std::array<glm::vec3, kCameraGizmoVertexCount> CameraGizmoVertices()
 void Renderer::CreateCameraGizmo()
 {
     const auto vertices = CameraGizmoVertices();
-    GLuint vbo = 0;
-    glGenVertexArrays(1, &cameraGizmoVao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(cameraGizmoVao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    cameraGizmoVao = GlVertexArray::Generate();
+    cameraGizmoVbo = GlBuffer::Generate();
+    glBindVertexArray(cameraGizmoVao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, cameraGizmoVbo.Get());
     glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-    cameraGizmoVertexCount = kCameraGizmoVertexCount;
     glBindVertexArray(0);
 }
 

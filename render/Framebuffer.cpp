@@ -8,27 +8,26 @@ namespace Lmf {
 
 Framebuffer::Framebuffer(std::int32_t width, std::int32_t height) { Create(width, height); }
 
-Framebuffer::~Framebuffer() { Release(); }
-
 void Framebuffer::Create(std::int32_t newWidth, std::int32_t newHeight)
 {
+    Release();
     width = newWidth;
     height = newHeight;
 
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    fbo = GlFramebuffer::Generate();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo.Get());
 
-    glGenTextures(1, &colorTexture);
-    glBindTexture(GL_TEXTURE_2D, colorTexture);
+    colorTexture = GlTexture::Generate();
+    glBindTexture(GL_TEXTURE_2D, colorTexture.Get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture.Get(), 0);
 
-    glGenRenderbuffers(1, &depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    depthStencil = GlRenderbuffer::Generate();
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil.Get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil.Get());
 
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         std::cout << "ERREUR::FRAMEBUFFER:: Framebuffer incomplet!" << std::endl;
@@ -37,14 +36,16 @@ void Framebuffer::Create(std::int32_t newWidth, std::int32_t newHeight)
 
 void Framebuffer::Release()
 {
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteTextures(1, &colorTexture);
-    glDeleteRenderbuffers(1, &depthStencil);
+    fbo.Reset();
+    colorTexture.Reset();
+    depthStencil.Reset();
+    width = 0;
+    height = 0;
 }
 
-void BindForDrawing(const Framebuffer& framebuffer)
+void Framebuffer::BindForDrawing() const
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo.Get());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
 }

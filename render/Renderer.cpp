@@ -4,7 +4,9 @@
 
 #include <epoxy/gl.h>
 
+#include "render/CameraGizmo.h"
 #include "render/MainShader.h"
+#include "render/ShaderProgram.h"
 
 namespace Lmf {
 
@@ -18,24 +20,25 @@ Renderer::Renderer()
 void Renderer::UploadFrameUniforms(const glm::mat4& viewProjection, const EnvironmentSettings& environment,
                                    std::span<const PointLightData> lights)
 {
-    glUseProgram(mainProgram);
-    SetUniform(mainProgram, "u_ViewProjection", viewProjection);
-    SetUniform(mainProgram, "u_SunDir", environment.sunDir);
-    SetUniform(mainProgram, "u_SunColor", environment.sunColor);
-    SetUniform(mainProgram, "u_AmbientStrength", environment.ambientStrength);
+    const std::uint32_t program = mainProgram.Get();
+    glUseProgram(program);
+    SetUniform(program, "u_ViewProjection", viewProjection);
+    SetUniform(program, "u_SunDir", environment.sunDir);
+    SetUniform(program, "u_SunColor", environment.sunColor);
+    SetUniform(program, "u_AmbientStrength", environment.ambientStrength);
 
     int count = 0;
     for (const PointLightData& light : lights) {
         if (count == kMaxPointLights)
             break;
         const std::string element = "u_PointLights[" + std::to_string(count) + "]";
-        SetUniform(mainProgram, (element + ".position").c_str(), light.position);
-        SetUniform(mainProgram, (element + ".color").c_str(), light.color);
-        SetUniform(mainProgram, (element + ".intensity").c_str(), light.intensity);
-        SetUniform(mainProgram, (element + ".radius").c_str(), light.radius);
+        SetUniform(program, (element + ".position").c_str(), light.position);
+        SetUniform(program, (element + ".color").c_str(), light.color);
+        SetUniform(program, (element + ".intensity").c_str(), light.intensity);
+        SetUniform(program, (element + ".radius").c_str(), light.radius);
         ++count;
     }
-    SetUniform(mainProgram, "u_PointLightCount", count);
+    SetUniform(program, "u_PointLightCount", count);
 }
 
 const Texture& Renderer::CachedTexture(const std::string& path)
@@ -49,7 +52,8 @@ const Texture& Renderer::CachedTexture(const std::string& path)
 void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
                               const std::string& texturePath, float dt)
 {
-    glUseProgram(mainProgram);
+    const std::uint32_t program = mainProgram.Get();
+    glUseProgram(program);
 
     Model* model = nullptr;
     if (!mesh.path.empty()) {
@@ -60,37 +64,47 @@ void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent
         // The names are not saved with the scene, so an entity loaded after its model was cached
         // (a reload, a second entity) gets them here too; a list an entity already has is kept.
         if (mesh.animationNames.empty())
-            mesh.animationNames = model->animationNames;
+            mesh.animationNames = model->AnimationNames();
     }
 
     bool hasAnimation = false;
     if (model && mesh.playing && !mesh.animationNames.empty()) {
         mesh.time += dt * mesh.speed;
         model->UpdateAnimation(mesh);
-        if (!model->finalBoneMatrices.empty()) {
-            SetUniform(mainProgram, "u_FinalBonesMatrices", std::span<const glm::mat4>(model->finalBoneMatrices));
+        if (!model->Palette().empty()) {
+            SetUniform(program, "u_FinalBonesMatrices", std::span<const glm::mat4>(model->Palette()));
             hasAnimation = true;
         }
     }
-    SetUniform(mainProgram, "u_HasAnimation", hasAnimation);
+    SetUniform(program, "u_HasAnimation", hasAnimation);
 
     const bool hasTexture = IsImagePathSet(texturePath);
-    if (hasTexture) {
-        const Texture& texture = CachedTexture(texturePath);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture.id);
-    }
+    if (hasTexture)
+        CachedTexture(texturePath).Bind();
 
-    SetUniform(mainProgram, "u_Transform", transform.GetModelMatrix());
-    SetUniform(mainProgram, "u_Color", mesh.color);
-    SetUniform(mainProgram, "u_HasTexture", hasTexture);
-    SetUniform(mainProgram, "u_Texture", 0);
+    SetUniform(program, "u_Transform", transform.GetModelMatrix());
+    SetUniform(program, "u_Color", mesh.color);
+    SetUniform(program, "u_HasTexture", hasTexture);
+    SetUniform(program, "u_Texture", 0);
 
     if (model) {
-        glBindVertexArray(model->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(model->indices.size()), GL_UNSIGNED_INT, nullptr);
+        model->Draw();
         glBindVertexArray(0);
     }
+}
+
+void Renderer::DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform)
+{
+    const std::uint32_t program = mainProgram.Get();
+    glUseProgram(program);
+    SetUniform(program, "u_ViewProjection", viewProjection);
+    SetUniform(program, "u_Transform", transform);
+    SetUniform(program, "u_Color", glm::vec3(0.0f, 1.0f, 1.0f));
+    SetUniform(program, "u_HasTexture", false);
+    SetUniform(program, "u_HasAnimation", false);
+    glBindVertexArray(cameraGizmoVao.Get());
+    glDrawArrays(GL_LINES, 0, kCameraGizmoVertexCount);
+    glBindVertexArray(0);
 }
 
 } // namespace Lmf

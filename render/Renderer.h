@@ -1,18 +1,19 @@
 #pragma once
-// Draws mesh entities with the main lit, skinned program, and the sky behind them. Owns the
-// model and texture caches: every file is loaded once per path, on the first draw that needs it.
+// Draws mesh entities with the main lit, skinned program, the sky behind them and the camera
+// gizmos. Owns the model and texture caches: every file is loaded once per path, on the first
+// draw that needs it.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "model/GlHandle.h"
 #include "model/Model.h"
-#include "render/ShaderProgram.h"
 #include "render/Texture.h"
 #include "scene/Components.h"
 
@@ -30,21 +31,13 @@ inline constexpr int kMaxPointLights = 4;
 
 class Renderer {
 public:
-    ShaderProgram mainProgram = 0;
-    ShaderProgram skyProgram = 0;
-    std::uint32_t skyVao = 0, skyVbo = 0, skyEbo = 0;
-    std::uint32_t skyIndexCount = 0;
-    std::uint32_t cameraGizmoVao = 0;
-    std::uint32_t cameraGizmoVertexCount = 0;
-    std::map<std::string, std::unique_ptr<Model>> models;
-    std::map<std::string, std::unique_ptr<Texture>> textures;
-
     // Needs a current GL context: builds the main program, the sky and the camera gizmo.
     Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Frame-wide values of the main program; only the first four lights are uploaded.
+    // Frame-wide values of the main program, which it leaves in use; only the first four lights
+    // are uploaded.
     void UploadFrameUniforms(const glm::mat4& viewProjection, const EnvironmentSettings& environment,
                              std::span<const PointLightData> lights);
     // Draws one entity, loading its model and texture on first use and advancing its animation
@@ -53,12 +46,29 @@ public:
                         float dt);
     // Draws the sky image, if one is set, on the far plane around the camera.
     void DrawSkysphere(const glm::mat4& view, const glm::mat4& projection, const EnvironmentSettings& environment);
+    // Draws the cyan wire-frame camera at a camera entity's transform.
+    void DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform);
 
+    // What the caches hold: each path is loaded once, a failed load included.
+    std::size_t LoadedModelCount() const { return models.size(); }
+    std::size_t LoadedTextureCount() const { return textures.size(); }
+    bool HasLoadedTexture(const std::string& path) const { return textures.contains(path); }
+
+private:
     void CreateSkysphere();
     void CreateCameraGizmo();
-
     // The cached texture of a path, loaded now if this is its first use.
     const Texture& CachedTexture(const std::string& path);
+
+    GlProgram mainProgram;
+    GlProgram skyProgram;
+    GlVertexArray skyVao;
+    GlBuffer skyVbo, skyEbo;
+    std::uint32_t skyIndexCount = 0;
+    GlVertexArray cameraGizmoVao;
+    GlBuffer cameraGizmoVbo;
+    std::map<std::string, std::unique_ptr<Model>> models;
+    std::map<std::string, std::unique_ptr<Texture>> textures;
 };
 
 } // namespace Lmf

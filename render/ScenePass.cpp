@@ -1,29 +1,13 @@
 #include "render/ScenePass.h"
 
-#include <cmath>
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace Lmf {
 
 namespace {
-
-// The window is always 1600 x 900; the editor draws into it after the pass.
-constexpr GLsizei kWindowWidth = 1600;
-constexpr GLsizei kWindowHeight = 900;
-
-glm::mat4 Perspective(float fovDegrees, float aspect, float nearPlane, float farPlane)
-{
-    const float tanHalf = std::tan(fovDegrees * kDegreesToRadians / 2.0f);
-    glm::mat4 p(0.0f);
-    p[0][0] = 1.0f / (tanHalf * aspect);
-    p[1][1] = 1.0f / tanHalf;
-    p[2][2] = -(farPlane + nearPlane) / (farPlane - nearPlane);
-    p[2][3] = -1.0f;
-    p[3][2] = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
-    return p;
-}
 
 std::vector<PointLightData> CollectPointLights(Scene& scene)
 {
@@ -37,20 +21,10 @@ std::vector<PointLightData> CollectPointLights(Scene& scene)
 
 void DrawCameraGizmos(Renderer& renderer, Scene& scene, const glm::mat4& viewProjection)
 {
-    const ShaderProgram program = renderer.mainProgram;
     scene.view<TransformComponent, CameraComponent>().each(
         [&](EntityHandle, TransformComponent& transform, CameraComponent& camera) {
-            if (!camera.showDebug)
-                return;
-            glUseProgram(program);
-            SetUniform(program, "u_ViewProjection", viewProjection);
-            SetUniform(program, "u_Transform", transform.GetModelMatrix());
-            SetUniform(program, "u_Color", glm::vec3(0.0f, 1.0f, 1.0f));
-            SetUniform(program, "u_HasTexture", false);
-            SetUniform(program, "u_HasAnimation", false);
-            glBindVertexArray(renderer.cameraGizmoVao);
-            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(renderer.cameraGizmoVertexCount));
-            glBindVertexArray(0);
+            if (camera.showDebug)
+                renderer.DrawCameraGizmo(viewProjection, transform.GetModelMatrix());
         });
 }
 
@@ -58,15 +32,14 @@ void DrawCameraGizmos(Renderer& renderer, Scene& scene, const glm::mat4& viewPro
 
 std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewportSize)
 {
-    BindForDrawing(framebuffer);
+    framebuffer.BindForDrawing();
     std::optional<float> aspect;
     if (viewportSize.x > 0.0f && viewportSize.y > 0.0f) {
         const auto width = static_cast<std::int32_t>(viewportSize.x);
         const auto height = static_cast<std::int32_t>(viewportSize.y);
-        if (width != framebuffer.width || height != framebuffer.height) {
-            framebuffer.Release();
+        if (width != framebuffer.Width() || height != framebuffer.Height()) {
             framebuffer.Create(width, height);
-            BindForDrawing(framebuffer);
+            framebuffer.BindForDrawing();
         }
         glViewport(0, 0, width, height);
         aspect = viewportSize.x / viewportSize.y;
@@ -87,7 +60,7 @@ CameraMatrices ChooseSceneCamera(Scene& scene, SceneState sceneState, glm::vec2 
                 return;
             const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
             chosen = CameraMatrices{glm::inverse(transform.GetModelMatrix()),
-                                    Perspective(camera.fov, aspect, camera.nearPlane, camera.farPlane)};
+                                    glm::perspective(glm::radians(camera.fov), aspect, camera.nearPlane, camera.farPlane)};
         });
     return chosen.value_or(editorCamera);
 }
@@ -116,7 +89,7 @@ void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& 
         DrawCameraGizmos(renderer, scene, viewProjection);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, kWindowWidth, kWindowHeight);
+    glViewport(0, 0, kWindowSize.x, kWindowSize.y);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 

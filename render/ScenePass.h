@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "render/CameraMatrices.h"
 #include "render/Framebuffer.h"
 #include "render/Renderer.h"
 #include "scene/Components.h"
@@ -14,10 +15,9 @@
 
 namespace Lmf {
 
-struct CameraMatrices {
-    glm::mat4 view{1.0f};
-    glm::mat4 projection{1.0f};
-};
+// The window's size, fixed for the program's life: the application opens the window at it and
+// the scene pass hands the viewport back at it.
+inline constexpr glm::ivec2 kWindowSize{1600, 900};
 
 // Binds the framebuffer and makes it follow the panel size (truncated), with the viewport to
 // match. Returns the panel's unrounded aspect ratio for the editor camera, or nothing when the
@@ -25,7 +25,7 @@ struct CameraMatrices {
 std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewportSize);
 
 // Draws into the framebuffer bound by BeginScenePass, then returns to the window framebuffer
-// with the viewport at 1600 x 900 and its colour cleared to the sky colour.
+// with the viewport at the window size and its colour cleared to the sky colour.
 void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& environment, SceneState sceneState,
                    glm::vec2 viewportSize, const CameraMatrices& editorCamera, float dt);
 

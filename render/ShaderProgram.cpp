@@ -24,44 +24,44 @@ GLuint CompileStage(GLenum type, const char* source, const char* errorPrefix)
     return shader;
 }
 
-GLint Location(ShaderProgram program, const char* name) { return glGetUniformLocation(program, name); }
+GLint Location(std::uint32_t program, const char* name) { return glGetUniformLocation(program, name); }
 
 } // namespace
 
-ShaderProgram CreateShaderProgram(const char* vertexSource, const char* fragmentSource)
+GlProgram CreateShaderProgram(const char* vertexSource, const char* fragmentSource)
 {
     const GLuint vertex = CompileStage(GL_VERTEX_SHADER, vertexSource, "VERT ERR: ");
     const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, fragmentSource, "FRAG ERR: ");
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
+    GlProgram program = GlProgram::Generate();
+    glAttachShader(program.Get(), vertex);
+    glAttachShader(program.Get(), fragment);
+    glLinkProgram(program.Get());
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     return program;
 }
 
-void SetUniform(ShaderProgram program, const char* name, const glm::mat4& value)
+void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value)
 {
     glUniformMatrix4fv(Location(program, name), 1, GL_FALSE, glm::value_ptr(value));
 }
 
-void SetUniform(ShaderProgram program, const char* name, std::span<const glm::mat4> values)
+void SetUniform(std::uint32_t program, const char* name, std::span<const glm::mat4> values)
 {
     glUniformMatrix4fv(Location(program, name), static_cast<GLsizei>(values.size()), GL_FALSE,
                        reinterpret_cast<const GLfloat*>(values.data()));
 }
 
-void SetUniform(ShaderProgram program, const char* name, const glm::vec3& value)
+void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value)
 {
     glUniform3fv(Location(program, name), 1, glm::value_ptr(value));
 }
 
-void SetUniform(ShaderProgram program, const char* name, float value) { glUniform1f(Location(program, name), value); }
+void SetUniform(std::uint32_t program, const char* name, float value) { glUniform1f(Location(program, name), value); }
 
-void SetUniform(ShaderProgram program, const char* name, int value) { glUniform1i(Location(program, name), value); }
+void SetUniform(std::uint32_t program, const char* name, int value) { glUniform1i(Location(program, name), value); }
 
-void SetUniform(ShaderProgram program, const char* name, bool value)
+void SetUniform(std::uint32_t program, const char* name, bool value)
 {
     glUniform1i(Location(program, name), value ? 1 : 0);
 }

@@ -6,22 +6,22 @@
 
 #include <glm/glm.hpp>
 
-namespace Lmf {
+#include "model/GlHandle.h"
 
-// A linked GL program name. Programs live as long as the GL context.
-using ShaderProgram = std::uint32_t;
+namespace Lmf {
 
 // Compiles both stages and links them. A stage that fails to compile is reported on standard
 // output ("VERT ERR: " / "FRAG ERR: " and the driver's log); the program is linked and
 // returned regardless.
-ShaderProgram CreateShaderProgram(const char* vertexSource, const char* fragmentSource);
+GlProgram CreateShaderProgram(const char* vertexSource, const char* fragmentSource);
 
-// Each sets one uniform of the current program; a name the program lacks is ignored.
-void SetUniform(ShaderProgram program, const char* name, const glm::mat4& value);
-void SetUniform(ShaderProgram program, const char* name, std::span<const glm::mat4> values);
-void SetUniform(ShaderProgram program, const char* name, const glm::vec3& value);
-void SetUniform(ShaderProgram program, const char* name, float value);
-void SetUniform(ShaderProgram program, const char* name, int value); // also sampler units
-void SetUniform(ShaderProgram program, const char* name, bool value);
+// Each sets one uniform of the current program, whose name its owner lends for the lookup; a
+// uniform name the program lacks is ignored.
+void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value);
+void SetUniform(std::uint32_t program, const char* name, std::span<const glm::mat4> values);
+void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value);
+void SetUniform(std::uint32_t program, const char* name, float value);
+void SetUniform(std::uint32_t program, const char* name, int value); // also sampler units
+void SetUniform(std::uint32_t program, const char* name, bool value);
 
 } // namespace Lmf

@@ -2,6 +2,7 @@
 #include <epoxy/gl.h>
 
 #include "render/Renderer.h"
+#include "render/ShaderProgram.h"
 #include "render/SkyShader.h"
 #include "render/SkySphere.h"
 
@@ -10,18 +11,18 @@ namespace Lmf {
 void Renderer::CreateSkysphere()
 {
     skyProgram = CreateShaderProgram(kSkyVertexSource, kSkyFragmentSource);
-    glGenVertexArrays(1, &skyVao);
-    glGenBuffers(1, &skyVbo);
-    glGenBuffers(1, &skyEbo);
+    skyVao = GlVertexArray::Generate();
+    skyVbo = GlBuffer::Generate();
+    skyEbo = GlBuffer::Generate();
 
     const SkySphereMesh mesh = BuildSkySphere();
     skyIndexCount = static_cast<std::uint32_t>(mesh.indices.size());
 
-    glBindVertexArray(skyVao);
-    glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+    glBindVertexArray(skyVao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo.Get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(float)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo.Get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     constexpr GLsizei kStride = 5 * sizeof(float);
@@ -37,19 +38,17 @@ void Renderer::DrawSkysphere(const glm::mat4& view, const glm::mat4& projection,
     if (!IsImagePathSet(environment.skyTexture))
         return;
     const Texture& texture = CachedTexture(environment.skyTexture);
-    if (texture.id == 0)
-        return;
 
     // The sphere sits on the far plane (depth 1), which only passes against a cleared buffer with LEQUAL.
     glDepthFunc(GL_LEQUAL);
-    glUseProgram(skyProgram);
-    SetUniform(skyProgram, "u_View", glm::mat4(glm::mat3(view))); // no translation: the sky never moves
-    SetUniform(skyProgram, "u_Projection", projection);
+    const std::uint32_t program = skyProgram.Get();
+    glUseProgram(program);
+    SetUniform(program, "u_View", glm::mat4(glm::mat3(view))); // no translation: the sky never moves
+    SetUniform(program, "u_Projection", projection);
 
-    glBindVertexArray(skyVao);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture.id);
-    SetUniform(skyProgram, "u_SkyTexture", 0);
+    glBindVertexArray(skyVao.Get());
+    texture.Bind();
+    SetUniform(program, "u_SkyTexture", 0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyIndexCount), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glDepthFunc(GL_LESS);

@@ -7,12 +7,11 @@
 
 namespace Lmf {
 
-Texture::Texture(const std::string& imagePath) : path(imagePath)
+Texture::Texture(const std::string& path) : texture(GlTexture::Generate())
 {
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
 
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
+    glBindTexture(GL_TEXTURE_2D, texture.Get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -32,6 +31,12 @@ Texture::Texture(const std::string& imagePath) : path(imagePath)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
     stbi_image_free(pixels);
+}
+
+void Texture::Bind() const
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture.Get());
 }
 
 } // namespace Lmf

@@ -68,16 +68,22 @@ int ChunkCache::LoadAndRemember(const std::string& path)
     const int status = luaL_loadfilex(state, path.c_str(), nullptr);
     if (status != LUA_OK)
         return status;
-    // Keep it only if the file did not change while it was compiled, and only if its one
-    // upvalue is _ENV (a text chunk always; a precompiled one may have more).
-    const bool singleUpvalue = lua_getupvalue(state, -1, 2) == nullptr;
-    if (!singleUpvalue)
-        lua_pop(state, 1);
-    if (singleUpvalue && ReadSource(path, checkBuffer) && checkBuffer == readBuffer) {
+    // Keep it only if the file did not change while it was compiled, and only if it has the
+    // one upvalue PushCached renews: a text chunk always does, a precompiled function may have
+    // none or several, and is then loaded afresh every time.
+    if (UpvalueCount(-1) == 1 && ReadSource(path, checkBuffer) && checkBuffer == readBuffer) {
         lua_pushvalue(state, -1);
         entries.emplace(path, Entry{readBuffer, luaL_ref(state, LUA_REGISTRYINDEX)});
     }
     return status;
+}
+
+int ChunkCache::UpvalueCount(int index)
+{
+    lua_Debug info;
+    lua_pushvalue(state, index);
+    lua_getinfo(state, ">u", &info);
+    return info.nups;
 }
 
 void ChunkCache::Forget(const std::string& path)

@@ -27,6 +27,7 @@ private:
     bool ReadSource(const std::string& path, std::string& into);
     void PushCached(const Entry& entry);
     int LoadAndRemember(const std::string& path);
+    int UpvalueCount(int index);
     void Forget(const std::string& path);
 
     lua_State* state;

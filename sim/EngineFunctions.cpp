@@ -1,24 +1,18 @@
 #include "sim/EngineFunctions.h"
 
-#include <array>
 #include <iostream>
 #include <optional>
-#include <string_view>
-#include <utility>
 
 #include <lua.hpp>
 
 #include "scene/Components.h"
-#include "sim/ScriptEngine.h"
+#include "sim/SoundPlayer.h"
 
 namespace Lmf {
 
 namespace {
 
-// The key names scripts may ask for, with their GLFW key codes.
-constexpr std::array<std::pair<std::string_view, int>, 7> kKeyNames{{
-    {"W", 87}, {"A", 65}, {"S", 83}, {"D", 68}, {"SPACE", 32}, {"E", 69}, {"Q", 81},
-}};
+ScriptTargets& TargetsOf(lua_State* state) { return **static_cast<ScriptTargets**>(lua_getextraspace(state)); }
 
 // The text of a string or number argument (numbers in Lua's own form); nothing for other values.
 std::optional<std::string_view> TextArgument(lua_State* state, int index)
@@ -46,25 +40,19 @@ int Print(lua_State* state)
 
 int IsKeyDown(lua_State* state)
 {
-    GLFWwindow* window = ScriptEngine::currentWindow;
-    if (!window)
+    const KeyQuery* keyDown = TargetsOf(state).keyDown;
+    if (!keyDown || !*keyDown)
         return 0;
     const auto name = TextArgument(state, 1);
-    bool held = false;
-    for (const auto& [keyName, key] : kKeyNames) {
-        if (name && keyName == *name) {
-            held = ScriptEngine::Of(state).keyPressed(window, key);
-            break;
-        }
-    }
-    lua_pushboolean(state, held);
+    lua_pushboolean(state, name && (*keyDown)(*name));
     return 1;
 }
 
 int PlayAnim(lua_State* state)
 {
-    Scene* scene = ScriptEngine::currentScene;
-    const EntityHandle entity = ScriptEngine::currentEntity;
+    const ScriptTargets& targets = TargetsOf(state);
+    Scene* scene = targets.scene;
+    const EntityHandle entity = targets.entity;
     if (!scene || IsNull(entity))
         return 0;
     const auto name = TextArgument(state, 1);
@@ -83,7 +71,7 @@ int PlayAnim(lua_State* state)
 
 int PlayAudio(lua_State* state)
 {
-    SoundPlayer& sound = ScriptEngine::Of(state).sound;
+    SoundPlayer& sound = TargetsOf(state).sound;
     if (const auto path = TextArgument(state, 1))
         sound.Play(std::string(*path));
     else
@@ -93,8 +81,9 @@ int PlayAudio(lua_State* state)
 
 } // namespace
 
-void RegisterEngineFunctions(lua_State* state)
+void RegisterEngineFunctions(lua_State* state, ScriptTargets& targets)
 {
+    *static_cast<ScriptTargets**>(lua_getextraspace(state)) = &targets;
     lua_register(state, "print", Print);
     lua_register(state, "IsKeyDown", IsKeyDown);
     lua_register(state, "PlayAnim", PlayAnim);

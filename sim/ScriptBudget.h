@@ -9,23 +9,30 @@ struct lua_State;
 
 namespace Lmf {
 
-struct ScriptBudget {
-    std::chrono::milliseconds timeLimit{1000};
-    std::size_t memoryLimit = std::size_t{256} << 20; // bytes held by the whole Lua state
-
-    std::size_t used = 0;     // bytes the state holds now
-    bool inCall = false;      // limits apply only inside CallWithinBudget
-    std::chrono::steady_clock::time_point deadline;
+struct ScriptLimits {
+    std::chrono::milliseconds time{1000};         // per call into a script
+    std::size_t memory = std::size_t{256} << 20; // bytes held by the whole Lua state
 };
 
-// Routes the state's allocations through the budget and installs the clock check. The budget
+struct ScriptBudget {
+    ScriptLimits limits;
+
+    std::size_t used = 0; // bytes the state holds now
+    bool inCall = false;  // limits apply only inside CallWithinBudget
+    std::chrono::steady_clock::time_point deadline;
+    int (*setHook)(lua_State*) = nullptr; // the debug library's own sethook, kept out of scripts' reach
+};
+
+// Routes the state's allocations through the budget and installs the clock check, on a state
+// whose libraries are open: a script's debug.sethook still runs, but the clock check is put
+// back on that thread right after, so no script can switch the time limit off. The budget
 // must outlive the state.
 void AttachScriptBudget(lua_State* state, ScriptBudget& budget);
 
 // lua_pcall without a message handler. With a budget attached, the call raises an error once
-// timeLimit has passed ("stopped: ...") and fails to grow the state beyond memoryLimit
-// ("not enough memory"). Outside such calls the engine's own use of the state is never refused,
-// since an error there would be unprotected.
+// the time limit has passed ("stopped: ...") and fails to grow the state beyond the memory
+// limit ("not enough memory: ..."). Outside such calls the engine's own use of the state is
+// never refused, since an error there would be unprotected.
 int CallWithinBudget(lua_State* state, int arguments, int results);
 
 } // namespace Lmf

@@ -2,11 +2,9 @@
 
 #include <stdexcept>
 
-#include <GLFW/glfw3.h>
 #include <lua.hpp>
 
 #include "scene/Components.h"
-#include "sim/EngineFunctions.h"
 #include "sim/ScriptDispatch.h"
 
 namespace Lmf {
@@ -21,34 +19,50 @@ lua_State* NewState()
     return state;
 }
 
-bool IsGlfwKeyPressed(GLFWwindow* window, int key) { return glfwGetKey(window, key) == GLFW_PRESS; }
+// Points the engine functions at one dispatch, and away from it again however it ends.
+class DispatchScope {
+public:
+    DispatchScope(ScriptTargets& targets, Scene& scene, const KeyQuery& keyDown)
+        : targets(targets)
+    {
+        targets.scene = &scene;
+        targets.keyDown = &keyDown;
+    }
+    ~DispatchScope()
+    {
+        targets.scene = nullptr;
+        targets.entity = kNullEntity;
+        targets.keyDown = nullptr;
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    ScriptTargets& targets;
+};
 
 } // namespace
 
-ScriptEngine::ScriptEngine()
-    : state(NewState())
-    , keyPressed(IsGlfwKeyPressed)
+ScriptEngine::ScriptEngine(ScriptLimits limits)
+    : budget{limits}
+    , state(NewState())
     , chunks(state)
 {
-    *static_cast<ScriptEngine**>(lua_getextraspace(state)) = this;
-    AttachScriptBudget(state, budget);
     luaL_openlibs(state);
-    RegisterEngineFunctions(state);
+    RegisterEngineFunctions(state, targets);
+    AttachScriptBudget(state, budget);
 }
 
 ScriptEngine::~ScriptEngine() { lua_close(state); }
 
-ScriptEngine& ScriptEngine::Of(lua_State* state) { return **static_cast<ScriptEngine**>(lua_getextraspace(state)); }
-
-void ScriptEngine::Update(Scene& scene, float deltaTime, GLFWwindow* window)
+void ScriptEngine::Update(Scene& scene, float deltaTime, const KeyQuery& keyDown)
 {
-    currentScene = &scene;
-    currentWindow = window;
+    const DispatchScope dispatch(targets, scene, keyDown);
     scene.view<ScriptComponent, TransformComponent>().each(
         [&](EntityHandle entity, const ScriptComponent& script, TransformComponent& transform) {
             if (!script.active || script.path.empty())
                 return;
-            currentEntity = entity;
+            targets.entity = entity;
             if (chunks.Load(script.path) != LUA_OK) {
                 ReportLuaError(state, "[LUA ERR] ");
                 return;

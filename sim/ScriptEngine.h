@@ -1,49 +1,38 @@
 #pragma once
 // The Lua script engine: one state shared by every script, run once per play-mode frame.
 
-#include <functional>
-
 #include "scene/Registry.h"
 #include "sim/ChunkCache.h"
+#include "sim/EngineFunctions.h"
 #include "sim/ScriptBudget.h"
 #include "sim/SoundPlayer.h"
 
 struct lua_State;
-struct GLFWwindow;
 
 namespace Lmf {
 
 class ScriptEngine {
 public:
-    // Whether a GLFW key is held in a window. Tests replace it to run without a window.
-    using KeyQuery = std::function<bool(GLFWwindow* window, int key)>;
-
     // A fresh state with the standard libraries and the engine functions "print",
-    // "IsKeyDown", "PlayAnim" and "PlayAudio" as globals.
-    ScriptEngine();
+    // "IsKeyDown", "PlayAnim" and "PlayAudio" as globals; each call into a script may spend
+    // what limits allow.
+    explicit ScriptEngine(ScriptLimits limits = {});
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
 
     // Runs the script of every active scripted entity that has a transform, then applies
-    // what its OnUpdate returns to the position. Errors are printed and never stop the frame.
-    void Update(Scene& scene, float deltaTime, GLFWwindow* window);
-
-    // The engine that owns a state, for the engine functions called from Lua.
-    static ScriptEngine& Of(lua_State* state);
-
-    // What each call into a script may spend; declared before the state, which allocates through it.
-    ScriptBudget budget;
-    lua_State* state = nullptr;
-    KeyQuery keyPressed;
-    SoundPlayer sound;
-
-    // The dispatch in progress, read by the engine functions. Kept after a dispatch ends.
-    static inline Scene* currentScene = nullptr;
-    static inline GLFWwindow* currentWindow = nullptr;
-    static inline EntityHandle currentEntity = kNullEntity;
+    // what its OnUpdate returns to the position. "IsKeyDown" asks keyDown, and answers
+    // nothing when it is empty. Errors are printed and never stop the frame.
+    void Update(Scene& scene, float deltaTime, const KeyQuery& keyDown);
 
 private:
+    // Declared before the state, which allocates through the budget and plays through the
+    // sound player up to its last finalizer.
+    ScriptBudget budget;
+    SoundPlayer sound;
+    ScriptTargets targets{sound};
+    lua_State* state;
     ChunkCache chunks;
 };
 

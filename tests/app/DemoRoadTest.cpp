@@ -5,18 +5,16 @@
 // (the window sits at 0,0 without a window manager) and from the screenshots themselves.
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
@@ -32,8 +30,6 @@ constexpr float kFontSize = 13.0f; // Dear ImGui's built-in font
 
 // Screenshots stay in the build folder for a person to look at after the run.
 fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "demo-road"; }
-
-void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // The editor's layout under Dear ImGui's default style and font.
 struct Layout {
@@ -96,28 +92,8 @@ int ListingIndex(const fs::path& folder, const std::string& name)
     return -1;
 }
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
-
-Image LoadPng(const fs::path& path)
-{
-    Image image;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
-    if (pixels) {
-        image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 3);
-        stbi_image_free(pixels);
-    }
-    return image;
-}
-
 template <typename Visit>
-void ForEachPixel(const Image& image, const Lmf::PanelRect& rect, Visit visit)
+void ForEachPixel(const LmfTest::Picture& image, const Lmf::PanelRect& rect, Visit visit)
 {
     const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
     const int y1 = std::min(image.height, static_cast<int>(rect.position.y + rect.size.y));
@@ -128,7 +104,7 @@ void ForEachPixel(const Image& image, const Lmf::PanelRect& rect, Visit visit)
         }
 }
 
-std::size_t DistinctColours(const Image& image, const Lmf::PanelRect& rect)
+std::size_t DistinctColours(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
 {
     std::set<std::uint32_t> colours;
     ForEachPixel(image, rect, [&](std::uint32_t colour) { colours.insert(colour); });
@@ -137,7 +113,7 @@ std::size_t DistinctColours(const Image& image, const Lmf::PanelRect& rect)
 
 // The share of the rectangle's pixels that differ from its most common colour (the clear
 // colour of an empty view).
-double CoveredShare(const Image& image, const Lmf::PanelRect& rect)
+double CoveredShare(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
 {
     std::map<std::uint32_t, std::size_t> counts;
     std::size_t total = 0;
@@ -153,7 +129,7 @@ double CoveredShare(const Image& image, const Lmf::PanelRect& rect)
 
 // The vertical centres of the 30-pixel buttons crossing column x between y0 and y1, found by
 // their blue fill on the dark window background.
-std::vector<int> ButtonCentres(const Image& image, int x, int y0, int y1)
+std::vector<int> ButtonCentres(const LmfTest::Picture& image, int x, int y0, int y1)
 {
     std::vector<int> centres;
     int runStart = -1;
@@ -209,34 +185,11 @@ protected:
         ASSERT_TRUE(program->WaitForWindow(60.0)) << program->Output();
     }
 
-    // Holds keys until the program logs text once more (a very slow frame can miss a short
-    // hold), then lets the frame after the release finish.
-    void HoldUntilLogged(const std::string& keys, const std::string& text)
-    {
-        const int before = static_cast<int>(CountLines(text));
-        bool logged = false;
-        for (int attempt = 0; attempt < 3 && !logged; ++attempt) {
-            program->HoldKeys(keys, 0.6);
-            logged = program->WaitForOutput(text, 20.0, before + 1);
-        }
-        ASSERT_TRUE(logged) << keys << " did not log " << text << "\n" << program->Output();
-        Pause(0.5);
-    }
-
     // Left Control+S, then the file read back.
     json QuickSave()
     {
-        HoldUntilLogged("Control_L+s", "Scene Saved!");
+        EXPECT_TRUE(program->HoldUntilLogged("Control_L+s", "Scene Saved!")) << program->Output();
         return json::parse(LmfTest::ReadFile(quickSave));
-    }
-
-    std::size_t CountLines(const std::string& text) const
-    {
-        std::istringstream in(program->Output());
-        std::size_t count = 0;
-        for (std::string line; std::getline(in, line);)
-            count += line.find(text) != std::string::npos;
-        return count;
     }
 
     // Takes a screenshot and returns the number of colours inside the "Scene 3D" image.
@@ -244,26 +197,16 @@ protected:
     {
         const fs::path png = ScreenshotFolder() / name;
         program->Screenshot(png);
-        lastShot = LoadPng(png);
+        lastShot = LmfTest::LoadPng(png);
         EXPECT_EQ(lastShot.width, static_cast<int>(kWindowSize.x)) << png;
         return DistinctColours(lastShot, layout.SceneImage());
     }
     double SceneCovered() const { return CoveredShare(lastShot, layout.SceneImage()); }
 
     void Click(glm::vec2 at) { program->Click(static_cast<int>(at.x), static_cast<int>(at.y)); }
-
-    // A drag that gives each phase (press on the source, moving, hovering the target) several
-    // frames even when one frame takes a few hundred milliseconds.
-    void SlowDrag(glm::vec2 from, glm::vec2 to)
+    bool ClickUntil(glm::vec2 at, const std::function<bool()>& took)
     {
-        program->MoveMouse(static_cast<int>(from.x), static_cast<int>(from.y));
-        std::string steps;
-        for (int i = 1; i <= 10; ++i) {
-            const glm::vec2 at = from + (to - from) * (static_cast<float>(i) / 10.0f);
-            steps += " mousemove " + std::to_string(static_cast<int>(at.x)) + " " +
-                     std::to_string(static_cast<int>(at.y)) + " sleep 0.1";
-        }
-        LmfTest::RunOn(display, "xdotool mousedown 1 sleep 0.6" + steps + " sleep 1.0 mouseup 1 >/dev/null 2>&1");
+        return program->ClickUntil(static_cast<int>(at.x), static_cast<int>(at.y), took);
     }
 
     LmfTest::VirtualDisplay display{static_cast<int>(kWindowSize.x), static_cast<int>(kWindowSize.y)};
@@ -272,29 +215,44 @@ protected:
     Layout layout;
     fs::path quickSave;
     json demoScene;
-    Image lastShot;
+    LmfTest::Picture lastShot;
 };
 
 // A drawn scene has thousands of shades; an empty view is one clear colour.
 constexpr std::size_t kDrawnSceneColours = 1000;
 
+float Height(const json& scene, const std::string& tag)
+{
+    const json* entity = FindEntity(scene, tag);
+    return entity ? Position(*entity).y : std::nanf("");
+}
+
 TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
 {
-    // 1. The window shows an empty scene.
+    // 1. The window shows an empty scene (the editor around it has been drawn).
     SceneColours("1-start.png");
     EXPECT_EQ(SceneCovered(), 0.0);
 
-    // 2. Enter "models" and drag the animated character onto the scene view.
+    // 2. Enter "models" and drag the animated character onto the scene view; the model is
+    // imported inside the first frame that draws it. Should it not show, both inputs go again:
+    // inside "models" the folder's cell holds a file or nothing, and a click there does nothing.
+    // The untextured character is a few flat shades of grey, with the gizmo on it.
     const fs::path assets = work.path() / "assets";
-    Click(layout.AssetCell(ListingIndex(assets, "models"), false));
-    Pause(1.0);
+    const glm::vec2 models = layout.AssetCell(ListingIndex(assets, "models"), false);
     const glm::vec2 character = layout.AssetCell(ListingIndex(assets / "models", "character.gltf"), true);
     const glm::vec2 target = layout.SceneCentre();
-    SlowDrag(character, target);
-    Pause(3.0); // the model is imported inside the first frame that draws it
-    // The untextured character is a few flat shades of grey, with the gizmo on it.
-    SceneColours("2-dropped.png");
-    EXPECT_GT(SceneCovered(), 0.005) << "the dropped character is not drawn";
+    const bool drawn = program->Repeat(
+        [&] {
+            Click(models);
+            program->Drag(static_cast<int>(character.x), static_cast<int>(character.y), static_cast<int>(target.x),
+                          static_cast<int>(target.y));
+        },
+        [&] {
+            SceneColours("2-dropped.png");
+            return SceneCovered() > 0.005;
+        },
+        30.0);
+    ASSERT_TRUE(drawn) << "the dropped character is not drawn";
 
     // 3. The new entity is selected, so the inspector shows its sections: "Add Component" is the
     // last of its full-width buttons (the others are indented inside their sections). Its popup
@@ -305,73 +263,105 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
                                                    static_cast<int>(inspector.position.y + inspector.size.y));
     ASSERT_FALSE(buttons.empty()) << "no inspector for the dropped model";
     const glm::vec2 addComponent(buttonX, buttons.back());
-    Click(addComponent);
-    Pause(1.5);
-    Click(addComponent + glm::vec2(30.0f, layout.style.WindowPadding.y + kFontSize / 2.0f + 2.0f));
-    Pause(1.0);
-
-    const json saved = QuickSave();
+    const glm::vec2 cameraItem = addComponent + glm::vec2(30.0f, layout.style.WindowPadding.y + kFontSize / 2.0f + 2.0f);
+    json saved;
+    const auto hasCamera = [&] {
+        saved = QuickSave();
+        const json* dropped = FindEntity(saved, "character");
+        return dropped && dropped->contains("Camera");
+    };
+    ASSERT_TRUE(program->Repeat(
+        [&] {
+            Click(addComponent);
+            Click(cameraItem);
+        },
+        hasCamera))
+        << saved.dump(2);
     const json* dropped = FindEntity(saved, "character");
-    ASSERT_NE(dropped, nullptr) << saved.dump(2);
     EXPECT_EQ(dropped->at("Mesh").at("Path"), "assets/models/character.gltf");
     EXPECT_TRUE(dropped->contains("Material"));
-    EXPECT_TRUE(dropped->contains("Camera")) << dropped->dump(2);
     EXPECT_EQ(Position(*dropped), glm::vec3(0.0f));
 
     // 4. That save replaced the demo scene; put the generator's copy back and load it.
     std::ofstream(quickSave) << demoScene.dump(4) << "\n";
-    HoldUntilLogged("Control_L+l", "Scene Loaded!");
-    Pause(3.0);
-    EXPECT_GT(SceneColours("3-demo-loaded.png"), kDrawnSceneColours);
+    ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+    EXPECT_TRUE(LmfTest::WaitUntil([&] { return SceneColours("3-demo-loaded.png") > kDrawnSceneColours; }, 30.0));
 
-    Click(layout.PlayButtonCentre());
-    Pause(4.0); // the highest crate needs about a second to land
-    const json resting = QuickSave();
+    // PLAY: the crates start to fall.
     const std::vector<std::string> crates = FallingBodies(demoScene);
     ASSERT_FALSE(crates.empty());
+    const auto anyFell = [&] {
+        const json playing = QuickSave();
+        return std::any_of(crates.begin(), crates.end(),
+                           [&](const std::string& tag) { return Height(playing, tag) < Height(demoScene, tag); });
+    };
+    ASSERT_TRUE(ClickUntil(layout.PlayButtonCentre(), anyFell)) << "PLAY did not start the demo";
+
+    // They rest once two saves, some frames apart, find every crate where it was.
+    json resting = QuickSave();
+    const auto atRest = [&] {
+        const json next = QuickSave();
+        const bool still = std::all_of(crates.begin(), crates.end(), [&](const std::string& tag) {
+            return Height(next, tag) == Height(resting, tag);
+        });
+        resting = next;
+        return still;
+    };
+    ASSERT_TRUE(LmfTest::WaitUntil(atRest, 120.0)) << "the crates never came to rest";
     for (const std::string& tag : crates) {
-        const float start = Position(*FindEntity(demoScene, tag)).y;
         const json* crate = FindEntity(resting, tag);
         ASSERT_NE(crate, nullptr) << tag;
         const float y = Position(*crate).y;
         const float halfHeight = crate->at("BoxCollider").at("Size")[1].get<float>() / 2.0f;
-        EXPECT_LT(y, start) << tag << " did not fall";
+        EXPECT_LT(y, Height(demoScene, tag)) << tag << " did not fall";
         // The floor's top face is y = 0; a crate rests on it or on another crate, never inside.
         EXPECT_GE(y - halfHeight, -1e-4f) << tag << " sank into the floor";
     }
 
     // Only x is compared: the S of Control+S is also the player's walk-back key, so each save
-    // in play mode moves the player along z. A resting crate may still settle by a hair, as a
-    // refused step leaves the gap that the next frame's smaller step closes.
+    // in play mode moves the player along z.
     const float playerStart = Position(*FindEntity(resting, "Player")).x;
-    program->HoldKeys("d", 1.5);
-    const json walked = QuickSave();
-    const float playerWalked = Position(*FindEntity(walked, "Player")).x;
-    EXPECT_GT(playerWalked, playerStart + 1.0f) << "D did not move the player";
-    for (const std::string& tag : crates)
-        EXPECT_NEAR(Position(*FindEntity(walked, tag)).y, Position(*FindEntity(resting, tag)).y, 0.05f)
-            << tag << " is not at rest";
+    json walked;
+    const auto playerWalked = [&] {
+        walked = QuickSave();
+        return Position(*FindEntity(walked, "Player")).x > playerStart + 1.0f;
+    };
+    ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("d", 1.5); }, playerWalked)) << "D did not move the player";
 
-    // The play-mode picture comes last: taking it can stall a frame for long enough to drop a
-    // resting crate through the floor (bodies move in whole steps).
+    // A resting crate may still settle by a hair: a body at rest starts every frame from zero
+    // speed, so a gap smaller than one frame's drop refuses the step, and a shorter frame later
+    // closes it. The largest such drop, g t^2 for the longest frame t, is the tolerance; the
+    // longest frame is taken as twice the mean of a two-second hold of Control+S, which saves in
+    // every frame.
+    const int savesBefore = program->CountLines("Scene Saved!");
+    program->HoldKeys("Control_L+s", 2.0);
+    ASSERT_TRUE(program->WaitForOutput("Scene Saved!", 20.0, savesBefore + 1));
+    const float longestFrame = 2.0f * 2.0f / static_cast<float>(program->CountLines("Scene Saved!") - savesBefore);
+    const float settle = 9.81f * longestFrame * longestFrame + 1e-4f;
+    for (const std::string& tag : crates)
+        EXPECT_NEAR(Height(walked, tag), Height(resting, tag), settle) << tag << " is not at rest";
+
+    // The play-mode picture comes last: taking it stalls a frame.
     EXPECT_GT(SceneColours("4-playing.png"), kDrawnSceneColours);
 
-    // 5. STOP restores nothing, and in edit mode nothing moves by itself: two saves match.
-    Click(layout.PlayButtonCentre());
-    Pause(1.0);
-    const json stopped = QuickSave();
-    EXPECT_EQ(Position(*FindEntity(stopped, "Player")).x, playerWalked);
+    // 5. STOP: Control+S no longer walks the player. STOP restores nothing, and in edit mode
+    // nothing moves by itself: a later save matches.
+    json stopped = QuickSave();
+    const auto editing = [&] {
+        const json next = QuickSave();
+        const bool stood = Position(*FindEntity(next, "Player")) == Position(*FindEntity(stopped, "Player"));
+        stopped = next;
+        return stood;
+    };
+    ASSERT_TRUE(ClickUntil(layout.PlayButtonCentre(), editing)) << "STOP did not end play mode";
+    EXPECT_EQ(Position(*FindEntity(stopped, "Player")).x, Position(*FindEntity(walked, "Player")).x);
     for (const std::string& tag : crates)
         EXPECT_NE(Position(*FindEntity(stopped, tag)), Position(*FindEntity(demoScene, tag))) << tag;
-    Pause(1.0);
     EXPECT_EQ(QuickSave(), stopped) << "something moved in edit mode";
     EXPECT_GT(SceneColours("5-stopped.png"), kDrawnSceneColours);
 
     // 6. File > Exit ends the program normally, and it said nothing alarming on the way.
-    Click({24.0f, layout.menuBarHeight / 2.0f});
-    Pause(1.0);
-    Click({40.0f, layout.menuBarHeight + layout.style.WindowPadding.y + kFontSize / 2.0f + 2.0f});
-    EXPECT_EQ(program->WaitForExit(60.0), 0);
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
     const std::regex alarming(R"(CRASH|ERR|rror|ailed|\[LUA|annot|ould not|arning)");
     std::istringstream out(program->Output());
     for (std::string line; std::getline(out, line);)

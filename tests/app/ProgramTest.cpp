@@ -2,7 +2,6 @@
 
 #include <regex>
 #include <sstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -33,20 +32,26 @@ TEST(Program, QuickSaveAndLoadKeys)
     const fs::path quickSave = work.path() / "assets" / "scenes" / "QuickSave.json";
 
     // Nothing saved yet: the load fails, says why, and the program goes on.
-    program.HoldKeys("Control_L+l", 0.5);
-    ASSERT_TRUE(program.WaitForOutput("Scene load failed: ")) << program.Output();
+    ASSERT_TRUE(program.HoldUntilLogged("Control_L+l", "Scene load failed: ")) << program.Output();
     EXPECT_NE(program.Output().find("QuickSave.json: not found"), std::string::npos) << program.Output();
     EXPECT_EQ(program.Output().find("Scene Loaded!"), std::string::npos);
 
     // The right Control key does not save. It is sent by keycode: xdotool adds the left
-    // Control key to any Control keysym.
-    program.HoldKeys("105+s", 0.5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Control key to any Control keysym. A failed load afterwards shows that frames ran.
+    program.HoldKeys("105+s", 1.0);
+    ASSERT_TRUE(program.HoldUntilLogged("Control_L+l", "Scene load failed: ")) << program.Output();
     EXPECT_FALSE(fs::exists(quickSave));
 
-    // Held keys save in every frame; the folder is created on the way.
-    program.HoldKeys("Control_L+s", 0.5);
-    ASSERT_TRUE(program.WaitForOutput("Scene Saved!", 10.0, 2)) << program.Output();
+    // Held keys save in every frame, so one hold saves more than once; the folder is created
+    // on the way.
+    int before = 0;
+    const bool savedTwice = program.Repeat(
+        [&] {
+            before = program.CountLines("Scene Saved!");
+            program.HoldKeys("Control_L+s", 1.0);
+        },
+        [&] { return program.CountLines("Scene Saved!") >= before + 2; });
+    ASSERT_TRUE(savedTwice) << program.Output();
     EXPECT_EQ(LmfTest::ReadFile(quickSave), "null\n");
     const std::string output = program.Output();
     EXPECT_EQ(output.find('\x1b'), std::string::npos) << "colour codes in redirected output";
@@ -54,8 +59,7 @@ TEST(Program, QuickSaveAndLoadKeys)
     for (const std::string& line : LinesWith(output, "Scene Saved!"))
         EXPECT_TRUE(std::regex_match(line, savedLine)) << line;
 
-    program.HoldKeys("Control_L+l", 0.5);
-    ASSERT_TRUE(program.WaitForOutput("Lmf2025: Scene Loaded!")) << program.Output();
+    ASSERT_TRUE(program.HoldUntilLogged("Control_L+l", "Lmf2025: Scene Loaded!")) << program.Output();
 
     EXPECT_EQ(program.Terminate(), 0);
     EXPECT_EQ(program.Output().find("CRASH"), std::string::npos) << program.Output();

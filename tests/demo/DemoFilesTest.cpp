@@ -21,6 +21,8 @@ struct PictureCase {
     int width;
     int height;
 };
+// Test names and failure messages show the file, not the struct's bytes.
+void PrintTo(const PictureCase& c, std::ostream* out) { *out << c.path; }
 
 class DemoPicture : public ::testing::TestWithParam<PictureCase> {};
 
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Demo, DemoPicture,
                          ::testing::Values(PictureCase{"assets/textures/crate.png", 256, 256},
                                            PictureCase{"assets/textures/floor.png", 512, 512},
                                            PictureCase{"assets/textures/character.png", 256, 64},
-                                           PictureCase{"assets/textures/sky.png", 1024, 512}));
+                                           PictureCase{"assets/textures/sky.png", 1024, 512}),
+                         [](const auto& info) { return std::filesystem::path(info.param.path).stem().string(); });
 
 // The sky sphere puts the top row overhead and u = 0 along +X, turning towards +Z.
 TEST(DemoSky, SunDiscSitsWhereTheSkySphereShowsItsDirection)

@@ -33,7 +33,7 @@ glm::vec3 Skinned(const Model& model, const Vertex& v)
     glm::vec4 position{0.0f};
     for (int slot = 0; slot < MAX_BONE_INFLUENCE; ++slot)
         if (v.boneIds[slot] >= 0)
-            position += model.finalBoneMatrices.at(static_cast<std::size_t>(v.boneIds[slot])) * glm::vec4(v.position, 1.0f) * v.weights[slot];
+            position += model.Palette().at(static_cast<std::size_t>(v.boneIds[slot])) * glm::vec4(v.position, 1.0f) * v.weights[slot];
     return glm::vec3(position);
 }
 
@@ -45,7 +45,7 @@ protected:
     glm::vec2 DepthRange(float minY, float maxY, float side) const
     {
         glm::vec2 range{1e9f, -1e9f};
-        for (const Vertex& v : model.vertices) {
+        for (const Vertex& v : model.Vertices()) {
             if (v.position.y < minY || v.position.y > maxY || v.position.x * side <= 0.0f)
                 continue;
             const float z = Skinned(model, v).z;
@@ -58,15 +58,15 @@ protected:
 
 TEST_F(DemoCharacterInEngine, LoadsItsAnimationsAndBones)
 {
-    EXPECT_EQ(model.animationNames, (std::vector<std::string>{"Idle", "Walk", "Wave"}));
-    EXPECT_EQ(model.boneCounter, 7);
-    EXPECT_FALSE(model.vertices.empty());
+    EXPECT_EQ(model.AnimationNames(), (std::vector<std::string>{"Idle", "Walk", "Wave"}));
+    EXPECT_EQ(model.Bones().size(), 7u);
+    EXPECT_FALSE(model.Vertices().empty());
 }
 
 TEST_F(DemoCharacterInEngine, WalkStepsOneFootForwardAndTheOtherBack)
 {
     MeshComponent mesh;
-    mesh.animationNames = model.animationNames;
+    mesh.animationNames = model.AnimationNames();
     mesh.animationIndex = 1; // Walk, at its first key
     mesh.playing = true;
     model.UpdateAnimation(mesh);
@@ -82,10 +82,10 @@ TEST_F(DemoCharacterInEngine, WalkStepsOneFootForwardAndTheOtherBack)
 TEST_F(DemoCharacterInEngine, IdleStartsInTheBindPose)
 {
     MeshComponent mesh;
-    mesh.animationNames = model.animationNames;
+    mesh.animationNames = model.AnimationNames();
     mesh.playing = true;
     model.UpdateAnimation(mesh);
-    for (const Vertex& v : model.vertices)
+    for (const Vertex& v : model.Vertices())
         ASSERT_NEAR(glm::distance(Skinned(model, v), v.position), 0.0f, 1e-4f);
 }
 

@@ -154,6 +154,8 @@ struct PropCase {
     const char* path;
     aiVector3D size;
 };
+// Test names and failure messages show the file, not the struct's bytes.
+void PrintTo(const PropCase& c, std::ostream* out) { *out << c.path; }
 
 class PropModel : public ::testing::TestWithParam<PropCase> {};
 
@@ -183,7 +185,8 @@ TEST_P(PropModel, IsATexturedCentredBoxOfItsSize)
 
 INSTANTIATE_TEST_SUITE_P(Demo, PropModel,
                          ::testing::Values(PropCase{"assets/models/crate.obj", {1, 1, 1}},
-                                           PropCase{"assets/models/floor.obj", {20, 0.2f, 20}}));
+                                           PropCase{"assets/models/floor.obj", {20, 0.2f, 20}}),
+                         [](const auto& info) { return std::filesystem::path(info.param.path).stem().string(); });
 
 // The top face of the crate shows the whole texture, the right way up: the OBJ's v runs up
 // while the engine's textures start at the top row.

@@ -1,146 +1,139 @@
-// The example scripts compile and behave as the engine drives them: the whole chunk runs
-// again before every OnUpdate call, in one Lua state shared by every script.
+// The example scripts as the engine runs them: through the script engine, with keys answered
+// by the names the application knows, in one Lua state shared by every script, from the demo
+// folder as the working folder.
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include "GeneratedDemo.h"
+#include "app/ScriptKeys.h"
+#include "scene/Components.h"
+#include "sim/ScriptEngine.h"
 
-using LmfTest::DemoFile;
+using namespace Lmf;
 
 namespace {
 
-// A Lua state with stand-ins for the engine's functions that record what scripts ask for.
-class ScriptHarness : public ::testing::Test {
+class DemoScriptsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        lua = luaL_newstate();
-        luaL_openlibs(lua);
-        lua_pushlightuserdata(lua, this);
-        lua_setfield(lua, LUA_REGISTRYINDEX, "harness");
-        Register("IsKeyDown", [](lua_State* L) {
-            lua_pushboolean(L, Self(L).held.count(luaL_checkstring(L, 1)) > 0);
-            return 1;
-        });
-        Register("PlayAnim", [](lua_State* L) {
-            Self(L).animations.emplace_back(luaL_checkstring(L, 1));
-            return 0;
-        });
-        Register("PlayAudio", [](lua_State* L) {
-            Self(L).sounds.emplace_back(luaL_checkstring(L, 1));
-            return 0;
-        });
-        Register("print", [](lua_State*) { return 0; });
+        setenv("SDL_AUDIODRIVER", "dummy", 1); // plays, silently
+        std::filesystem::current_path(LmfTest::GeneratedDemo());
     }
-    void TearDown() override { lua_close(lua); }
-
-    static ScriptHarness& Self(lua_State* L)
+    void TearDown() override
     {
-        lua_getfield(L, LUA_REGISTRYINDEX, "harness");
-        auto* self = static_cast<ScriptHarness*>(lua_touserdata(L, -1));
-        lua_pop(L, 1);
-        return *self;
-    }
-    void Register(const char* name, lua_CFunction function)
-    {
-        lua_pushcfunction(lua, function);
-        lua_setglobal(lua, name);
+        std::filesystem::current_path(startFolder);
+        unsetenv("SDL_AUDIODRIVER");
     }
 
-    // One frame for one entity, as the engine runs it; returns the new position.
-    glm::vec3 Frame(const std::string& script, float dt, glm::vec3 position)
+    // An entity running the script, with a model that has the demo character's animations.
+    EntityHandle Add(const std::string& script, glm::vec3 position)
     {
-        const std::string path = DemoFile(script).string();
-        EXPECT_EQ(luaL_dofile(lua, path.c_str()), LUA_OK) << lua_tostring(lua, -1);
-        lua_settop(lua, 0);
-        lua_getglobal(lua, "OnUpdate");
-        EXPECT_TRUE(lua_isfunction(lua, -1)) << script << " defines no OnUpdate";
-        for (const float value : {dt, position.x, position.y, position.z})
-            lua_pushnumber(lua, value);
-        EXPECT_EQ(lua_pcall(lua, 4, 3, 0), LUA_OK) << lua_tostring(lua, -1);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(lua_isnumber(lua, i - 3)) << script << " result " << i;
-        const glm::vec3 moved{float(lua_tonumber(lua, -3)), float(lua_tonumber(lua, -2)), float(lua_tonumber(lua, -1))};
-        lua_settop(lua, 0);
-        return moved;
+        const EntityHandle e = scene.create();
+        scene.emplace<TransformComponent>(e, position);
+        scene.emplace<ScriptComponent>(e, script);
+        scene.emplace<MeshComponent>(e).animationNames = {"Idle", "Walk", "Wave"};
+        return e;
     }
+    // One play-mode frame; returns what the scripts printed, which must hold no error.
+    std::string Frame(float dt)
+    {
+        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+        LmfTest::StdoutCapture capture;
+        engine.Update(scene, dt, keys);
+        const std::string output = capture.Finish();
+        for (const char* failure : {"[LUA ERR]", "[LUA EXEC ERR]", "[LUA RUNTIME]", "Failed to play sound"})
+            EXPECT_EQ(output.find(failure), std::string::npos) << output;
+        return output;
+    }
+    // The animation "PlayAnim" started on the entity since the last look, or "" for none.
+    std::string Started(EntityHandle e)
+    {
+        MeshComponent& mesh = scene.get<MeshComponent>(e);
+        const bool started = mesh.playing;
+        mesh.playing = false;
+        return started ? mesh.animationNames.at(static_cast<std::size_t>(mesh.animationIndex)) : "";
+    }
+    glm::vec3 PositionOf(EntityHandle e) { return scene.get<TransformComponent>(e).position; }
 
-    lua_State* lua = nullptr;
-    std::set<std::string> held;
-    std::vector<std::string> animations;
-    std::vector<std::string> sounds;
+    const std::filesystem::path startFolder = std::filesystem::current_path();
+    Scene scene;
+    ScriptEngine engine;
+    std::set<int> held; // GLFW keys
+    const KeyQuery keys = ScriptKeyQuery([this](int key) { return held.count(key) > 0; });
 };
 
-TEST_F(ScriptHarness, ScriptsCompile)
+TEST_F(DemoScriptsTest, PlayerWalksWithKeysAndSwitchesAnimationOnlyOnChange)
 {
-    for (const char* script : {"assets/scripts/player.lua", "assets/scripts/bob.lua"}) {
-        EXPECT_EQ(luaL_loadfile(lua, DemoFile(script).string().c_str()), LUA_OK) << lua_tostring(lua, -1);
-        lua_settop(lua, 0);
-    }
-}
+    const EntityHandle player = Add("assets/scripts/player.lua", {1, 0, 2});
+    std::vector<std::string> animations;
+    const auto frame = [&](float dt) {
+        Frame(dt);
+        if (const std::string name = Started(player); !name.empty())
+            animations.push_back(name);
+    };
+    frame(0.1f);
+    EXPECT_EQ(PositionOf(player), glm::vec3(1, 0, 2));
 
-TEST_F(ScriptHarness, PlayerWalksWithKeysAndSwitchesAnimationOnlyOnChange)
-{
-    const std::string player = "assets/scripts/player.lua";
-    glm::vec3 position{1, 0, 2};
-    position = Frame(player, 0.1f, position);
-    EXPECT_EQ(position, glm::vec3(1, 0, 2));
-    EXPECT_EQ(animations, std::vector<std::string>{"Idle"});
+    held = {GLFW_KEY_W};
+    for (int i = 0; i < 10; ++i)
+        frame(0.1f);
+    EXPECT_NEAR(PositionOf(player).z, 2.0f - 3.0f, 1e-4f); // three units a second, away from the camera
+    EXPECT_FLOAT_EQ(PositionOf(player).x, 1.0f);
 
-    held = {"W"};
-    for (int frame = 0; frame < 10; ++frame)
-        position = Frame(player, 0.1f, position);
-    EXPECT_NEAR(position.z, 2.0f - 3.0f, 1e-4f); // three units a second, away from the camera
-    EXPECT_FLOAT_EQ(position.x, 1.0f);
-
-    held = {"D", "S"};
-    const glm::vec3 before = position;
-    position = Frame(player, 0.1f, position);
-    EXPECT_NEAR(glm::length(position - before), 0.3f, 1e-4f); // diagonals are not faster
-    EXPECT_GT(position.x, before.x);
-    EXPECT_GT(position.z, before.z);
+    held = {GLFW_KEY_D, GLFW_KEY_S};
+    const glm::vec3 before = PositionOf(player);
+    frame(0.1f);
+    EXPECT_NEAR(glm::length(PositionOf(player) - before), 0.3f, 1e-4f); // diagonals are not faster
+    EXPECT_GT(PositionOf(player).x, before.x);
+    EXPECT_GT(PositionOf(player).z, before.z);
 
     held.clear();
-    Frame(player, 0.1f, position);
+    frame(0.1f);
     EXPECT_EQ(animations, (std::vector<std::string>{"Idle", "Walk", "Idle"}));
 }
 
-TEST_F(ScriptHarness, PlayerPlaysTheJumpSoundOncePerPress)
+TEST_F(DemoScriptsTest, PlayerJumpsWithASoundOncePerPress)
 {
-    const std::string player = "assets/scripts/player.lua";
+    Add("assets/scripts/player.lua", {0, 0, 0});
+    int jumps = 0;
     for (const bool space : {true, true, true, false, true}) {
-        held = space ? std::set<std::string>{"SPACE"} : std::set<std::string>{};
-        Frame(player, 0.016f, {0, 0, 0});
+        held = space ? std::set<int>{GLFW_KEY_SPACE} : std::set<int>{};
+        jumps += Frame(0.016f).find("[LUA] jump at x = 0.0, z = 0.0\n") != std::string::npos;
     }
-    EXPECT_EQ(sounds, (std::vector<std::string>{"assets/sounds/jump.wav", "assets/sounds/jump.wav"}));
-    EXPECT_TRUE(std::filesystem::exists(DemoFile(sounds.front())));
+    EXPECT_EQ(jumps, 2); // and the sound file was found and played each time: no failure line
 }
 
 // Two entities share the script and its globals, yet each bobs about its own height.
-TEST_F(ScriptHarness, BobbingKeepsEachEntityAroundItsStartingHeight)
+TEST_F(DemoScriptsTest, BobbingKeepsEachEntityAroundItsStartingHeight)
 {
-    const std::string bob = "assets/scripts/bob.lua";
-    glm::vec3 a{-3, 1.2f, 2.5f}, b{4, 5, 0};
-    float lowest = a.y, highest = a.y;
+    const EntityHandle a = Add("assets/scripts/bob.lua", {-3, 1.2f, 2.5f});
+    const EntityHandle b = Add("assets/scripts/bob.lua", {4, 5, 0});
+    float lowest = PositionOf(a).y, highest = PositionOf(a).y;
     for (int frame = 0; frame < 200; ++frame) {
-        a = Frame(bob, 0.02f, a);
-        b = Frame(bob, 0.02f, b);
-        lowest = std::min(lowest, a.y);
-        highest = std::max(highest, a.y);
-        ASSERT_NEAR(a.y, 1.2f, 0.31f);
-        ASSERT_NEAR(b.y, 5.0f, 0.31f);
+        Frame(0.02f);
+        lowest = std::min(lowest, PositionOf(a).y);
+        highest = std::max(highest, PositionOf(a).y);
+        ASSERT_NEAR(PositionOf(a).y, 1.2f, 0.31f);
+        ASSERT_NEAR(PositionOf(b).y, 5.0f, 0.31f);
     }
-    EXPECT_EQ(a.x, -3.0f);
-    EXPECT_EQ(a.z, 2.5f);
+    EXPECT_EQ(PositionOf(a).x, -3.0f);
+    EXPECT_EQ(PositionOf(a).z, 2.5f);
     EXPECT_GT(highest - lowest, 0.5f); // it does move
-    // After the player script ran, bob.lua still brings its own OnUpdate (the player's would
-    // leave the height as it is).
-    Frame("assets/scripts/player.lua", 0.02f, {0, 0, 0});
-    EXPECT_NE(Frame(bob, 0.02f, b).y, b.y);
+
+    // With the player's script running beside them, bob.lua still brings its own OnUpdate
+    // (the player's would leave the height as it is).
+    Add("assets/scripts/player.lua", {0, 0, 0});
+    const float bBefore = PositionOf(b).y;
+    Frame(0.02f);
+    EXPECT_NE(PositionOf(b).y, bBefore);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
 
     void FillFramebuffer(float r, float g, float b) const
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer->fbo);
+        framebuffer->BindForDrawing();
         glClearColor(r, g, b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -62,10 +62,10 @@ protected:
     std::vector<std::uint8_t> ReadAll() const
     {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth * kHeight * 3));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer->fbo);
+        framebuffer->BindForDrawing(); // and for reading
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return pixels;
     }
 
@@ -116,7 +116,7 @@ TEST_F(AnimationPreviewTest, EntityWithoutMeshGivesTheClearColourAndTheTexture)
 {
     state.animationEntity = AddEntity(false);
     FillFramebuffer(1.0f, 0.0f, 0.0f);
-    EXPECT_EQ(RunPass(), framebuffer->colorTexture);
+    EXPECT_EQ(RunPass(), framebuffer->ColorTexture());
     EXPECT_EQ(BoundFramebuffer(), 0u);
     const std::vector<std::uint8_t> pixels = ReadAll();
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{400, 300}, std::pair{799, 599}})
@@ -131,7 +131,7 @@ TEST_F(AnimationPreviewTest, RobotIsDrawnAtTheOriginInTheCentreWithTheWindowClos
     state.animationEntity = entity;
     state.showAnimationEditor = false; // closing the window does not stop the pass
 
-    EXPECT_EQ(RunPass(), framebuffer->colorTexture);
+    EXPECT_EQ(RunPass(), framebuffer->ColorTexture());
     EXPECT_EQ(BoundFramebuffer(), 0u);
     // The robot stands at the origin, across the middle of the image, with clear colour
     // beside its feet.

@@ -113,7 +113,7 @@ TEST_F(AnimationEditorTest, TimelineRunsToHundredBeforeTheFirstSampleThenToTheDu
 {
     LMF_REQUIRE_SHARED_ASSET(robot, "robot.glb");
     Model model(robot.string(), GpuUpload::Later);
-    Open(AddMeshEntity(model.animationNames));
+    Open(AddMeshEntity(model.AnimationNames()));
     EXPECT_NE(Text().find("\n>00/100\n"), std::string::npos) << Text();
 
     Mesh().animationIndex = 2; // Robot_Idle

@@ -15,15 +15,14 @@ TEST(EditorProgram, CreatedEntityIsSavedAndExitEndsTheProgramCleanly)
     LmfTest::Program program(display, work.path());
     ASSERT_TRUE(program.WaitForWindow());
 
-    program.Click(50, 101); // "Create Empty" in the default layout
-    program.HoldKeys("Control_L+s", 0.5);
-    ASSERT_TRUE(program.WaitForOutput("Scene Saved!"));
-    EXPECT_NE(LmfTest::ReadFile(work.path() / "assets" / "scenes" / "QuickSave.json").find("\"Entity\""),
-              std::string::npos);
+    const auto saved = work.path() / "assets" / "scenes" / "QuickSave.json";
+    const auto entitySaved = [&] {
+        return program.HoldUntilLogged("Control_L+s", "Scene Saved!") &&
+               LmfTest::ReadFile(saved).find("\"Entity\"") != std::string::npos;
+    };
+    EXPECT_TRUE(program.ClickUntil(50, 101, entitySaved)) << program.Output(); // "Create Empty"
 
-    program.Click(24, 9);  // "File"
-    program.Click(40, 32); // "Exit"
-    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_EQ(program.ExitThroughFileMenu(), 0);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ protected:
     Lmf::Scene scene;
     Lmf::EditorState state;
     Lmf::EnvironmentSettings environment;
-    Lmf::EditorCameraView camera;
+    Lmf::CameraMatrices camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
     Lmf::SceneState sceneState = Lmf::SceneState::Edit;
     bool exitChosen = false;

@@ -1,4 +1,7 @@
 // The transform gizmo through real mouse drags on the "Scene 3D" image.
+#include <bit>
+#include <cstdint>
+
 #include "EditorUiFixture.h"
 #include "editor/EntityFactory.h"
 
@@ -18,13 +21,15 @@ protected:
     // On the translate X arrow, where the gizmo maths puts it on screen.
     ImVec2 XArrow() const
     {
-        const auto gizmo = ComputeGizmoGeometry(SceneView(), start.GetModelMatrix());
+        const auto gizmo = ComputeGizmoGeometry(SceneView(), start);
         const auto point = ProjectToScreen(SceneView(), gizmo->center + gizmo->axes[0] * gizmo->length * 0.7f);
         return ImVec2(point->x, point->y);
     }
 
     EntityHandle entity = kNullEntity;
-    const TransformComponent start{{0.5f, 1.5f, 0.0f}, {0.0f, 30.0f, 10.0f}, {1.0f, 2.0f, 1.0f}};
+    // Mirrored and turned past the angle range a matrix gives back: a translate drag that
+    // rewrote them would show.
+    const TransformComponent start{{0.5f, 1.5f, 0.0f}, {0.0f, 120.0f, 10.0f}, {-1.0f, 2.0f, 1.0f}};
 };
 
 TEST_F(GizmoUiTest, DraggingTheXArrowMovesOnlyThePositionAndOnlyInEditMode)
@@ -58,9 +63,9 @@ TEST_F(GizmoUiTest, DraggingTheXArrowMovesOnlyThePositionAndOnlyInEditMode)
         } else {
             EXPECT_EQ(moved.position, start.position);
         }
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(moved.rotation[i], start.rotation[i], 1e-3f);
-            EXPECT_NEAR(moved.scale[i], start.scale[i], 1e-5f);
+        for (int i = 0; i < 3; ++i) { // bit for bit: the drag does not write them at all
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(moved.rotation[i]), std::bit_cast<std::uint32_t>(start.rotation[i]));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(moved.scale[i]), std::bit_cast<std::uint32_t>(start.scale[i]));
         }
         EXPECT_EQ(Window("Scene 3D")->Pos.x, windowPosition.x); // the drag did not move the window
         EXPECT_EQ(Window("Scene 3D")->Pos.y, windowPosition.y);

@@ -46,9 +46,9 @@ TEST(BrokenModel, EachBrokenFileIsReportedAndLeavesTheModelEmpty)
         LmfTest::StdoutCapture output;
         Model model(file.string(), GpuUpload::Later);
         ExpectOneImporterLine(output.Finish());
-        EXPECT_EQ(model.scene, nullptr);
-        EXPECT_TRUE(model.vertices.empty());
-        EXPECT_TRUE(model.animationNames.empty());
+        EXPECT_FALSE(model.Imported());
+        EXPECT_TRUE(model.Vertices().empty());
+        EXPECT_TRUE(model.AnimationNames().empty());
     }
 }
 
@@ -63,7 +63,7 @@ TEST(BrokenModel, RealGlbCutAnywhereIsReported)
         LmfTest::StdoutCapture output;
         Model model(cut.string(), GpuUpload::Later);
         ExpectOneImporterLine(output.Finish());
-        EXPECT_EQ(model.scene, nullptr);
+        EXPECT_FALSE(model.Imported());
     }
 }
 

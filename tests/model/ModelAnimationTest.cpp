@@ -51,8 +51,8 @@ protected:
                               {"Shuffled", 30.0, 0.0, {shuffled}}};
         path = LmfTest::WriteAssbin(fixture, dir, "arm.assbin").string();
         model = std::make_unique<Model>(path, GpuUpload::Later);
-        ASSERT_NE(model->scene, nullptr);
-        ASSERT_EQ(model->animationNames, (std::vector<std::string>{"Wave", "Still", "Shuffled"}));
+        ASSERT_TRUE(model->Imported());
+        ASSERT_EQ(model->AnimationNames(), (std::vector<std::string>{"Wave", "Still", "Shuffled"}));
         mesh.playing = true;
     }
 
@@ -64,7 +64,7 @@ protected:
     }
     const glm::mat4& Palette(const std::string& bone) const
     {
-        return model->finalBoneMatrices.at(static_cast<std::size_t>(model->boneInfoMap.at(bone).id));
+        return model->Palette().at(static_cast<std::size_t>(model->Bones().at(bone).id));
     }
 
     const aiMatrix4x4 rootTransform = LmfTest::Translation(0, 0, -3);
@@ -88,22 +88,22 @@ void ExpectNear(const glm::mat4& actual, const glm::mat4& expected)
 }
 
 // Runs one update through the engine and through the direct walk; both must agree bit for bit.
-void ExpectSameAsDirectWalk(Model& engine, Model& reference, const MeshComponent& settings)
+void ExpectSameAsDirectWalk(Model& engine, LmfTest::ReferenceModel& reference, const MeshComponent& settings)
 {
     MeshComponent viaEngine = settings;
     MeshComponent viaReference = settings;
     engine.UpdateAnimation(viaEngine);
-    LmfTest::ReferenceUpdateAnimation(reference, viaReference);
+    reference.UpdateAnimation(viaReference);
     const std::string where = "animation " + std::to_string(settings.animationIndex) + " at " +
                               std::to_string(settings.time) + (settings.loop ? " s looping" : " s");
     ASSERT_EQ(viaEngine.currentFrame, viaReference.currentFrame) << where;
     ASSERT_EQ(viaEngine.playing, viaReference.playing) << where;
-    for (const glm::mat4& m : engine.finalBoneMatrices)
+    for (const glm::mat4& m : engine.Palette())
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
                 ASSERT_TRUE(std::isfinite(m[c][r])) << where;
-    ASSERT_EQ(std::memcmp(engine.finalBoneMatrices.data(), reference.finalBoneMatrices.data(),
-                          sizeof(glm::mat4) * engine.finalBoneMatrices.size()),
+    ASSERT_EQ(std::memcmp(engine.Palette().data(), reference.Palette().data(),
+                          sizeof(glm::mat4) * engine.Palette().size()),
               0)
         << where;
 }
@@ -175,7 +175,7 @@ TEST_F(ArmFixture, OutOfRangeAnimationLeavesEverythingAlone)
         model->UpdateAnimation(mesh);
         EXPECT_EQ(mesh.currentFrame, 0.0f);
         EXPECT_EQ(mesh.durationFrames, 0.0f);
-        for (const glm::mat4& m : model->finalBoneMatrices)
+        for (const glm::mat4& m : model->Palette())
             EXPECT_EQ(m, glm::mat4(1.0f));
     }
 }
@@ -202,12 +202,12 @@ TEST_F(ArmFixture, PaletteSkinsAVertexLikeTheBonesDo)
     const glm::vec4 byHand = glm::inverse(root) * (0.25f * (arm * glm::translate(glm::mat4(1.0f), {-5, 0, 0}) * bindPose) +
                                                    0.75f * (hand * glm::translate(glm::mat4(1.0f), {-5, -1, 0}) * bindPose));
 
-    const auto vertex = std::find_if(model->vertices.begin(), model->vertices.end(),
+    const auto vertex = std::find_if(model->Vertices().begin(), model->Vertices().end(),
                                      [&](const Lmf::Vertex& v) { return v.position == glm::vec3(bindPose); });
-    ASSERT_NE(vertex, model->vertices.end());
+    ASSERT_NE(vertex, model->Vertices().end());
     glm::vec4 skinned(0.0f);
     for (int slot = 0; slot < Lmf::MAX_BONE_INFLUENCE && vertex->boneIds[slot] >= 0; ++slot)
-        skinned += model->finalBoneMatrices.at(static_cast<std::size_t>(vertex->boneIds[slot])) * bindPose *
+        skinned += model->Palette().at(static_cast<std::size_t>(vertex->boneIds[slot])) * bindPose *
                    vertex->weights[slot];
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(skinned[i], byHand[i], 1e-5f);
@@ -217,7 +217,7 @@ TEST_F(ArmFixture, PaletteSkinsAVertexLikeTheBonesDo)
 // backwards so no remembered segment can stand in for the search.
 TEST_F(ArmFixture, UnorderedKeysMatchTheDirectWalk)
 {
-    Model reference(path, GpuUpload::Later);
+    LmfTest::ReferenceModel reference(path);
     mesh.animationIndex = 2;
     for (const float clock : {0.0f, 0.3f, 0.5f, 0.1f, 0.9f, 1.1f, 0.45f, 0.05f}) {
         mesh.time = clock;
@@ -245,12 +245,12 @@ TEST(ModelAnimation, BonesBeyondThePaletteAreNeverWritten)
     fixture.meshes = {mesh};
     fixture.animations = {animation};
     Model model(LmfTest::WriteAssbin(fixture, dir, "many.assbin").string(), GpuUpload::Later);
-    ASSERT_EQ(model.boneCounter, static_cast<int>(kBones));
+    ASSERT_EQ(model.Bones().size(), kBones);
     MeshComponent component;
     component.playing = true;
     model.UpdateAnimation(component);
-    ASSERT_EQ(model.finalBoneMatrices.size(), static_cast<std::size_t>(Lmf::MAX_BONES));
-    EXPECT_EQ(model.finalBoneMatrices[99], glm::translate(glm::mat4(1.0f), {1, 2, 3}));
+    ASSERT_EQ(model.Palette().size(), static_cast<std::size_t>(Lmf::MAX_BONES));
+    EXPECT_EQ(model.Palette()[99], glm::translate(glm::mat4(1.0f), {1, 2, 3}));
 }
 
 struct RealAnimation {
@@ -268,9 +268,9 @@ TEST(ModelAnimation, RealFilesMatchTheDirectWalkBitForBit)
         SCOPED_TRACE(file.file);
         LMF_REQUIRE_SHARED_ASSET(path, file.file);
         Model engine(path.string(), GpuUpload::Later);
-        Model reference(path.string(), GpuUpload::Later);
-        ASSERT_FALSE(engine.animationNames.empty());
-        for (std::size_t a = 0; a < engine.animationNames.size(); ++a) {
+        LmfTest::ReferenceModel reference(path.string());
+        ASSERT_FALSE(engine.AnimationNames().empty());
+        for (std::size_t a = 0; a < engine.AnimationNames().size(); ++a) {
             for (const bool loop : {true, false}) {
                 for (const float clock : file.clocks) {
                     MeshComponent settings;
@@ -291,8 +291,8 @@ TEST(ModelAnimation, FrameByFramePlaybackMatchesTheDirectWalk)
 {
     LMF_REQUIRE_SHARED_ASSET(path, "robot.glb");
     Model engine(path.string(), GpuUpload::Later);
-    Model reference(path.string(), GpuUpload::Later);
-    for (std::size_t a = 0; a < engine.animationNames.size(); ++a) {
+    LmfTest::ReferenceModel reference(path.string());
+    for (std::size_t a = 0; a < engine.AnimationNames().size(); ++a) {
         for (int frame = 0; frame < 90; ++frame) {
             MeshComponent settings;
             settings.animationIndex = static_cast<int>(a);

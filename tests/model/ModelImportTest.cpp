@@ -15,9 +15,9 @@ using Lmf::Model;
 
 bool IsIdentityPalette(const Model& model)
 {
-    if (model.finalBoneMatrices.size() != static_cast<std::size_t>(Lmf::MAX_BONES))
+    if (model.Palette().size() != static_cast<std::size_t>(Lmf::MAX_BONES))
         return false;
-    for (const glm::mat4& m : model.finalBoneMatrices)
+    for (const glm::mat4& m : model.Palette())
         if (m != glm::mat4(1.0f))
             return false;
     return true;
@@ -25,13 +25,12 @@ bool IsIdentityPalette(const Model& model)
 
 void ExpectEmpty(const Model& model)
 {
-    EXPECT_EQ(model.scene, nullptr);
-    EXPECT_TRUE(model.vertices.empty());
-    EXPECT_TRUE(model.indices.empty());
-    EXPECT_TRUE(model.animationNames.empty());
-    EXPECT_TRUE(model.boneInfoMap.empty());
-    EXPECT_TRUE(model.finalBoneMatrices.empty());
-    EXPECT_EQ(model.vao, 0u);
+    EXPECT_FALSE(model.Imported());
+    EXPECT_TRUE(model.Vertices().empty());
+    EXPECT_TRUE(model.Indices().empty());
+    EXPECT_TRUE(model.AnimationNames().empty());
+    EXPECT_TRUE(model.Bones().empty());
+    EXPECT_TRUE(model.Palette().empty());
 }
 
 TEST(ModelImport, RobotHasItsAnimationsInFileOrderAndOneSkin)
@@ -42,17 +41,16 @@ TEST(ModelImport, RobotHasItsAnimationsInFileOrderAndOneSkin)
         "Robot_Dance",   "Robot_Death",    "Robot_Idle",    "Robot_Jump",   "Robot_No",
         "Robot_Punch",   "Robot_Running",  "Robot_Sitting", "Robot_Standing", "Robot_ThumbsUp",
         "Robot_Walking", "Robot_WalkJump", "Robot_Wave",    "Robot_Yes"};
-    EXPECT_EQ(model.animationNames, expected);
+    EXPECT_EQ(model.AnimationNames(), expected);
     // The skin has 43 joints; weight limiting drops the 6 left without any weight.
-    EXPECT_EQ(model.boneCounter, 37);
-    EXPECT_EQ(model.boneInfoMap.size(), 37u);
+    EXPECT_EQ(model.Bones().size(), 37u);
     EXPECT_TRUE(IsIdentityPalette(model));
-    ASSERT_FALSE(model.vertices.empty());
-    EXPECT_EQ(model.indices.size() % 3, 0u);
-    for (std::uint32_t index : model.indices)
-        ASSERT_LT(index, model.vertices.size());
+    ASSERT_FALSE(model.Vertices().empty());
+    EXPECT_EQ(model.Indices().size() % 3, 0u);
+    for (std::uint32_t index : model.Indices())
+        ASSERT_LT(index, model.Vertices().size());
     // Every filled bone slot names a registered bone, and filled slots come first.
-    for (const Lmf::Vertex& v : model.vertices) {
+    for (const Lmf::Vertex& v : model.Vertices()) {
         bool empty = false;
         for (int slot = 0; slot < Lmf::MAX_BONE_INFLUENCE; ++slot) {
             if (v.boneIds[slot] < 0) {
@@ -60,7 +58,7 @@ TEST(ModelImport, RobotHasItsAnimationsInFileOrderAndOneSkin)
                 EXPECT_EQ(v.weights[slot], 0.0f);
             } else {
                 ASSERT_FALSE(empty) << "filled slot after an empty one";
-                ASSERT_LT(v.boneIds[slot], model.boneCounter);
+                ASSERT_LT(static_cast<std::size_t>(v.boneIds[slot]), model.Bones().size());
             }
         }
     }
@@ -70,18 +68,18 @@ TEST(ModelImport, GreenmanHasFourAnimations)
 {
     LMF_REQUIRE_SHARED_ASSET(greenman, "greenman.glb");
     Model model(greenman.string(), GpuUpload::Later);
-    EXPECT_EQ(model.animationNames, (std::vector<std::string>{"0_pose", "1_idle", "2_move", "3_attack"}));
-    EXPECT_EQ(model.boneCounter, 7); // 12 joints, 5 of them without weights
+    EXPECT_EQ(model.AnimationNames(), (std::vector<std::string>{"0_pose", "1_idle", "2_move", "3_attack"}));
+    EXPECT_EQ(model.Bones().size(), 7u); // 12 joints, 5 of them without weights
 }
 
 TEST(ModelImport, CubeObjHasNoBones)
 {
     LMF_REQUIRE_SHARED_ASSET(cube, "cube.obj");
     Model model(cube.string(), GpuUpload::Later);
-    EXPECT_EQ(model.vertices.size(), 24u);
-    EXPECT_EQ(model.indices.size(), 36u);
-    EXPECT_EQ(model.boneCounter, 0);
-    EXPECT_TRUE(model.animationNames.empty());
+    EXPECT_EQ(model.Vertices().size(), 24u);
+    EXPECT_EQ(model.Indices().size(), 36u);
+    EXPECT_EQ(model.Bones().size(), 0u);
+    EXPECT_TRUE(model.AnimationNames().empty());
     EXPECT_TRUE(IsIdentityPalette(model));
 }
 
@@ -95,9 +93,9 @@ TEST(ModelImport, SecondMeshIndicesAreRebased)
                                            "v 0 0 2\nv 1 0 2\nv 0 1 2\n"
                                            "f 4 5 6\n");
     Model model(path.string(), GpuUpload::Later);
-    ASSERT_EQ(model.vertices.size(), 6u);
-    EXPECT_EQ(model.indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(model.vertices[3].position, glm::vec3(0.0f, 0.0f, 2.0f));
+    ASSERT_EQ(model.Vertices().size(), 6u);
+    EXPECT_EQ(model.Indices(), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(model.Vertices()[3].position, glm::vec3(0.0f, 0.0f, 2.0f));
 }
 
 // Points carry no normals or texture coordinates, and must not shift the triangles after them.
@@ -111,12 +109,12 @@ TEST(ModelImport, PointsGetDefaultsAndStayOutOfTheTriangleList)
                                               "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
                                               "f 3 4 5\n");
     Model model(path.string(), GpuUpload::Later);
-    ASSERT_EQ(model.vertices.size(), 5u);
-    EXPECT_EQ(model.vertices[0].position, glm::vec3(5.0f));
-    EXPECT_EQ(model.vertices[0].normal, glm::vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(model.vertices[1].texCoords, glm::vec2(0.0f));
-    EXPECT_EQ(model.indices, (std::vector<std::uint32_t>{2, 3, 4}));
-    EXPECT_EQ(model.vertices[2].boneIds[0], -1);
+    ASSERT_EQ(model.Vertices().size(), 5u);
+    EXPECT_EQ(model.Vertices()[0].position, glm::vec3(5.0f));
+    EXPECT_EQ(model.Vertices()[0].normal, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(model.Vertices()[1].texCoords, glm::vec2(0.0f));
+    EXPECT_EQ(model.Indices(), (std::vector<std::uint32_t>{2, 3, 4}));
+    EXPECT_EQ(model.Vertices()[2].boneIds[0], -1);
 }
 
 TEST(ModelImport, FileWithoutMeshesLoadsItsAnimations)
@@ -129,10 +127,10 @@ TEST(ModelImport, FileWithoutMeshesLoadsItsAnimations)
     LmfTest::StdoutCapture output;
     Model model(path.string(), GpuUpload::Later);
     EXPECT_EQ(output.Finish(), "");
-    ASSERT_NE(model.scene, nullptr);
-    EXPECT_TRUE(model.vertices.empty());
-    EXPECT_TRUE(model.indices.empty());
-    EXPECT_EQ(model.animationNames, std::vector<std::string>{"Sway"});
+    ASSERT_TRUE(model.Imported());
+    EXPECT_TRUE(model.Vertices().empty());
+    EXPECT_TRUE(model.Indices().empty());
+    EXPECT_EQ(model.AnimationNames(), std::vector<std::string>{"Sway"});
     EXPECT_TRUE(IsIdentityPalette(model));
 }
 
@@ -155,10 +153,10 @@ TEST(ModelImport, BonesBeyondThePaletteStillGetIds)
         mesh.triangles.push_back({v, v + 1, v + 2});
     fixture.meshes = {mesh};
     Model model(LmfTest::WriteAssbin(fixture, dir, "many.assbin").string(), GpuUpload::Later);
-    EXPECT_EQ(model.boneCounter, static_cast<int>(kBones));
-    ASSERT_EQ(model.vertices.size(), kBones);
-    EXPECT_EQ(model.vertices[104].boneIds[0], model.boneInfoMap.at("Bone1104").id);
-    EXPECT_GE(model.vertices[104].boneIds[0], Lmf::MAX_BONES);
+    EXPECT_EQ(model.Bones().size(), kBones);
+    ASSERT_EQ(model.Vertices().size(), kBones);
+    EXPECT_EQ(model.Vertices()[104].boneIds[0], model.Bones().at("Bone1104").id);
+    EXPECT_GE(model.Vertices()[104].boneIds[0], Lmf::MAX_BONES);
 }
 
 TEST(ModelImport, BoneSharedByTwoMeshesKeepsTheFirstOffset)
@@ -172,12 +170,12 @@ TEST(ModelImport, BoneSharedByTwoMeshesKeepsTheFirstOffset)
                                       {{"Shared", LmfTest::Translation(7, 0, 0), {{2, 1.0f}}}}};
     fixture.meshes = {first, second};
     Model model(LmfTest::WriteAssbin(fixture, dir, "shared.assbin").string(), GpuUpload::Later);
-    ASSERT_EQ(model.boneInfoMap.size(), 1u);
-    const Lmf::BoneInfo& bone = model.boneInfoMap.at("Shared");
+    ASSERT_EQ(model.Bones().size(), 1u);
+    const Lmf::BoneInfo& bone = model.Bones().at("Shared");
     EXPECT_EQ(bone.offset[3][0], 1.0f) << "offset is stored column-major, translation in column 3";
-    EXPECT_EQ(model.vertices[0].boneIds[0], bone.id);
-    EXPECT_EQ(model.vertices[5].boneIds[0], bone.id);
-    EXPECT_EQ(model.vertices[5].weights[0], 1.0f);
+    EXPECT_EQ(model.Vertices()[0].boneIds[0], bone.id);
+    EXPECT_EQ(model.Vertices()[5].boneIds[0], bone.id);
+    EXPECT_EQ(model.Vertices()[5].weights[0], 1.0f);
 }
 
 TEST(ModelImport, FailureIsReportedAndLeavesTheModelEmpty)

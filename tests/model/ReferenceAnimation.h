@@ -1,12 +1,16 @@
 #pragma once
-// The animation update written the direct way, as a yardstick for the engine's: every update
-// searches each node's channel by name, looks bones up by name, and decomposes the static
-// transformation of every animated node. Used by the tests (palettes must match bit for bit) and
-// by the benchmark (the engine must beat it).
+// The animation update written the direct way, as a yardstick for the engine's: the file is read
+// again with the engine's import flags, and every update searches each node's channel by name,
+// looks bones up by name, and decomposes the static transformation of every animated node. Used
+// by the tests (palettes must match bit for bit) and by the benchmark (the engine must beat it).
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,6 +20,44 @@
 #include "model/Model.h"
 
 namespace LmfTest {
+
+// The imported file with its bone table, built the way the engine numbers bones (in node order,
+// each mesh's bones in turn, an id at a name's first use), and a palette of its own.
+struct ReferenceModel {
+    explicit ReferenceModel(const std::string& path)
+    {
+        scene = importer.ReadFile(path, aiProcess_JoinIdenticalVertices | aiProcess_Triangulate |
+                                            aiProcess_GenNormals | aiProcess_LimitBoneWeights | aiProcess_FlipUVs);
+        if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
+            scene = nullptr;
+            return;
+        }
+        globalInverseTransform = glm::inverse(Lmf::ToGlm(scene->mRootNode->mTransformation));
+        palette.assign(Lmf::MAX_BONES, glm::mat4(1.0f));
+        NumberBones(scene->mRootNode);
+    }
+    void NumberBones(const aiNode* node)
+    {
+        for (unsigned m = 0; m < node->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[node->mMeshes[m]];
+            for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+                const auto [entry, inserted] = bones.try_emplace(mesh->mBones[b]->mName.C_Str());
+                if (inserted)
+                    entry->second = {static_cast<std::int32_t>(bones.size() - 1), Lmf::ToGlm(mesh->mBones[b]->mOffsetMatrix)};
+            }
+        }
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            NumberBones(node->mChildren[i]);
+    }
+    void UpdateAnimation(Lmf::MeshComponent& mesh);
+    const std::vector<glm::mat4>& Palette() const { return palette; }
+
+    Assimp::Importer importer;
+    const aiScene* scene = nullptr;
+    std::map<std::string, Lmf::BoneInfo> bones;
+    glm::mat4 globalInverseTransform{1.0f};
+    std::vector<glm::mat4> palette;
+};
 
 template <typename Key>
 void ReferenceSegment(const Key* keys, unsigned count, float t, unsigned& j, float& f)
@@ -29,7 +71,7 @@ void ReferenceSegment(const Key* keys, unsigned count, float t, unsigned& j, flo
     f = glm::clamp(f, 0.0f, 1.0f);
 }
 
-inline void ReferenceBoneTransform(Lmf::Model& model, const aiNode* node, const glm::mat4& parent,
+inline void ReferenceBoneTransform(ReferenceModel& model, const aiNode* node, const glm::mat4& parent,
                                    const aiAnimation* animation, float t)
 {
     glm::mat4 local = Lmf::ToGlm(node->mTransformation);
@@ -67,17 +109,16 @@ inline void ReferenceBoneTransform(Lmf::Model& model, const aiNode* node, const 
     }
 
     const glm::mat4 global = parent * local;
-    const auto bone = model.boneInfoMap.find(std::string(node->mName.C_Str()));
-    if (bone != model.boneInfoMap.end() && bone->second.id < Lmf::MAX_BONES)
-        model.finalBoneMatrices[static_cast<std::size_t>(bone->second.id)] =
+    const auto bone = model.bones.find(std::string(node->mName.C_Str()));
+    if (bone != model.bones.end() && bone->second.id < Lmf::MAX_BONES)
+        model.palette[static_cast<std::size_t>(bone->second.id)] =
             model.globalInverseTransform * global * bone->second.offset;
     for (unsigned i = 0; i < node->mNumChildren; ++i)
         ReferenceBoneTransform(model, node->mChildren[i], global, animation, t);
 }
 
-inline void ReferenceUpdateAnimation(Lmf::Model& model, Lmf::MeshComponent& mesh)
+inline void ReferenceModel::UpdateAnimation(Lmf::MeshComponent& mesh)
 {
-    const aiScene* scene = model.scene;
     if (!scene || scene->mNumAnimations == 0 || mesh.animationIndex < 0 ||
         static_cast<unsigned>(mesh.animationIndex) >= scene->mNumAnimations)
         return;
@@ -97,7 +138,7 @@ inline void ReferenceUpdateAnimation(Lmf::Model& model, Lmf::MeshComponent& mesh
         mesh.playing = false;
     }
     mesh.currentFrame = t;
-    ReferenceBoneTransform(model, scene->mRootNode, glm::mat4(1.0f), animation, t);
+    ReferenceBoneTransform(*this, scene->mRootNode, glm::mat4(1.0f), animation, t);
 }
 
 } // namespace LmfTest

@@ -34,7 +34,10 @@ TEST_F(BrokenTextureTest, UnusableImageSaysItWasNotLoaded)
         LmfTest::StdoutCapture capture;
         const Lmf::Texture texture(file.string());
         EXPECT_EQ(capture.Finish(), "Failed to load texture: " + file.string() + "\n");
-        EXPECT_NE(texture.id, 0u);
+        texture.Bind();
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_NE(bound, 0) << "a texture is made even without an image";
         GLint uploadedWidth = -1;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &uploadedWidth);
         EXPECT_EQ(uploadedWidth, 0);

@@ -3,12 +3,21 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "render/RenderFixture.h"
+#include "render/ShaderProgram.h"
 
 namespace {
 
 using LmfTest::NearRgb;
 using LmfTest::Rgb;
 using LmfTest::ToRgb;
+
+// The renderer leaves its main program in use after uploading the frame's uniforms.
+GLuint CurrentProgram()
+{
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return static_cast<GLuint>(program);
+}
 
 class LightingTest : public LmfTest::RenderFixture {
 protected:
@@ -91,7 +100,7 @@ TEST_F(LightingTest, OnlyTheFirstFourLightsAreUploaded)
         lights.push_back({{0.0f, 1.0f, 0.0f}, glm::vec3(1.0f), 1.0f, 10.0f + static_cast<float>(i)});
     renderer->UploadFrameUniforms(glm::mat4(1.0f), environment, lights);
 
-    const GLuint program = renderer->mainProgram;
+    const GLuint program = CurrentProgram();
     GLint count = -1;
     glGetUniformiv(program, glGetUniformLocation(program, "u_PointLightCount"), &count);
     EXPECT_EQ(count, 4);
@@ -170,7 +179,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         environment.ambientStrength = 1.0f;
         renderer->UploadFrameUniforms(glm::mat4(1.0f), environment, {});
-        const Lmf::ShaderProgram program = renderer->mainProgram;
+        const GLuint program = CurrentProgram();
         const std::vector<glm::mat4> bones(100, glm::translate(glm::mat4(1.0f), glm::vec3(100.0f, 0.0f, 0.0f)));
         Lmf::SetUniform(program, "u_FinalBonesMatrices", std::span<const glm::mat4>(bones));
         Lmf::SetUniform(program, "u_HasAnimation", hasAnimation);

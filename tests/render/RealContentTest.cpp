@@ -31,7 +31,7 @@ TEST_F(RealContentTest, TexturedCubeAndAnimatedCharacterInFrontOfAnHdrSky)
     scene.emplace<Lmf::TransformComponent>(light).position = {0.0f, 2.0f, 2.0f};
     scene.emplace<Lmf::PointLightComponent>(light);
 
-    const glm::vec2 size(framebuffer->width, framebuffer->height);
+    const glm::vec2 size(framebuffer->Width(), framebuffer->Height());
     auto render = [&](float dt) {
         Lmf::CameraMatrices camera = LookAt({0.0f, 2.2f, 5.0f}, {0.0f, 0.6f, 0.0f});
         camera.projection = glm::perspective(glm::radians(45.0f), size.x / size.y, 0.1f, 1000.0f);
@@ -53,8 +53,8 @@ TEST_F(RealContentTest, TexturedCubeAndAnimatedCharacterInFrontOfAnHdrSky)
 
     EXPECT_NE(first, later) << "the character should move between the two frames";
     EXPECT_GT(manMesh.time, 0.0f);
-    EXPECT_EQ(renderer->textures.count(cubeTexture.string()), 1u);
-    EXPECT_EQ(renderer->models.size(), 2u);
+    EXPECT_TRUE(renderer->HasLoadedTexture(cubeTexture.string()));
+    EXPECT_EQ(renderer->LoadedModelCount(), 2u);
 }
 
 } // namespace
@@ -71,7 +71,7 @@ TEST_F(RealContentTest, EveryEntityOfACachedModelGetsItsAnimationNames)
     const Lmf::EntityHandle ownList = AddMesh(greenman.string());
     scene.get<Lmf::MeshComponent>(ownList).animationNames = {"Mine"};
 
-    const glm::vec2 size(framebuffer->width, framebuffer->height);
+    const glm::vec2 size(framebuffer->Width(), framebuffer->Height());
     Lmf::BeginScenePass(*framebuffer, size);
     Lmf::DrawScenePass(*renderer, scene, environment, Lmf::SceneState::Edit, size,
                        LookAt({0.0f, 2.0f, 5.0f}, {0.0f, 1.0f, 0.0f}), 0.0f);
@@ -80,7 +80,7 @@ TEST_F(RealContentTest, EveryEntityOfACachedModelGetsItsAnimationNames)
     EXPECT_EQ(scene.get<Lmf::MeshComponent>(first).animationNames, names);
     EXPECT_EQ(scene.get<Lmf::MeshComponent>(second).animationNames, names);
     EXPECT_EQ(scene.get<Lmf::MeshComponent>(ownList).animationNames, std::vector<std::string>{"Mine"});
-    EXPECT_EQ(renderer->models.size(), 1u);
+    EXPECT_EQ(renderer->LoadedModelCount(), 1u);
 
     // A scene reload makes new entities; the model stays cached and they still get the names.
     scene.clear();

@@ -100,18 +100,21 @@ Lmf::EntityHandle RenderFixture::AddMesh(const std::string& modelPath, const std
 
 std::vector<std::uint8_t> RenderFixture::ReadAll() const
 {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(framebuffer->width * framebuffer->height * 3));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer->fbo);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(framebuffer->Width() * framebuffer->Height() * 3));
+    GLint drawing = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    framebuffer->BindForDrawing(); // and for reading
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, framebuffer->width, framebuffer->height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, framebuffer->Width(), framebuffer->Height(), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawing));
     return pixels;
 }
 
 Rgb RenderFixture::Pixel(int x, int y) const
 {
     const std::vector<std::uint8_t> pixels = ReadAll();
-    const std::size_t at = static_cast<std::size_t>((y * framebuffer->width + x) * 3);
+    const std::size_t at = static_cast<std::size_t>((y * framebuffer->Width() + x) * 3);
     return {pixels[at], pixels[at + 1], pixels[at + 2]};
 }
 
@@ -119,7 +122,7 @@ void RenderFixture::SaveScreenshot(const std::filesystem::path& png) const
 {
     stbi_flip_vertically_on_write(1); // GL rows start at the bottom
     const std::vector<std::uint8_t> pixels = ReadAll();
-    stbi_write_png(png.c_str(), framebuffer->width, framebuffer->height, 3, pixels.data(), framebuffer->width * 3);
+    stbi_write_png(png.c_str(), framebuffer->Width(), framebuffer->Height(), 3, pixels.data(), framebuffer->Width() * 3);
     stbi_flip_vertically_on_write(0);
 }
 

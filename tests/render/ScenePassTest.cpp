@@ -46,12 +46,13 @@ TEST_F(ScenePassTest, FramebufferFollowsTheTruncatedPanelSizeWhileAspectKeepsFra
     const std::optional<float> aspect = Lmf::BeginScenePass(scene3d, {1200.6f, 700.4f});
     ASSERT_TRUE(aspect.has_value());
     EXPECT_FLOAT_EQ(*aspect, 1200.6f / 700.4f);
-    EXPECT_EQ(scene3d.width, 1200);
-    EXPECT_EQ(scene3d.height, 700);
+    EXPECT_EQ(scene3d.Width(), 1200);
+    EXPECT_EQ(scene3d.Height(), 700);
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 1200, 700}));
-    GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), scene3d.fbo); // drawn into the rebuilt one in the same frame
+    GLint drawnInto = 0; // the rebuilt framebuffer, in the same frame
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &drawnInto);
+    EXPECT_EQ(static_cast<GLuint>(drawnInto), scene3d.ColorTexture());
 
     // The same truncated size again is not a rebuild: what was drawn survives.
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
@@ -66,10 +67,10 @@ TEST_F(ScenePassTest, ZeroSizedPanelLeavesFramebufferAndViewportAlone)
 {
     for (glm::vec2 size : {glm::vec2(0.0f, 500.0f), glm::vec2(500.0f, 0.0f), glm::vec2(-3.0f, 10.0f)}) {
         glViewport(0, 0, 11, 13);
-        const GLuint fbo = framebuffer->fbo;
+        const GLuint texture = framebuffer->ColorTexture();
         EXPECT_FALSE(Lmf::BeginScenePass(*framebuffer, size).has_value());
-        EXPECT_EQ(framebuffer->fbo, fbo);
-        EXPECT_EQ(framebuffer->width, kSize);
+        EXPECT_EQ(framebuffer->ColorTexture(), texture);
+        EXPECT_EQ(framebuffer->Width(), kSize);
         EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 11, 13}));
     }
 }

@@ -29,10 +29,10 @@ TEST_F(ShaderProgramTest, ReportsEachBrokenStageOnceVertexFirstAndStillReturnsAP
     };
     for (const Case& c : cases) {
         StdoutCapture capture;
-        const Lmf::ShaderProgram program = Lmf::CreateShaderProgram(c.vertex, c.fragment);
+        const Lmf::GlProgram program = Lmf::CreateShaderProgram(c.vertex, c.fragment);
         const std::string out = capture.Finish();
-        EXPECT_NE(program, 0u);
-        EXPECT_TRUE(glIsProgram(program));
+        EXPECT_NE(program.Get(), 0u);
+        EXPECT_TRUE(glIsProgram(program.Get()));
 
         std::size_t at = 0;
         for (const std::string& prefix : c.prefixes) {
@@ -49,7 +49,8 @@ TEST_F(ShaderProgramTest, ReportsEachBrokenStageOnceVertexFirstAndStillReturnsAP
 
 TEST_F(ShaderProgramTest, SetsUniformsByNameAndIgnoresUnknownNames)
 {
-    const Lmf::ShaderProgram program = Lmf::CreateShaderProgram(kVertex, kFragment);
+    const Lmf::GlProgram owned = Lmf::CreateShaderProgram(kVertex, kFragment);
+    const GLuint program = owned.Get();
     glUseProgram(program);
     StdoutCapture capture;
     Lmf::SetUniform(program, "u_Scale", 2.5f);

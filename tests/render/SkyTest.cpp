@@ -72,7 +72,7 @@ TEST_F(SkyTest, NoSkyImageShowsTheSkyColourAndAMissingOneDrawsBlackOnce)
     environment.skyTexture = "None";
     RenderScene(LookAt({0, 0, 0}, {0, 1, 0}, {0, 0, -1}));
     EXPECT_TRUE(NearRgb(Centre(), LmfTest::ToRgb(environment.skyColor), 1));
-    EXPECT_TRUE(renderer->textures.empty());
+    EXPECT_EQ(renderer->LoadedTextureCount(), 0u);
 
     environment.skyTexture = (dir->path() / "nowhere.hdr").string();
     LmfTest::StdoutCapture capture;

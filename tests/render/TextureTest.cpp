@@ -28,11 +28,10 @@ TEST_F(TextureTest, LoadsAThreeChannelImageAsOpaqueRgbaWithoutFlipping)
     StdoutCapture capture;
     const Lmf::Texture texture(png.string());
     EXPECT_EQ(capture.Finish(), "");
-    EXPECT_NE(texture.id, 0u);
-    EXPECT_EQ(texture.path, png.string());
-    EXPECT_EQ(texture.width, 4);
-    EXPECT_EQ(texture.height, 2);
-    EXPECT_EQ(texture.channels, 3);
+    EXPECT_EQ(texture.Width(), 4);
+    EXPECT_EQ(texture.Height(), 2);
+    EXPECT_EQ(texture.Channels(), 3);
+    texture.Bind();
 
     GLint format = 0, wrap = 0, minFilter = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
@@ -65,8 +64,7 @@ TEST_F(TextureTest, AMissingFileIsReportedOnceAndDrawsBlack)
         EXPECT_EQ(CountOf(out, "Failed to load texture: " + path + "\n"), 1) << out;
         EXPECT_EQ(CountOf(out, "Failed to load texture: "), 1) << out;
         EXPECT_TRUE(NearRgb(Centre(), {0, 0, 0}, 0));
-        ASSERT_TRUE(renderer->textures.contains(path));
-        EXPECT_NE(renderer->textures.at(path)->id, 0u);
+        EXPECT_TRUE(renderer->HasLoadedTexture(path));
     }
 }
 
@@ -80,8 +78,8 @@ TEST_F(TextureTest, CacheKeysAreExactPathsAndEntriesAreShared)
     AddMesh(floor, png.string());
     AddMesh(floor, dotted);
     RenderScene(TopDown());
-    EXPECT_EQ(renderer->textures.size(), 2u); // same file, two spellings
-    EXPECT_EQ(renderer->models.size(), 1u);
+    EXPECT_EQ(renderer->LoadedTextureCount(), 2u); // same file, two spellings
+    EXPECT_EQ(renderer->LoadedModelCount(), 1u);
 }
 
 TEST_F(TextureTest, AnEmptyModelPathStillLoadsItsTextureButDrawsNothing)
@@ -90,8 +88,8 @@ TEST_F(TextureTest, AnEmptyModelPathStillLoadsItsTextureButDrawsNothing)
     LmfTest::WritePng(png, LmfTest::Image::Filled(2, 2, {128, 128, 128}));
     AddMesh("", png.string());
     RenderScene(TopDown());
-    EXPECT_TRUE(renderer->textures.contains(png.string()));
-    EXPECT_TRUE(renderer->models.empty());
+    EXPECT_TRUE(renderer->HasLoadedTexture(png.string()));
+    EXPECT_EQ(renderer->LoadedModelCount(), 0u);
     EXPECT_TRUE(NearRgb(Centre(), LmfTest::ToRgb(environment.skyColor), 1));
 }
 

@@ -20,6 +20,8 @@ struct ReaderCase {
     std::string error;
     std::function<void(Scene&)> check = [](Scene&) {};
 };
+// Failure messages and the test list show the case's name, not the struct's bytes.
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
 
 // Entities in creation order (the tag view runs newest first).
 std::vector<EntityHandle> CreationOrder(Scene& scene)

@@ -14,12 +14,11 @@ namespace {
 
 class BrokenScriptTest : public ScriptFixture {
 protected:
-    BrokenScriptTest()
+    // A small memory limit keeps the test quick (the engine's default is 256 MiB); the time
+    // limit is generous so that only the endless loops reach it, even on a busy machine.
+    explicit BrokenScriptTest(ScriptLimits limits = {5s, std::size_t{16} << 20})
+        : ScriptFixture(limits)
     {
-        // A small memory limit keeps the test quick (the engine's default is 256 MiB); the time
-        // limit is generous so that only the endless loops reach it, even on a busy machine.
-        engine.budget.timeLimit = 5s;
-        engine.budget.memoryLimit = std::size_t{16} << 20;
         neighbour = AddScripted(Script("walker.lua", "function OnUpdate(dt, x, y, z) return x + 1, y, z end"));
     }
 
@@ -34,7 +33,6 @@ protected:
         EXPECT_EQ(CountLinesStartingWith(output, "["), frames) << output;
         EXPECT_EQ(PositionOf(broken), glm::vec3(1, 2, 3));
         EXPECT_EQ(PositionOf(neighbour).x, startX + static_cast<float>(frames));
-        EXPECT_EQ(lua_gettop(engine.state), 0);
         scene.get<ScriptComponent>(broken).path.clear(); // the next case runs without it
     }
 
@@ -49,15 +47,62 @@ TEST_F(BrokenScriptTest, RandomBytesAreACompileError)
     ExpectEveryFrameReports(path, "[LUA ERR] " + path);
 }
 
-TEST_F(BrokenScriptTest, EndlessLoopIsStoppedAfterTheTimeLimit)
-{
-    engine.budget.timeLimit = 100ms;
-    const std::string inUpdate = Script("spin.lua", "function OnUpdate() while true do end end");
-    ExpectEveryFrameReports(inUpdate, "[LUA RUNTIME] " + inUpdate + ":1: stopped: the script ran longer than 100 ms");
+class EndlessLoopTest : public BrokenScriptTest {
+protected:
+    EndlessLoopTest()
+        : BrokenScriptTest({100ms, std::size_t{16} << 20})
+    {
+    }
+};
 
-    // A loop that catches the error it is stopped with is stopped again on its next check.
-    const std::string inChunk = Script("spin-at-load.lua", "while true do pcall(function() while true do end end) end");
-    ExpectEveryFrameReports(inChunk, "[LUA EXEC ERR] " + inChunk);
+TEST_F(EndlessLoopTest, IsStoppedAfterTheTimeLimitWhateverTheScriptDoesWithHooks)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* prefix; // of the line each frame prints, after the path
+    };
+    const Case cases[] = {
+        {"spin", "function OnUpdate() while true do end end",
+         "[LUA RUNTIME] :1: stopped: the script ran longer than 100 ms"},
+        // A loop that catches the error it is stopped with is stopped again on its next check.
+        {"catching", "while true do pcall(function() while true do end end) end", "[LUA EXEC ERR] "},
+        {"unhooked", "function OnUpdate() debug.sethook() while true do end end",
+         "[LUA RUNTIME] :1: stopped: the script ran longer than 100 ms"},
+        {"own-hook", "function OnUpdate() debug.sethook(function() end, 'l') while true do end end",
+         "[LUA RUNTIME] :1: stopped"},
+        {"unhooked-coroutine",
+         "function OnUpdate() coroutine.wrap(function() debug.sethook() while true do end end)() end",
+         "[LUA RUNTIME] "},
+        {"other-thread-unhooked",
+         "function OnUpdate() local co = coroutine.create(function() while true do end end) "
+         "debug.sethook(co) coroutine.resume(co) end",
+         "[LUA RUNTIME] "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Script(std::string(c.name) + ".lua", c.source);
+        std::string expected = c.prefix;
+        expected.insert(expected.find(']') + 2, path);
+        ExpectEveryFrameReports(path, expected);
+    }
+}
+
+// With no time at all, the first large block is refused: the clock does not wait for the count
+// hook, which would let a loop of string.rep run a thousand instructions first.
+class NoTimeTest : public ScriptFixture {
+protected:
+    NoTimeTest()
+        : ScriptFixture({0ms, std::size_t{16} << 20})
+    {
+    }
+};
+
+TEST_F(NoTimeTest, LargeBlocksAreRefusedOnceTheTimeIsUp)
+{
+    AddScripted(Script("rep.lua", "n = 0 while true do n = n + 1 local s = string.rep('x', 1 << 20) end"));
+    EXPECT_EQ(CapturedFrames(1), "[LUA EXEC ERR] stopped: the script ran longer than 0 ms\n");
+    EXPECT_EQ(Global("n"), "[LUA] 1\n");
 }
 
 TEST_F(BrokenScriptTest, EndlessAllocationFailsWithNotEnoughMemory)
@@ -67,7 +112,8 @@ TEST_F(BrokenScriptTest, EndlessAllocationFailsWithNotEnoughMemory)
             local hoard = {}
             while true do hoard[#hoard + 1] = string.rep("x", 65536) .. #hoard end
         end)");
-    ExpectEveryFrameReports(inUpdate, "[LUA RUNTIME] not enough memory");
+    ExpectEveryFrameReports(inUpdate,
+                            "[LUA RUNTIME] not enough memory: all scripts together may hold at most 16 MiB");
 }
 
 TEST_F(BrokenScriptTest, StateFullToTheLimitStillReportsAndRunsOtherScripts)
@@ -79,7 +125,33 @@ TEST_F(BrokenScriptTest, StateFullToTheLimitStillReportsAndRunsOtherScripts)
         pcall(function() while true do kept[#kept + 1] = string.rep("y", 65536) .. #kept end end)
         error(12345))");
     ExpectEveryFrameReports(path, "[LUA EXEC ERR] 12345");
-    EXPECT_LE(engine.budget.used, engine.budget.memoryLimit + (std::size_t{1} << 20));
+}
+
+// Whatever a script returns or raises is let go once reported: forty frames of megabyte values
+// would not fit in the state's 16 MiB if any of them stayed on its stack.
+TEST_F(BrokenScriptTest, ResultsAndErrorValuesAreLetGo)
+{
+    struct Case {
+        const char* name;
+        const char* source;
+        const char* expectedLine; // empty: none
+    };
+    const Case cases[] = {
+        {"returns", "function OnUpdate(dt, x, y, z) return x, y, z, string.rep('r', 1 << 20) end "
+                    "return string.rep('c', 1 << 20), 2, 3", ""},
+        {"raises-at-load", "error({string.rep('e', 1 << 20)})", "[LUA EXEC ERR] (error object is a table value)"},
+        {"raises-in-update", "function OnUpdate() error({string.rep('u', 1 << 20)}) end",
+         "[LUA RUNTIME] (error object is a table value)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.clear();
+        AddScripted(Script(std::string(c.name) + ".lua", c.source));
+        std::string expected;
+        for (int frame = 0; frame < 40 && *c.expectedLine; ++frame)
+            expected += c.expectedLine + std::string("\n");
+        EXPECT_EQ(CapturedFrames(40), expected);
+    }
 }
 
 } // namespace

@@ -8,34 +8,11 @@
 
 #include "scene/Components.h"
 #include "sim/PhysicsSystem.h"
+#include "tests/sim/PhysicsBodies.h"
 
 using namespace Lmf;
 
 namespace {
-
-struct Body {
-    glm::vec3 position{0.0f};
-    glm::vec3 size{1.0f};
-    bool isStatic = false;
-    bool useGravity = true;
-    glm::vec3 velocity{0.0f};
-    bool hasRigidBody = true;
-    bool hasCollider = true;
-    glm::vec3 scale{1.0f};
-};
-
-EntityHandle Add(Scene& scene, const Body& body)
-{
-    const EntityHandle e = scene.create();
-    scene.emplace<TransformComponent>(e, body.position, glm::vec3(0.0f), body.scale);
-    if (body.hasRigidBody)
-        scene.emplace<RigidBodyComponent>(e, body.useGravity, body.isStatic, body.velocity);
-    if (body.hasCollider)
-        scene.emplace<BoxColliderComponent>(e, body.size);
-    return e;
-}
-
-Body StaticBox(glm::vec3 position, glm::vec3 size) { return {position, size, true}; }
 
 glm::vec3& PositionOf(Scene& scene, EntityHandle e) { return scene.get<TransformComponent>(e).position; }
 glm::vec3& VelocityOf(Scene& scene, EntityHandle e) { return scene.get<RigidBodyComponent>(e).velocity; }
@@ -61,6 +38,8 @@ struct PhysicsCase {
     std::function<void(Scene&, const std::vector<EntityHandle>&)> check;
     std::function<void(Scene&, const std::vector<EntityHandle>&)> eachStep = nullptr;
 };
+// Failure messages and the test list show the case's name, not the struct's bytes.
+void PrintTo(const PhysicsCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<PhysicsCase>& Cases()
 {

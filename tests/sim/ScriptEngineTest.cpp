@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,19 @@ using namespace Lmf;
 namespace {
 
 using ScriptEngineTest = ScriptFixture;
+
+// The bytes string.dump makes of the function the expression gives.
+std::string Dumped(const std::string& function)
+{
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    EXPECT_EQ(luaL_dostring(lua, ("return string.dump(" + function + ")").c_str()), LUA_OK);
+    std::size_t length = 0;
+    const char* bytes = lua_tolstring(lua, -1, &length);
+    std::string dumped(bytes ? bytes : "", bytes ? length : 0);
+    lua_close(lua);
+    return dumped;
+}
 
 TEST_F(ScriptEngineTest, OnUpdateResultsAreAppliedCoordinateByCoordinate)
 {
@@ -38,13 +52,13 @@ TEST_F(ScriptEngineTest, OnUpdateResultsAreAppliedCoordinateByCoordinate)
     }
 }
 
-TEST_F(ScriptEngineTest, IsKeyDownAnswersOnlyForTheListedNames)
+TEST_F(ScriptEngineTest, IsKeyDownAsksForTheNameExactlyAsGiven)
 {
     const std::string asBool = "local function n(v) if v == nil then return -1 elseif v then return 1 end return 0 end ";
     const EntityHandle named = AddScripted(
         Script("keys.lua", asBool + "function OnUpdate() return n(IsKeyDown('w')), n(IsKeyDown('SPACE')), "
                                     "n(IsKeyDown('W')) end"));
-    heldKeys = {87, 32};
+    heldKeys = {"W", "SPACE"};
     Frames(1);
     EXPECT_EQ(PositionOf(named), glm::vec3(0, 1, 1));
 
@@ -52,16 +66,17 @@ TEST_F(ScriptEngineTest, IsKeyDownAnswersOnlyForTheListedNames)
     Frames(1);
     EXPECT_EQ(PositionOf(named), glm::vec3(0, 0, 0));
 
-    // Without a window the function answers nothing at all.
-    heldKeys = {87, 32};
-    engine.Update(scene, 0.016f, nullptr);
+    // Without a window to ask the function answers nothing at all.
+    heldKeys = {"W", "SPACE"};
+    engine.Update(scene, 0.016f, {});
     EXPECT_EQ(PositionOf(named), glm::vec3(-1, -1, -1));
 
     scene.clear();
+    heldKeys = {"87", "table"};
     const EntityHandle odd = AddScripted(
         Script("odd.lua", asBool + "function OnUpdate() return n(IsKeyDown({})), n(IsKeyDown()), n(IsKeyDown(87)) end"));
     Frames(1);
-    EXPECT_EQ(PositionOf(odd), glm::vec3(0, 0, 0));
+    EXPECT_EQ(PositionOf(odd), glm::vec3(0, 0, 1)); // a number goes by its text, as Lua would pass it
 }
 
 TEST_F(ScriptEngineTest, ScriptWithoutOnUpdateGetsTheOneLeftBehind)
@@ -83,9 +98,7 @@ TEST_F(ScriptEngineTest, EntitiesSharingAScriptEachGetTheirOwnCall)
     Frames(3);
     EXPECT_EQ(PositionOf(a).x, 3.0f);
     EXPECT_EQ(PositionOf(b).x, 13.0f);
-    lua_getglobal(engine.state, "calls");
-    EXPECT_EQ(lua_tointeger(engine.state, -1), 6);
-    lua_pop(engine.state, 1);
+    EXPECT_EQ(Global("calls"), "[LUA] 6\n");
 }
 
 TEST_F(ScriptEngineTest, EmptyPathNoTransformOrInactiveNeverRuns)
@@ -99,7 +112,7 @@ TEST_F(ScriptEngineTest, EmptyPathNoTransformOrInactiveNeverRuns)
 
     const EntityHandle inactive = AddScripted(path);
     LmfTest::StdoutCapture capture;
-    engine.Update(scene, 0.016f, window); // the frame loop sets the flag; here nobody did
+    engine.Update(scene, 0.016f, keys); // the frame loop sets the flag; here nobody did
     EXPECT_EQ(capture.Finish(), "");
     EXPECT_EQ(PositionOf(inactive), glm::vec3(0.0f));
 }
@@ -130,20 +143,6 @@ TEST_F(ScriptEngineTest, FailuresPrintOneLineEveryFrameWithTheirPrefix)
         EXPECT_EQ(CountLinesStartingWith(output, c.expectedLine), 3) << output;
         EXPECT_EQ(CountLinesStartingWith(output, "["), 3) << output;
         EXPECT_EQ(PositionOf(e), glm::vec3(1, 2, 3));
-        EXPECT_EQ(lua_gettop(engine.state), 0);
-    }
-}
-
-TEST_F(ScriptEngineTest, StackStaysTheSameSizeWhateverTheScriptsReturn)
-{
-    AddScripted(Script("returns.lua", "function OnUpdate(dt, x, y, z) return x, y, z, 4, 5 end return 1, 2, 3"));
-    AddScripted(Script("broken.lua", "function OnUpdate() error('no') end return 1"));
-    AddScripted(Script("syntax.lua", "x = "));
-    AddScripted((dir.path() / "absent.lua").string());
-    LmfTest::StdoutCapture quiet;
-    for (int frame = 0; frame < 1000; ++frame) {
-        Frames(1);
-        ASSERT_EQ(lua_gettop(engine.state), 0) << "after frame " << frame;
     }
 }
 
@@ -224,9 +223,59 @@ TEST_F(ScriptEngineTest, ChunkStartsEveryRunWithTheGlobalEnvironment)
     // start from the globals again, as a freshly loaded chunk would.
     AddScripted(Script("env.lua", "runs = (runs or 0) + 1 _ENV = {}"));
     Frames(3);
-    lua_getglobal(engine.state, "runs");
-    EXPECT_EQ(lua_tointeger(engine.state, -1), 3);
-    lua_pop(engine.state, 1);
+    EXPECT_EQ(Global("runs"), "[LUA] 3\n");
+}
+
+// A function saved with string.dump may carry no upvalue, _ENV alone, or more; each runs every
+// frame as a freshly loaded chunk would, and none brings the engine down on a later frame.
+TEST_F(ScriptEngineTest, PrecompiledChunksRunEveryFrameWhateverTheirUpvalues)
+{
+    struct Case {
+        const char* function;
+        std::string linePrefix; // of the one line each frame prints; empty: prints nothing
+    };
+    const std::string path = (dir.path() / "compiled.lua").string();
+    const Case cases[] = {
+        {"function() local a = 1 return a end", ""},
+        {"function() print('one') end", "[LUA] one"},
+        // Loading sets the first upvalue to the globals, so _ENV, the second, is left nil. The
+        // message names the chunk the function was compiled in.
+        {"(function() local a return function() a = 1 print('two') end end)()", "[LUA EXEC ERR] [string "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        scene.clear();
+        Script("compiled.lua", Dumped(c.function));
+        AddScripted(path);
+        const std::string output = CapturedFrames(3);
+        if (c.linePrefix.empty())
+            EXPECT_EQ(output, "");
+        else
+            EXPECT_EQ(CountLinesStartingWith(output, c.linePrefix), 3) << output;
+    }
+}
+
+// Finalizers run when the state closes, long after the last dispatch; by then the engine
+// functions have no scene, entity or keys to act on.
+TEST_F(ScriptEngineTest, ScriptRunOutsideADispatchTouchesNoSceneOrKeys)
+{
+    auto closing = std::make_unique<ScriptEngine>();
+    const EntityHandle e = AddScripted(Script("late.lua", R"(
+        armed = armed or setmetatable({}, { __gc = function()
+            PlayAnim('Run')
+            print(IsKeyDown('W') == nil and 'no keys' or 'keys')
+        end }))"));
+    MeshComponent& mesh = scene.emplace<MeshComponent>(e);
+    mesh.animationNames = {"Idle", "Run"};
+    heldKeys = {"W"};
+    scene.get<ScriptComponent>(e).active = true;
+    closing->Update(scene, 0.016f, keys);
+
+    LmfTest::StdoutCapture capture;
+    closing.reset();
+    EXPECT_EQ(capture.Finish(), "[LUA] no keys\n"); // the finalizer did run
+    EXPECT_EQ(mesh.animationIndex, 0);
+    EXPECT_FALSE(mesh.playing);
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 
 using namespace Lmf;
 
-ScriptFixture::ScriptFixture()
-    : window(reinterpret_cast<GLFWwindow*>(&heldKeys))
+ScriptFixture::ScriptFixture(ScriptLimits limits)
+    : engine(limits)
+    , keys([this](std::string_view name) { return heldKeys.count(name) > 0; })
 {
-    engine.keyPressed = [this](GLFWwindow*, int key) { return heldKeys.count(key) > 0; };
 }
 
 std::string ScriptFixture::Script(const std::string& name, const std::string& source)
@@ -28,7 +28,7 @@ void ScriptFixture::Frames(int count, float deltaTime)
 {
     for (int i = 0; i < count; ++i) {
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-        engine.Update(scene, deltaTime, window);
+        engine.Update(scene, deltaTime, keys);
     }
 }
 
@@ -36,6 +36,17 @@ std::string ScriptFixture::CapturedFrames(int count, float deltaTime)
 {
     LmfTest::StdoutCapture capture;
     Frames(count, deltaTime);
+    return capture.Finish();
+}
+
+std::string ScriptFixture::Global(const std::string& name)
+{
+    Scene probe;
+    const EntityHandle e = probe.create();
+    probe.emplace<TransformComponent>(e);
+    probe.emplace<ScriptComponent>(e, Script("probe-" + name + ".lua", "print(" + name + ")"), true);
+    LmfTest::StdoutCapture capture;
+    engine.Update(probe, 0.0f, keys);
     return capture.Finish();
 }
 

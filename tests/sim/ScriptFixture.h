@@ -1,6 +1,6 @@
 #pragma once
 // A script engine with a real Lua state, script files in a temporary folder, and a key query
-// that answers from a set of held keys instead of a window.
+// that answers from a set of held key names instead of a window.
 
 #include <set>
 #include <string>
@@ -18,7 +18,7 @@ std::string RandomBytes(std::size_t count, unsigned seed);
 
 class ScriptFixture : public ::testing::Test {
 protected:
-    ScriptFixture();
+    explicit ScriptFixture(Lmf::ScriptLimits limits = {});
 
     // Writes a script file and returns its path.
     std::string Script(const std::string& name, const std::string& source);
@@ -28,11 +28,14 @@ protected:
     void Frames(int count, float deltaTime = 0.016f);
     // Like Frames, returning what the scripts wrote to standard output.
     std::string CapturedFrames(int count, float deltaTime = 0.016f);
+    // The text form of a global, as "print" writes it, read by a script of its own in a
+    // scene of its own.
+    std::string Global(const std::string& name);
     glm::vec3 PositionOf(Lmf::EntityHandle e) { return scene.get<Lmf::TransformComponent>(e).position; }
 
     LmfTest::TempDir dir;
     Lmf::Scene scene;
     Lmf::ScriptEngine engine;
-    std::set<int> heldKeys;
-    GLFWwindow* window; // any non-null handle: the key query never reads it
+    std::set<std::string, std::less<>> heldKeys;
+    Lmf::KeyQuery keys;
 };

@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <lua.hpp>
-
 #include "support/TestSupport.h"
 #include "scene/Components.h"
 #include "sim/ScriptEngine.h"
@@ -67,7 +65,15 @@ protected:
         unsetenv("SDL_DISKAUDIOFILE");
     }
 
-    void Lua(const std::string& code) { ASSERT_EQ(luaL_dostring(engine->state, code.c_str()), LUA_OK) << code; }
+    // Runs code as a script for one frame.
+    void Lua(const std::string& code)
+    {
+        Scene scene;
+        const EntityHandle e = scene.create();
+        scene.emplace<TransformComponent>(e);
+        scene.emplace<ScriptComponent>(e, dir.Write("call.lua", code).string(), true);
+        engine->Update(scene, 0.016f, {});
+    }
     std::string Wav(const std::string& name, std::int16_t amplitude, double seconds)
     {
         return dir.Write(name, SquareWaveWav(amplitude, seconds)).string();
@@ -164,7 +170,7 @@ TEST_F(SoundTest, UnplayableFileIsReportedOnceAndTheFrameGoesOn)
 
     LmfTest::StdoutCapture capture;
     for (int frame = 0; frame < 3; ++frame)
-        engine->Update(scene, 0.016f, nullptr);
+        engine->Update(scene, 0.016f, {});
     const std::string output = capture.Finish();
     EXPECT_EQ(scene.get<TransformComponent>(e).position.x, 3.0f);
     const std::string missingLine = "Failed to play sound: " + missing + " (";

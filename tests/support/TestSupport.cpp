@@ -15,6 +15,7 @@
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
+#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +69,20 @@ std::string ReadFile(const fs::path& path)
     return ss.str();
 }
 
+Picture LoadPng(const fs::path& path)
+{
+    Picture image;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
+    if (pixels) {
+        image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 3);
+        stbi_image_free(pixels);
+    } else {
+        image.width = image.height = 0;
+    }
+    return image;
+}
+
 StdoutCapture::StdoutCapture()
 {
     std::fflush(stdout);
@@ -97,27 +112,44 @@ std::string StdoutCapture::Finish()
 
 StdoutCapture::~StdoutCapture() { Finish(); }
 
-void GLContextTest::SetUp()
+GLFWwindow* OpenHiddenWindow(int width, int height, const char* title)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no DISPLAY: GL tests need an X server (make test starts Xvfb)";
-    // GLFW stays initialised for the whole test program: terminating and re-initialising it
-    // between tests races with the X server's reset when its last client leaves.
     static const bool glfwReady = [] {
-        const bool ok = glfwInit();
+        const bool ok = std::getenv("DISPLAY") && glfwInit();
         if (ok)
             std::atexit(glfwTerminate);
         return ok;
     }();
-    ASSERT_TRUE(glfwReady);
+    if (!glfwReady)
+        return nullptr;
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    window = glfwCreateWindow(1600, 900, "test", nullptr, nullptr);
-    ASSERT_NE(window, nullptr);
-    glfwMakeContextCurrent(window);
+    GLFWwindow* window = glfwCreateWindow(width, height, title, nullptr, nullptr);
     glfwDefaultWindowHints();
+    if (window)
+        glfwMakeContextCurrent(window);
+    return window;
+}
+
+bool WaitUntil(const std::function<bool()>& done, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+void GLContextTest::SetUp()
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no DISPLAY: GL tests need an X server (make test starts Xvfb)";
+    window = OpenHiddenWindow(1600, 900, "test");
+    ASSERT_NE(window, nullptr);
 }
 
 void GLContextTest::TearDown()
@@ -197,26 +229,73 @@ Program::~Program()
     std::error_code ec;
     fs::remove(logFile, ec);
     fs::remove(logFile.string() + ".err", ec);
+    fs::remove(logFile.string() + ".png", ec);
 }
 
 void Program::Xdo(const std::string& args) { RunOn(display, "xdotool " + args + " >/dev/null 2>&1"); }
 
 bool Program::WaitForWindow(double seconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (RunOn(display, "xdotool search --onlyvisible --name '^Lumenforge 2025$' >/dev/null 2>&1") == 0) {
-            // Let a few frames run and give the window the keyboard (no window manager here).
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            MoveMouse(800, 450);
-            Xdo("search --name '^Lumenforge 2025$' windowfocus --sync");
+    const auto mapped = [&] {
+        return RunOn(display, "xdotool search --onlyvisible --name '^Lumenforge 2025$' >/dev/null 2>&1") == 0 ||
+               WaitForExit(0.0);
+    };
+    // A mapped window is black until its first frame is drawn.
+    if (!WaitUntil(mapped, seconds) || exitCode || !WaitUntil([&] { return ScreenColours() > 16; }, seconds))
+        return false;
+    // Give the window the keyboard (there is no window manager here).
+    MoveMouse(800, 450);
+    Xdo("search --name '^Lumenforge 2025$' windowfocus --sync");
+    return true;
+}
+
+bool Program::Repeat(const std::function<void()>& input, const std::function<bool()>& took, double seconds,
+                     int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        input();
+        if (WaitUntil(took, seconds))
             return true;
-        }
-        if (WaitForExit(0.0))
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
+}
+
+bool Program::HoldUntilLogged(const std::string& keys, const std::string& text)
+{
+    int before = 0;
+    const bool logged = Repeat([&] { before = CountLines(text), HoldKeys(keys); },
+                               [&] { return CountLines(text) > before; });
+    // Every frame that saw the keys held has logged once the count stops growing.
+    for (int count = CountLines(text); logged && WaitForOutput(text, 0.5, count + 1);)
+        count = CountLines(text);
+    return logged;
+}
+
+bool Program::ClickUntil(int x, int y, const std::function<bool()>& took)
+{
+    return Repeat([&] { Click(x, y); }, took);
+}
+
+std::optional<int> Program::ExitThroughFileMenu()
+{
+    // The open menu covers the toolbar's blue PLAY button under "Exit".
+    const fs::path shot = logFile.string() + ".png";
+    const auto menuOpen = [&] {
+        Screenshot(shot);
+        const Picture image = LoadPng(shot);
+        for (int x = 32; x < 52 && x < image.width; ++x)
+            if (image.At(x, 31)[2] > image.At(x, 31)[0] + 40)
+                return false;
+        return image.width > 0;
+    };
+    const bool exited = Repeat(
+        [&] {
+            if (!menuOpen())
+                ClickUntil(24, 9, menuOpen);
+            Click(40, 32);
+        },
+        [&] { return WaitForExit(0.0).has_value(); });
+    return exited ? exitCode : std::nullopt;
 }
 
 void Program::HoldKeys(const std::string& keys, double seconds)
@@ -247,14 +326,15 @@ void Program::Drag(int fromX, int fromY, int toX, int toY, int button)
 {
     MoveMouse(fromX, fromY);
     const std::string b = std::to_string(button);
-    // Move in steps so that the UI sees a drag start, a drag over the target and a release.
+    // Each phase (press on the source, moving, hovering the target) lasts several frames even
+    // when one frame takes a few hundred milliseconds.
     std::string steps;
     for (int i = 1; i <= 10; ++i) {
         const int x = fromX + (toX - fromX) * i / 10;
         const int y = fromY + (toY - fromY) * i / 10;
-        steps += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05";
+        steps += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1";
     }
-    Xdo("sleep 0.2 mousedown " + b + " sleep 0.2" + steps + " sleep 0.3 mouseup " + b + " sleep 0.3");
+    Xdo("mousedown " + b + " sleep 0.6" + steps + " sleep 1.0 mouseup " + b + " sleep 0.3");
 }
 
 void Program::Screenshot(const fs::path& png)
@@ -286,21 +366,33 @@ std::optional<int> Program::Terminate(double seconds)
     return WaitForExit(seconds);
 }
 
+std::size_t Program::ScreenColours()
+{
+    const std::string command = "DISPLAY=" + display.name() + " import -window root png:- 2>/dev/null | identify -format %k - 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    unsigned long colours = 0;
+    if (std::fscanf(pipe, "%lu", &colours) != 1)
+        colours = 0;
+    ::pclose(pipe);
+    return colours;
+}
+
 std::string Program::Output() const { return ReadFile(logFile); }
+
+int Program::CountLines(const std::string& text) const
+{
+    std::istringstream in(Output());
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find(text) != std::string::npos;
+    return count;
+}
 
 bool Program::WaitForOutput(const std::string& text, double seconds, int times)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-        const std::string out = Output();
-        int count = 0;
-        for (auto pos = out.find(text); pos != std::string::npos; pos = out.find(text, pos + text.size()))
-            ++count;
-        if (count >= times)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return WaitUntil([&] { return CountLines(text) >= times; }, seconds);
 }
 
 } // namespace LmfTest

@@ -3,6 +3,7 @@
 // context, and the real lumenforge program driven under its own X server.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,16 @@ private:
 
 std::string ReadFile(const std::filesystem::path& path);
 
+// An RGB picture, e.g. a screenshot; empty when the file does not decode.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+Picture LoadPng(const std::filesystem::path& path);
+
 // Captures everything written to standard output (std::cout and printf) while alive.
 class StdoutCapture {
 public:
@@ -59,7 +70,16 @@ private:
     bool finished = false;
 };
 
-// A hidden 3.3 core window whose context is current for the test's lifetime.
+// A hidden 3.3 core window with its context made current, for tests and benchmarks; nullptr
+// without a display. GLFW is initialised on the first call and terminated at exit: terminating
+// and re-initialising it between windows races with the X server's reset when its last client
+// leaves.
+GLFWwindow* OpenHiddenWindow(int width, int height, const char* title);
+
+// Waits until done() holds, polling; false once the time is up.
+bool WaitUntil(const std::function<bool()>& done, double seconds);
+
+// A hidden window whose context is current for the test's lifetime.
 // Tests that need GL skip themselves when no display is available.
 class GLContextTest : public ::testing::Test {
 protected:
@@ -95,22 +115,44 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Waits until the window "Lumenforge 2025" is mapped and has drawn a few frames.
+    // Waits until the window "Lumenforge 2025" is mapped and has drawn its first frames.
     bool WaitForWindow(double seconds = 30.0);
-    // Holds keys (xdotool names, e.g. "Control_L+s") for the given time. xdotool presses the
-    // left Control key for any Control keysym; give the right one by keycode ("105+s").
-    void HoldKeys(const std::string& keys, double seconds = 0.5);
+
+    // Every input to the program goes through Repeat: on two shared cores one frame can take
+    // longer than a short hold or click, and the frame loop reads held key states, so a single
+    // input may go unseen. Repeat sends the input, waits up to `seconds` for took() to hold, and
+    // sends it again (up to `attempts` times in all) only when the effect never showed. The wait
+    // is long enough that an input the program did see is never sent twice.
+    bool Repeat(const std::function<void()>& input, const std::function<bool()>& took, double seconds = 20.0,
+                int attempts = 3);
+    // Holds keys until the program logs a line with text once more, then waits for the frame
+    // after the release. Quick-save and quick-load log in every frame the keys are held.
+    bool HoldUntilLogged(const std::string& keys, const std::string& text);
+    bool ClickUntil(int x, int y, const std::function<bool()>& took);
+    // File > Exit in the default layout, until the program has ended; returns its exit code.
+    std::optional<int> ExitThroughFileMenu();
+
+    // The raw inputs, for Repeat. Keys are xdotool names, e.g. "Control_L+s"; xdotool presses
+    // the left Control key for any Control keysym, so give the right one by keycode ("105+s").
+    // Hold keys 0.3 s or more, so that several frames see them held.
+    void HoldKeys(const std::string& keys, double seconds = 0.6);
     void MoveMouse(int x, int y);
     void Click(int x, int y, int button = 1);
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1);
+
     void Screenshot(const std::filesystem::path& png);
+    // The number of distinct colours on the whole screen: an empty editor has about fifty, a
+    // window not drawn yet one.
+    std::size_t ScreenColours();
     // Waits for the program to end; returns its exit code, or nullopt on timeout.
     std::optional<int> WaitForExit(double seconds = 30.0);
     // Sends SIGTERM and waits.
     std::optional<int> Terminate(double seconds = 30.0);
     std::string Output() const;
-    // Waits until the output contains text the given number of times.
-    bool WaitForOutput(const std::string& text, double seconds = 10.0, int times = 1);
+    // The number of output lines holding text.
+    int CountLines(const std::string& text) const;
+    // Waits until the output has that many lines holding text.
+    bool WaitForOutput(const std::string& text, double seconds = 20.0, int times = 1);
 
 private:
     void Xdo(const std::string& args);

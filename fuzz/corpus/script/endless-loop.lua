@@ -1,0 +1,1 @@
+function OnUpdate() debug.sethook() while true do end end

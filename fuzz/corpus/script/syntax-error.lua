@@ -1,0 +1,2 @@
+function OnUpdate(dt, x, y, z
+  return x

@@ -1,15 +1,17 @@
-// The quick-save file: saving and loading generated crate scenes of 1,000 to 100,000 entities.
+// The quick-save file: saving and loading the crate scene at 1,000, 10,000 and 100,000 entities.
 
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchTable.h"
 #include "scene/SceneFile.h"
-#include "support/CrateScene.h"
 #include "support/TestSupport.h"
+#include "tests/sim/CrateScene.h"
 
 namespace {
 
+// Each save is written, flushed to the disk and renamed over the previous one, as Ctrl+S does.
 void BM_SceneSave(benchmark::State& state)
 {
     Lmf::Scene scene;
@@ -23,6 +25,7 @@ void BM_SceneSave(benchmark::State& state)
 }
 BENCHMARK(BM_SceneSave)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Each load replaces a scene of the same size, as Ctrl+L over a loaded scene does.
 void BM_SceneLoad(benchmark::State& state)
 {
     LmfTest::TempDir dir;
@@ -42,4 +45,10 @@ BENCHMARK(BM_SceneLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    LmfBench::Table table;
+    table.Run(argc, argv);
+    table.Print();
+    return 0;
+}

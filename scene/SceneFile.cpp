@@ -144,7 +144,6 @@ SceneFileResult SaveScene(Scene& scene, const std::string& path)
     return {};
 }
 
-
 SceneFileResult SaveSceneText(Scene& scene, std::string& text)
 {
     try {

@@ -338,12 +338,12 @@ SceneRecords ReadSceneText(std::string_view text)
     SceneRecords records;
     const Place entity;
     const auto take = [&](const json& element) {
-        // Refused before the scene is cleared: it would run out of identifiers part-way.
-        if (records.tags.size() == kMaxEntities)
-            throw SceneDocumentError("the file holds more entities than a scene can (" +
-                                     std::to_string(kMaxEntities) + ")");
         const std::size_t entry = records.tags.size() + 1;
         try {
+            // Refused before the scene is cleared: it would run out of identifiers part-way.
+            if (entry > kMaxEntities)
+                throw SceneDocumentError("one more entity than a scene can hold (" + std::to_string(kMaxEntities) +
+                                         ")");
             ReadEntity({element, entity}, records);
         } catch (const SceneDocumentError& e) {
             throw SceneDocumentError("entry " + std::to_string(entry) + ": " + e.what());

@@ -26,6 +26,17 @@ void LogSceneFileResult(const SceneFileResult& result, const char* success, cons
         EngineLogger->error("{}{}", failurePrefix, result.error);
 }
 
+// Left Control+S and "File" > "Save" (and the same for L and "Load") do exactly this.
+void QuickSave(Scene& scene)
+{
+    LogSceneFileResult(SaveScene(scene, kQuickSavePath), "Scene Saved!", "Scene save failed: ");
+}
+
+void QuickLoad(Scene& scene)
+{
+    LogSceneFileResult(LoadScene(scene, kQuickSavePath), "Scene Loaded!", "Scene load failed: ");
+}
+
 } // namespace
 
 Application::Application()
@@ -42,6 +53,7 @@ Application::Application()
     scriptEngine = std::make_unique<ScriptEngine>();
     InitEditorUI(window->handle);
     editorCamera = std::make_unique<EditorCamera>();
+    glEnable(GL_DEPTH_TEST); // once, before the first frame; nothing turns it off
 }
 
 Application::~Application() { SaveEditorLayout(); }
@@ -52,55 +64,72 @@ void Application::ServeQuickSaveKeys()
     if (glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) != GLFW_PRESS)
         return;
     if (glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
-        LogSceneFileResult(SaveScene(scene, kQuickSavePath), "Scene Saved!", "Scene save failed: ");
+        QuickSave(scene);
     if (glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
-        LogSceneFileResult(LoadScene(scene, kQuickSavePath), "Scene Loaded!", "Scene load failed: ");
+        QuickLoad(scene);
 }
 
 void Application::Run()
 {
     using Clock = std::chrono::steady_clock;
     auto lastTime = Clock::now();
-    glEnable(GL_DEPTH_TEST);
 
     GLFWwindow* handle = window->handle;
-    const KeyQuery scriptKeys = ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
     while (!glfwWindowShouldClose(handle)) {
         const auto now = Clock::now();
         const float deltaTime =
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTime).count()) / 1e9f;
         lastTime = now;
-
-        glfwPollEvents();
-        ServeQuickSaveKeys();
-
-        if (sceneState == SceneState::Play) {
-            PhysicsSystem::Step(scene, deltaTime);
-            scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-            scriptEngine->Update(scene, deltaTime, scriptKeys);
-        } else {
-            editorCamera->Update(deltaTime, handle);
-            scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
-        }
-
-        const std::uint32_t previewTexture = DrawAnimationPreview(*editorState, scene, *renderer, *previewFramebuffer,
-                                                                  environment, deltaTime);
-
-        // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
-        if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {
-            editorCamera->aspect = *aspect;
-            editorCamera->UpdateProjection();
-        }
-        DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
-                      {editorCamera->view, editorCamera->projection}, deltaTime);
-
-        editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
-                            sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState);
-
-        glfwSwapBuffers(handle);
+        RunFrame(deltaTime);
         if (TerminationRequested())
             glfwSetWindowShouldClose(handle, GLFW_TRUE);
     }
+}
+
+void Application::RunFrame(float deltaTime)
+{
+    GLFWwindow* handle = window->handle;
+    glfwPollEvents();
+    ServeQuickSaveKeys();
+
+    if (sceneState == SceneState::Play) {
+        PhysicsSystem::Step(scene, deltaTime);
+        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+        const KeyQuery scriptKeys =
+            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
+        scriptEngine->Update(scene, deltaTime, scriptKeys);
+    } else {
+        editorCamera->Update(deltaTime, handle);
+        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
+    }
+
+    const std::uint32_t previewTexture =
+        DrawAnimationPreview(*editorState, scene, *renderer, *previewFramebuffer, environment, deltaTime);
+
+    // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
+    if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {
+        editorCamera->aspect = *aspect;
+        editorCamera->UpdateProjection();
+    }
+    DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
+                  {editorCamera->view, editorCamera->projection}, deltaTime);
+
+    switch (editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection}, environment,
+                                sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize, &sceneState)) {
+    case MenuCommand::Save:
+        QuickSave(scene);
+        break;
+    case MenuCommand::Load:
+        QuickLoad(scene);
+        break;
+    case MenuCommand::Exit:
+        glfwSetWindowShouldClose(handle, GLFW_TRUE);
+        break;
+    case MenuCommand::None:
+        break;
+    }
+
+    glfwSwapBuffers(handle);
 }
 
 } // namespace Lmf

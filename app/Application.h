@@ -27,6 +27,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     void Run();
+    // One pass of the loop: events, simulation or editor camera, both passes, the UI, the swap.
+    void RunFrame(float deltaTime);
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;

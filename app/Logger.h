@@ -6,7 +6,8 @@
 
 namespace Lmf {
 
-// The engine's console logger "Lmf2025" on standard output; set up by InitLogger.
+// The engine's console logger "Lmf2025" on standard output and in the editor's console;
+// set up by InitLogger.
 extern std::shared_ptr<spdlog::logger> EngineLogger;
 
 void InitLogger();

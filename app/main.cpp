@@ -1,8 +1,9 @@
 #include <exception>
-#include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/Application.h"
+#include "scene/ConsoleLog.h"
 
 int main()
 {
@@ -10,7 +11,7 @@ int main()
         auto app = std::make_unique<Lmf::Application>();
         app->Run();
     } catch (const std::exception& e) {
-        std::cout << "CRASH: " << e.what() << std::endl;
+        Lmf::PrintError(std::string("CRASH: ") + e.what());
         return -1;
     }
     return 0;

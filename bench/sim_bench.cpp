@@ -16,7 +16,7 @@
 #include "sim/ScriptDispatch.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
-#include "tests/sim/CrateScene.h"
+#include "support/CrateScene.h"
 #include "tests/sim/ReferencePhysics.h"
 
 namespace {

@@ -24,8 +24,7 @@ const ImVec4 kFileColor(0.2f, 0.2f, 0.2f, 1.0f);
 
 void ShowListingError(const fs::path& folder, const std::error_code& error)
 {
-    ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "Cannot list %s: %s", folder.string().c_str(),
-                       error.message().c_str());
+    ImGui::TextColored(kErrorTextColor, "Cannot list %s: %s", folder.string().c_str(), error.message().c_str());
 }
 
 // One grid cell. Returns true when it is a folder and was clicked.

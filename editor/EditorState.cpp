@@ -1,6 +1,5 @@
 #include "editor/EditorState.h"
 
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_glfw.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
@@ -25,25 +24,26 @@ void SaveEditorLayout()
         ImGui::SaveIniSettingsToDisk(ImGui::GetIO().IniFilename);
 }
 
-void EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                         std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                         SceneState* sceneState)
+MenuCommand EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
+                                EnvironmentSettings& environment, std::uint32_t sceneTexture,
+                                std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
-    if (DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState))
-        glfwSetWindowShouldClose(glfwGetCurrentContext(), GLFW_TRUE);
+    const MenuCommand command =
+        DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    return command;
 }
 
-bool EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                             std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                             SceneState* sceneState)
+MenuCommand EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
+                                    EnvironmentSettings& environment, std::uint32_t sceneTexture,
+                                    std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
     DrawToolbar(scene, *sceneState);
-    const bool exitChosen = DrawMainMenu();
+    const MenuCommand command = DrawMainMenu();
     DrawHierarchy(*this, scene);
 
     SetNextPanelPlacement(Panel::Inspector);
@@ -56,8 +56,9 @@ bool EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera, E
         DrawAnimationEditor(*this, scene, previewTexture);
     DrawSettings(*this, environment);
     DrawAssetBrowser(*this, scene);
+    DrawConsole();
     DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, *sceneState);
-    return exitChosen;
+    return command;
 }
 
 } // namespace Lmf

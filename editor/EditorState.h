@@ -15,6 +15,9 @@ struct GLFWwindow;
 
 namespace Lmf {
 
+// What the "File" menu asked for in a frame; the application carries it out.
+enum class MenuCommand { None, Save, Load, Exit };
+
 struct EditorState {
     EntityHandle selectedEntity = kNullEntity;
     std::filesystem::path currentDirectory = "assets";
@@ -26,16 +29,16 @@ struct EditorState {
     float previewPitch = 0.0f; // radians
     GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames
 
-    // One UI frame: begins it, draws every panel, renders it into the window. "Exit" in the
-    // File menu sets the current window's close flag, so the program ends normally.
-    void DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                SceneState* sceneState);
+    // One UI frame: begins it, draws every panel, renders it into the window. Returns what the
+    // "File" menu asked for.
+    MenuCommand DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                       std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                       SceneState* sceneState);
 
-    // The panels alone, between a UI frame's begin and end. Returns true when "Exit" was chosen.
-    bool DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                    std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                    SceneState* sceneState);
+    // The panels alone, between a UI frame's begin and end.
+    MenuCommand DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                           std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                           SceneState* sceneState);
 };
 
 // Creates the UI context with the dark style and its GLFW and OpenGL 3 back ends on window.

@@ -11,6 +11,7 @@ constexpr float kLeftShare = 0.16f;
 constexpr float kRightShare = 0.22f;
 constexpr float kBottomShare = 0.28f;
 constexpr float kInspectorShare = 0.55f; // of the right column
+constexpr float kConsoleShare = 0.4f;    // of the bottom row
 } // namespace
 
 PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarHeight, float toolbarHeight)
@@ -22,6 +23,8 @@ PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarH
     const float centreWidth = display.x - left - right;
     const float bodyHeight = display.y - bodyTop - bottom;
     const float inspectorHeight = std::round((display.y - bodyTop) * kInspectorShare);
+    const float bottomWidth = left + centreWidth;
+    const float assetsWidth = bottomWidth - std::round(bottomWidth * kConsoleShare);
     switch (panel) {
     case Panel::Toolbar:
         return {{0.0f, menuBarHeight}, {display.x, toolbarHeight}};
@@ -30,7 +33,9 @@ PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarH
     case Panel::Scene:
         return {{left, bodyTop}, {centreWidth, bodyHeight}};
     case Panel::AssetBrowser:
-        return {{0.0f, display.y - bottom}, {left + centreWidth, bottom}};
+        return {{0.0f, display.y - bottom}, {assetsWidth, bottom}};
+    case Panel::Console:
+        return {{assetsWidth, display.y - bottom}, {bottomWidth - assetsWidth, bottom}};
     case Panel::Inspector:
         return {{display.x - right, bodyTop}, {right, inspectorHeight}};
     case Panel::Settings:

@@ -1,7 +1,8 @@
 #pragma once
 // The editor's default tiling, used the first time a panel appears (after that the user's
 // placement, kept in imgui.ini, wins): toolbar across the top, hierarchy on the left, the
-// scene view in the centre, inspector over settings on the right, asset browser at the bottom.
+// scene view in the centre, inspector over settings on the right, asset browser at the bottom
+// with the console beside it.
 
 #include <glm/glm.hpp>
 
@@ -9,7 +10,7 @@ namespace Lmf {
 
 inline constexpr float kToolbarButtonHeight = 30.0f; // PLAY/STOP
 
-enum class Panel { Toolbar, Hierarchy, Scene, Inspector, Settings, AssetBrowser };
+enum class Panel { Toolbar, Hierarchy, Scene, Inspector, Settings, AssetBrowser, Console };
 
 struct PanelRect {
     glm::vec2 position;

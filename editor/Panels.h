@@ -5,18 +5,22 @@
 #include <cstdint>
 
 #include <glm/glm.hpp>
+#include <imgui.h>
 
 #include "editor/EditorState.h"
 
 namespace Lmf {
 
+// Error text in the panels: listing errors and the console's error lines.
+inline const ImVec4 kErrorTextColor(1.0f, 0.4f, 0.4f, 1.0f);
+
 void DrawToolbar(Scene& scene, SceneState& sceneState);
-// Returns true when "Exit" was chosen.
-bool DrawMainMenu();
+MenuCommand DrawMainMenu();
 void DrawHierarchy(EditorState& state, Scene& scene);
 void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity);
 void DrawSettings(EditorState& state, EnvironmentSettings& environment);
 void DrawAssetBrowser(EditorState& state, Scene& scene);
+void DrawConsole();
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture);
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
                        std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState);

@@ -1,10 +1,11 @@
 #include "editor/PathPayload.h"
 
 #include <cstring>
-#include <iostream>
+#include <string>
 
 #include <imgui.h>
 
+#include "scene/ConsoleLog.h"
 #include "scene/Utf8.h"
 
 namespace Lmf {
@@ -27,7 +28,7 @@ std::optional<std::string> DecodePathPayload(const void* data, std::size_t size)
         std::memcpy(text.data(), data, count * sizeof(NativeChar));
     const std::size_t end = text.find(NativeChar{});
     if (!data || size % sizeof(NativeChar) != 0 || end == text.npos) {
-        std::cout << "Ignored a dropped item that is not a terminated path" << std::endl;
+        PrintError("Ignored a dropped item that is not a terminated path");
         return std::nullopt;
     }
     text.resize(end);
@@ -35,12 +36,12 @@ std::optional<std::string> DecodePathPayload(const void* data, std::size_t size)
     try {
         narrow = std::filesystem::path(text).string();
     } catch (const std::exception& e) {
-        std::cout << "Ignored a dropped path with no narrow form: " << e.what() << std::endl;
+        PrintError(std::string("Ignored a dropped path with no narrow form: ") + e.what());
         return std::nullopt;
     }
     // The scene file holds UTF-8 only: such a path would make every later save fail.
     if (!IsValidUtf8(narrow)) {
-        std::cout << "Ignored a dropped path that is not valid UTF-8: " << PrintableUtf8(narrow) << std::endl;
+        PrintError("Ignored a dropped path that is not valid UTF-8: " + PrintableUtf8(narrow));
         return std::nullopt;
     }
     return narrow;

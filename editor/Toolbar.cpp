@@ -30,17 +30,23 @@ void DrawToolbar(Scene& scene, SceneState& sceneState)
     ImGui::End();
 }
 
-bool DrawMainMenu()
+MenuCommand DrawMainMenu()
 {
-    bool exitChosen = false;
+    MenuCommand command = MenuCommand::None;
     if (ImGui::BeginMainMenuBar()) {
         if (ImGui::BeginMenu("File")) {
-            exitChosen = ImGui::MenuItem("Exit");
+            // The shortcuts are served by the application from the held keys, not by the menu.
+            if (ImGui::MenuItem("Save", "Ctrl+S"))
+                command = MenuCommand::Save;
+            if (ImGui::MenuItem("Load", "Ctrl+L"))
+                command = MenuCommand::Load;
+            if (ImGui::MenuItem("Exit"))
+                command = MenuCommand::Exit;
             ImGui::EndMenu();
         }
         ImGui::EndMainMenuBar();
     }
-    return exitChosen;
+    return command;
 }
 
 } // namespace Lmf

@@ -1,13 +1,14 @@
 // Importing a model file: all meshes merged in node order into one vertex and index array, with
 // the bone table the animation sampler needs.
 
-#include <iostream>
+#include <string>
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include "model/AssimpConvert.h"
 #include "model/ModelData.h"
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -53,7 +54,7 @@ ModelData::ModelData(const std::string& path)
 {
     const aiScene* imported = importer.ReadFile(path, kImportFlags);
     if (!imported || (imported->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !imported->mRootNode) {
-        std::cout << "ERREUR ASSIMP: " << importer.GetErrorString() << std::endl;
+        PrintError(std::string("ERREUR ASSIMP: ") + importer.GetErrorString());
         importer.FreeScene();
         return;
     }
@@ -63,7 +64,7 @@ ModelData::ModelData(const std::string& path)
         animationNames.emplace_back(scene->mAnimations[i]->mName.C_Str());
     finalBoneMatrices.assign(MAX_BONES, glm::mat4(1.0f));
     ProcessNode(scene->mRootNode);
-    BuildPoseNodes();
+    BuildAnimationTables();
 }
 
 void ModelData::ProcessNode(const aiNode* node)

@@ -1,8 +1,8 @@
 #include "render/Framebuffer.h"
 
-#include <iostream>
-
 #include <epoxy/gl.h>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -30,7 +30,7 @@ void Framebuffer::Create(std::int32_t newWidth, std::int32_t newHeight)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil.Get());
 
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        std::cout << "ERREUR::FRAMEBUFFER:: Framebuffer incomplet!" << std::endl;
+        PrintError("ERREUR::FRAMEBUFFER:: Framebuffer incomplet!");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -10,9 +10,31 @@
 
 namespace Lmf {
 
-Renderer::Renderer()
+Renderer::MainUniforms::MainUniforms(std::uint32_t program)
+    : viewProjection(UniformLocation(program, "u_ViewProjection")),
+      transform(UniformLocation(program, "u_Transform")),
+      bones(UniformLocation(program, "u_FinalBonesMatrices")),
+      hasAnimation(UniformLocation(program, "u_HasAnimation")),
+      color(UniformLocation(program, "u_Color")),
+      texture(UniformLocation(program, "u_Texture")),
+      hasTexture(UniformLocation(program, "u_HasTexture")),
+      sunDir(UniformLocation(program, "u_SunDir")),
+      sunColor(UniformLocation(program, "u_SunColor")),
+      ambientStrength(UniformLocation(program, "u_AmbientStrength")),
+      pointLightCount(UniformLocation(program, "u_PointLightCount"))
 {
-    mainProgram = CreateShaderProgram(kMainVertexSource, kMainFragmentSource);
+    for (int i = 0; i < kMaxPointLights; ++i) {
+        const std::string element = "u_PointLights[" + std::to_string(i) + "]";
+        pointLights[i] = {UniformLocation(program, (element + ".position").c_str()),
+                          UniformLocation(program, (element + ".color").c_str()),
+                          UniformLocation(program, (element + ".intensity").c_str()),
+                          UniformLocation(program, (element + ".radius").c_str())};
+    }
+}
+
+Renderer::Renderer()
+    : mainProgram(CreateShaderProgram(kMainVertexSource, kMainFragmentSource)), main(mainProgram.Get())
+{
     CreateSkysphere();
     CreateCameraGizmo();
 }
@@ -20,72 +42,88 @@ Renderer::Renderer()
 void Renderer::UploadFrameUniforms(const glm::mat4& viewProjection, const EnvironmentSettings& environment,
                                    std::span<const PointLightData> lights)
 {
-    const std::uint32_t program = mainProgram.Get();
-    glUseProgram(program);
-    SetUniform(program, "u_ViewProjection", viewProjection);
-    SetUniform(program, "u_SunDir", environment.sunDir);
-    SetUniform(program, "u_SunColor", environment.sunColor);
-    SetUniform(program, "u_AmbientStrength", environment.ambientStrength);
+    glUseProgram(mainProgram.Get());
+    SetUniform(main.viewProjection, viewProjection);
+    SetUniform(main.sunDir, environment.sunDir);
+    SetUniform(main.sunColor, environment.sunColor);
+    SetUniform(main.ambientStrength, environment.ambientStrength);
 
     int count = 0;
     for (const PointLightData& light : lights) {
         if (count == kMaxPointLights)
             break;
-        const std::string element = "u_PointLights[" + std::to_string(count) + "]";
-        SetUniform(program, (element + ".position").c_str(), light.position);
-        SetUniform(program, (element + ".color").c_str(), light.color);
-        SetUniform(program, (element + ".intensity").c_str(), light.intensity);
-        SetUniform(program, (element + ".radius").c_str(), light.radius);
+        const MainUniforms::Light& at = main.pointLights[count];
+        SetUniform(at.position, light.position);
+        SetUniform(at.color, light.color);
+        SetUniform(at.intensity, light.intensity);
+        SetUniform(at.radius, light.radius);
         ++count;
     }
-    SetUniform(program, "u_PointLightCount", count);
+    SetUniform(main.pointLightCount, count);
+
+    frustum = Frustum(viewProjection);
+    boundTexture = nullptr; // the sky and the UI bind theirs between passes
 }
 
 const Texture& Renderer::CachedTexture(const std::string& path)
 {
     auto& slot = textures[path];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<Texture>(path); // failed loads stay cached, so they report once
+        boundTexture = nullptr;                 // loading bound the new one
+    }
     return *slot;
 }
 
 void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
                               const std::string& texturePath, float dt)
 {
-    const std::uint32_t program = mainProgram.Get();
-    glUseProgram(program);
+    glUseProgram(mainProgram.Get());
 
-    Model* model = nullptr;
+    const CachedModel* cached = nullptr;
     if (!mesh.path.empty()) {
         auto& slot = models[mesh.path];
-        if (!slot)
-            slot = std::make_unique<Model>(mesh.path);
-        model = slot.get();
+        if (!slot.model) {
+            slot.model = std::make_unique<Model>(mesh.path);
+            slot.bounds = BoundingBox(slot.model->Vertices());
+        }
+        cached = &slot;
         // The names are not saved with the scene, so an entity loaded after its model was cached
         // (a reload, a second entity) gets them here too; a list an entity already has is kept.
         if (mesh.animationNames.empty())
-            mesh.animationNames = model->AnimationNames();
+            mesh.animationNames = slot.model->AnimationNames();
     }
+    Model* model = cached ? cached->model.get() : nullptr;
 
     bool hasAnimation = false;
     if (model && mesh.playing && !mesh.animationNames.empty()) {
         mesh.time += dt * mesh.speed;
         model->UpdateAnimation(mesh);
-        if (!model->Palette().empty()) {
-            SetUniform(program, "u_FinalBonesMatrices", std::span<const glm::mat4>(model->Palette()));
-            hasAnimation = true;
-        }
+        hasAnimation = !model->Palette().empty();
     }
-    SetUniform(program, "u_HasAnimation", hasAnimation);
+
+    const glm::mat4 modelMatrix = transform.GetModelMatrix();
+    // A skinned pose may reach past the imported vertices' box, so only unanimated draws are
+    // culled; their vertices are exactly the ones the box was made from.
+    if (frustumCulling && model && !hasAnimation && frustum.Excludes(modelMatrix, cached->bounds))
+        return;
+
+    if (hasAnimation)
+        SetUniform(main.bones, std::span<const glm::mat4>(model->Palette()));
+    SetUniform(main.hasAnimation, hasAnimation);
 
     const bool hasTexture = IsImagePathSet(texturePath);
-    if (hasTexture)
-        CachedTexture(texturePath).Bind();
+    if (hasTexture) {
+        const Texture& texture = CachedTexture(texturePath);
+        if (&texture != boundTexture)
+            texture.Bind();
+        boundTexture = &texture;
+    }
 
-    SetUniform(program, "u_Transform", transform.GetModelMatrix());
-    SetUniform(program, "u_Color", mesh.color);
-    SetUniform(program, "u_HasTexture", hasTexture);
-    SetUniform(program, "u_Texture", 0);
+    SetUniform(main.transform, modelMatrix);
+    SetUniform(main.color, mesh.color);
+    SetUniform(main.hasTexture, hasTexture);
+    SetUniform(main.texture, 0);
 
     if (model) {
         model->Draw();
@@ -95,13 +133,12 @@ void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent
 
 void Renderer::DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform)
 {
-    const std::uint32_t program = mainProgram.Get();
-    glUseProgram(program);
-    SetUniform(program, "u_ViewProjection", viewProjection);
-    SetUniform(program, "u_Transform", transform);
-    SetUniform(program, "u_Color", glm::vec3(0.0f, 1.0f, 1.0f));
-    SetUniform(program, "u_HasTexture", false);
-    SetUniform(program, "u_HasAnimation", false);
+    glUseProgram(mainProgram.Get());
+    SetUniform(main.viewProjection, viewProjection);
+    SetUniform(main.transform, transform);
+    SetUniform(main.color, glm::vec3(0.0f, 1.0f, 1.0f));
+    SetUniform(main.hasTexture, false);
+    SetUniform(main.hasAnimation, false);
     glBindVertexArray(cameraGizmoVao.Get());
     glDrawArrays(GL_LINES, 0, kCameraGizmoVertexCount);
     glBindVertexArray(0);

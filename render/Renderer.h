@@ -14,7 +14,9 @@
 
 #include "model/GlHandle.h"
 #include "model/Model.h"
+#include "render/Frustum.h"
 #include "render/Texture.h"
+#include "scene/CameraFaults.h"
 #include "scene/Components.h"
 
 namespace Lmf {
@@ -41,7 +43,8 @@ public:
     void UploadFrameUniforms(const glm::mat4& viewProjection, const EnvironmentSettings& environment,
                              std::span<const PointLightData> lights);
     // Draws one entity, loading its model and texture on first use and advancing its animation
-    // clock by dt. An empty or "None" texture path draws untextured.
+    // clock by dt. An empty or "None" texture path draws untextured. An unanimated model whose
+    // box lies outside the pass's view issues no GL call at all (see SetFrustumCulling).
     void DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh, const std::string& texturePath,
                         float dt);
     // Draws the sky image, if one is set, on the far plane around the camera.
@@ -49,26 +52,56 @@ public:
     // Draws the cyan wire-frame camera at a camera entity's transform.
     void DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform);
 
+    // On by default. Off, every entity is drawn, which shows that culling changes no pixel.
+    void SetFrustumCulling(bool enabled) { frustumCulling = enabled; }
+
     // What the caches hold: each path is loaded once, a failed load included.
     std::size_t LoadedModelCount() const { return models.size(); }
     std::size_t LoadedTextureCount() const { return textures.size(); }
     bool HasLoadedTexture(const std::string& path) const { return textures.contains(path); }
 
+    // The camera faults told so far: like a failed load, each is told once per run.
+    CameraFaultLog& CameraFaults() { return cameraFaults; }
+
 private:
+    // The main program's uniform locations, looked up once: a lookup by name costs more than
+    // the set itself, and a frame sets a handful per entity.
+    struct MainUniforms {
+        explicit MainUniforms(std::uint32_t program);
+        std::int32_t viewProjection, transform, bones, hasAnimation, color, texture, hasTexture;
+        std::int32_t sunDir, sunColor, ambientStrength, pointLightCount;
+        struct Light {
+            std::int32_t position, color, intensity, radius;
+        };
+        Light pointLights[kMaxPointLights];
+    };
+    struct CachedModel {
+        std::unique_ptr<Model> model;
+        Box bounds; // of the imported vertices, for culling
+    };
+
     void CreateSkysphere();
     void CreateCameraGizmo();
     // The cached texture of a path, loaded now if this is its first use.
     const Texture& CachedTexture(const std::string& path);
 
     GlProgram mainProgram;
+    MainUniforms main;
     GlProgram skyProgram;
     GlVertexArray skyVao;
     GlBuffer skyVbo, skyEbo;
     std::uint32_t skyIndexCount = 0;
     GlVertexArray cameraGizmoVao;
     GlBuffer cameraGizmoVbo;
-    std::map<std::string, std::unique_ptr<Model>> models;
+    std::map<std::string, CachedModel> models;
     std::map<std::string, std::unique_ptr<Texture>> textures;
+    CameraFaultLog cameraFaults;
+
+    // Per pass, from UploadFrameUniforms: what the camera sees, and the texture the last draw
+    // bound, so consecutive draws of one texture bind it once.
+    bool frustumCulling = true;
+    Frustum frustum{glm::mat4(1.0f)};
+    const Texture* boundTexture = nullptr;
 };
 
 } // namespace Lmf

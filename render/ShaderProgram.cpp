@@ -1,9 +1,11 @@
 #include "render/ShaderProgram.h"
 
-#include <iostream>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -19,12 +21,10 @@ GLuint CompileStage(GLenum type, const char* source, const char* errorPrefix)
     if (!compiled) {
         char log[512] = {};
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::cout << errorPrefix << log << std::endl;
+        PrintError(std::string(errorPrefix) + log);
     }
     return shader;
 }
-
-GLint Location(std::uint32_t program, const char* name) { return glGetUniformLocation(program, name); }
 
 } // namespace
 
@@ -41,29 +41,25 @@ GlProgram CreateShaderProgram(const char* vertexSource, const char* fragmentSour
     return program;
 }
 
-void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value)
+std::int32_t UniformLocation(std::uint32_t program, const char* name) { return glGetUniformLocation(program, name); }
+
+void SetUniform(std::int32_t location, const glm::mat4& value)
 {
-    glUniformMatrix4fv(Location(program, name), 1, GL_FALSE, glm::value_ptr(value));
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
-void SetUniform(std::uint32_t program, const char* name, std::span<const glm::mat4> values)
+void SetUniform(std::int32_t location, std::span<const glm::mat4> values)
 {
-    glUniformMatrix4fv(Location(program, name), static_cast<GLsizei>(values.size()), GL_FALSE,
+    glUniformMatrix4fv(location, static_cast<GLsizei>(values.size()), GL_FALSE,
                        reinterpret_cast<const GLfloat*>(values.data()));
 }
 
-void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value)
-{
-    glUniform3fv(Location(program, name), 1, glm::value_ptr(value));
-}
+void SetUniform(std::int32_t location, const glm::vec3& value) { glUniform3fv(location, 1, glm::value_ptr(value)); }
 
-void SetUniform(std::uint32_t program, const char* name, float value) { glUniform1f(Location(program, name), value); }
+void SetUniform(std::int32_t location, float value) { glUniform1f(location, value); }
 
-void SetUniform(std::uint32_t program, const char* name, int value) { glUniform1i(Location(program, name), value); }
+void SetUniform(std::int32_t location, int value) { glUniform1i(location, value); }
 
-void SetUniform(std::uint32_t program, const char* name, bool value)
-{
-    glUniform1i(Location(program, name), value ? 1 : 0);
-}
+void SetUniform(std::int32_t location, bool value) { glUniform1i(location, value ? 1 : 0); }
 
 } // namespace Lmf

@@ -1,11 +1,12 @@
 #include "sim/EngineFunctions.h"
 
-#include <iostream>
 #include <optional>
+#include <string>
 
 #include <lua.hpp>
 
 #include "scene/Components.h"
+#include "scene/ConsoleLog.h"
 #include "sim/SoundPlayer.h"
 
 namespace Lmf {
@@ -28,13 +29,14 @@ std::optional<std::string_view> TextArgument(lua_State* state, int index)
 int Print(lua_State* state)
 {
     const int count = lua_gettop(state);
+    std::string line;
     for (int i = 1; i <= count; ++i) {
         if (const auto text = TextArgument(state, i)) {
-            std::cout << "[LUA] ";
-            std::cout.write(text->data(), static_cast<std::streamsize>(text->size()));
+            line += "[LUA] ";
+            line += *text;
         }
     }
-    std::cout << std::endl;
+    PrintLine(line);
     return 0;
 }
 

@@ -1,9 +1,10 @@
 #include "sim/ScriptDispatch.h"
 
-#include <iostream>
+#include <string>
 
 #include <lua.hpp>
 
+#include "scene/ConsoleLog.h"
 #include "sim/ScriptBudget.h"
 
 namespace Lmf {
@@ -12,12 +13,12 @@ void ReportLuaError(lua_State* state, const char* prefix)
 {
     std::size_t length = 0;
     const char* text = lua_tolstring(state, -1, &length);
-    std::cout << prefix;
+    std::string line = prefix;
     if (text)
-        std::cout.write(text, static_cast<std::streamsize>(length));
+        line.append(text, length);
     else
-        std::cout << "(error object is a " << luaL_typename(state, -1) << " value)";
-    std::cout << std::endl;
+        line += std::string("(error object is a ") + luaL_typename(state, -1) + " value)";
+    PrintError(line);
     lua_pop(state, 1);
 }
 

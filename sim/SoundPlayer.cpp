@@ -1,9 +1,9 @@
 #include "sim/SoundPlayer.h"
 
-#include <iostream>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -84,7 +84,7 @@ bool SoundPlayer::OpenDevice()
 void SoundPlayer::Report(const std::string& cause, const std::string& path, const std::string& reason)
 {
     if (reported.insert(cause).second)
-        std::cout << "Failed to play sound: " << path << " (" << reason << ")" << std::endl;
+        PrintError("Failed to play sound: " + path + " (" + reason + ")");
 }
 
 void SoundPlayer::ReportFile(const std::string& path, const std::string& reason)

@@ -61,6 +61,14 @@ struct Layout {
         const auto image = SceneImage();
         return image.position + image.size * 0.5f;
     }
+    // The console's list of lines: the panel below its title bar and the "Clear" button row.
+    Lmf::PanelRect ConsoleLines() const
+    {
+        const auto console = Tile(Lmf::Panel::Console);
+        const float top = titleBarHeight + style.WindowPadding.y + menuBarHeight + 2.0f * style.ItemSpacing.y;
+        return {console.position + glm::vec2(style.WindowPadding.x, top),
+                console.size - glm::vec2(2.0f * style.WindowPadding.x, top + style.WindowPadding.y)};
+    }
     // The centre of the asset browser's button at a listing index. Cells are 96-pixel buttons
     // with a one-line caption below; inside a sub-folder the "<-" button comes first.
     glm::vec2 AssetCell(int index, bool inSubFolder) const
@@ -144,6 +152,33 @@ std::vector<int> ButtonCentres(const LmfTest::Picture& image, int x, int y0, int
         }
     }
     return centres;
+}
+
+// How many rows of text in the rectangle, counted upwards from the last, show exactly what the
+// last one shows. A row of text is a run of pixel rows holding bright (text) pixels, compared
+// by where its bright pixels are (the scroll bar beside it is dark).
+int RepeatsOfLastTextRow(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
+{
+    const int x0 = static_cast<int>(rect.position.x);
+    const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
+    const int y1 = std::min(image.height, static_cast<int>(rect.position.y + rect.size.y));
+    std::vector<std::vector<bool>> rows;
+    bool inRow = false;
+    for (int y = static_cast<int>(rect.position.y); y < y1; ++y) {
+        std::vector<bool> bright;
+        for (int x = x0; x < x1; ++x)
+            bright.push_back(std::min({image.At(x, y)[0], image.At(x, y)[1], image.At(x, y)[2]}) > 150);
+        const bool text = std::find(bright.begin(), bright.end(), true) != bright.end();
+        if (text && !inRow)
+            rows.emplace_back();
+        if (text)
+            rows.back().insert(rows.back().end(), bright.begin(), bright.end());
+        inRow = text;
+    }
+    int repeats = 0;
+    for (auto row = rows.rbegin(); row != rows.rend() && *row == rows.back(); ++row)
+        ++repeats;
+    return repeats;
 }
 
 const json* FindEntity(const json& scene, const std::string& tag)
@@ -366,6 +401,55 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     std::istringstream out(program->Output());
     for (std::string line; std::getline(out, line);)
         EXPECT_FALSE(std::regex_search(line, alarming)) << line;
+}
+
+} // namespace
+
+namespace {
+
+// A script's words show in the "Console" panel after PLAY, and "File" > "Save" and "Load" do
+// what left Control+S and L do, once per click.
+TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
+{
+    work.Write("assets/scripts/speaker.lua", "function OnUpdate(dt, x, y, z) print('Lumenword') return x, y, z end\n");
+    json scene = demoScene;
+    scene.push_back({{"Tag", "Speaker"},
+                     {"Transform", {{"Pos", {0, 0, 0}}, {"Rot", {0, 0, 0}}, {"Scl", {1, 1, 1}}}},
+                     {"Script", "assets/scripts/speaker.lua"}});
+    std::ofstream(quickSave) << scene.dump(4) << "\n";
+    ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+
+    // In edit mode the console holds the load's line and nothing repeats. Playing, the script
+    // prints a line per frame and the panel follows them: its rows end in a run of the same line.
+    const Lmf::PanelRect consoleLines = layout.ConsoleLines();
+    program->Screenshot(ScreenshotFolder() / "6-console-edit.png");
+    EXPECT_LT(RepeatsOfLastTextRow(LmfTest::LoadPng(ScreenshotFolder() / "6-console-edit.png"), consoleLines), 3);
+    const std::string word = "[LUA] Lumenword";
+    const glm::vec2 play = layout.PlayButtonCentre();
+    ASSERT_TRUE(program->ClickUntil(play.x, play.y, [&] { return program->CountLines(word) >= 30; }))
+        << program->Output();
+    program->Screenshot(ScreenshotFolder() / "7-console-playing.png");
+    EXPECT_GE(RepeatsOfLastTextRow(LmfTest::LoadPng(ScreenshotFolder() / "7-console-playing.png"), consoleLines), 5);
+    // STOP has taken effect once the script has printed nothing for a few seconds.
+    const auto scriptQuiet = [&] { return !program->WaitForOutput(word, 5.0, program->CountLines(word) + 1); };
+    ASSERT_TRUE(program->ClickUntil(play.x, play.y, scriptQuiet)) << program->Output();
+
+    // "File" > "Save" writes the quick-save, once per click.
+    fs::remove(quickSave);
+    ASSERT_TRUE(program->ChooseFromFileMenu(0, [&] { return program->CountLines("Scene Saved!") > 0; }))
+        << program->Output();
+    program->Screenshot(ScreenshotFolder() / "8-after-file-save.png");
+    const json saved = json::parse(LmfTest::ReadFile(quickSave));
+    EXPECT_NE(FindEntity(saved, "Speaker"), nullptr) << saved.dump(2);
+
+    // "File" > "Load" reads it back, once; a later save proves that frames ran after the click.
+    const int loads = program->CountLines("Scene Loaded!");
+    ASSERT_TRUE(program->ChooseFromFileMenu(1, [&] { return program->CountLines("Scene Loaded!") > loads; }))
+        << program->Output();
+    const int saves = program->CountLines("Scene Saved!");
+    EXPECT_EQ(saves, 1) << program->Output();
+    ASSERT_TRUE(program->HoldUntilLogged("Control_L+s", "Scene Saved!")) << program->Output();
+    EXPECT_EQ(program->CountLines("Scene Loaded!"), loads + 1) << program->Output();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "model/Model.h"
 #include "scene/SceneFile.h"
 #include "support/TestSupport.h"
+#include "tests/demo/GeneratedDemo.h"
 
 namespace {
 
@@ -109,14 +110,22 @@ protected:
     }
 };
 
-TEST_F(AnimationEditorTest, TimelineRunsToHundredBeforeTheFirstSampleThenToTheDuration)
+struct TimedModel {
+    const char* name;
+    LmfTest::RowFile file;
+    int animation; // one with a duration
+};
+
+class TimedModelTest : public AnimationEditorTest, public ::testing::WithParamInterface<TimedModel> {};
+
+TEST_P(TimedModelTest, TimelineRunsToHundredBeforeTheFirstSampleThenToTheDuration)
 {
-    LMF_REQUIRE_SHARED_ASSET(robot, "robot.glb");
-    Model model(robot.string(), GpuUpload::Later);
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
+    Model model(path.string(), GpuUpload::Later);
     Open(AddMeshEntity(model.AnimationNames()));
     EXPECT_NE(Text().find("\n>00/100\n"), std::string::npos) << Text();
 
-    Mesh().animationIndex = 2; // Robot_Idle
+    Mesh().animationIndex = GetParam().animation;
     model.UpdateAnimation(Mesh());
     ASSERT_GT(Mesh().durationFrames, 0.0f);
     Frame();
@@ -139,6 +148,11 @@ TEST_F(AnimationEditorTest, TimelineRunsToHundredBeforeTheFirstSampleThenToTheDu
     EXPECT_FLOAT_EQ(Mesh().time, 0.5f);
     EXPECT_FALSE(Mesh().playing);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, TimedModelTest,
+                         ::testing::Values(TimedModel{"DemoCharacter", {"assets/models/character.gltf"}, 0},
+                                           TimedModel{"Robot", {nullptr, "robot.glb"}, 2}),
+                         LmfTest::RowName());
 
 TEST_F(AnimationEditorTest, PlayButtonTogglesPlaybackAndItsLabel)
 {

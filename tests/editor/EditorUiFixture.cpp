@@ -35,7 +35,9 @@ void EditorUiFixture::Frame()
     camera.projection = glm::perspective(glm::radians(45.0f), viewportSize.x / std::max(1.0f, viewportSize.y), 0.1f,
                                          1000.0f);
     ImGui::NewFrame();
-    exitChosen = state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, &sceneState) || exitChosen;
+    const Lmf::MenuCommand command = state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, &sceneState);
+    if (command != Lmf::MenuCommand::None)
+        menuCommands.push_back(command);
     if (extraWindows)
         extraWindows();
     ImGui::Render();
@@ -175,7 +177,7 @@ std::optional<ImVec2> EditorUiFixture::FindItem(const char* window, ImGuiID id)
     return std::nullopt;
 }
 
-std::string EditorUiFixture::DrawnText(const char* name) const
+std::string EditorUiFixture::DrawnText(const char* name, std::optional<ImU32> colour) const
 {
     std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;
     const ImFont* font = ImGui::GetFont();
@@ -191,6 +193,10 @@ std::string EditorUiFixture::DrawnText(const char* name) const
         const ImFontGlyph& g = *it->second;
         if (v[i + 1].uv.x != g.U1 || v[i + 2].uv.y != g.V1 || v[i + 3].uv.x != g.U0)
             continue;
+        if (colour && v[i].col != *colour) {
+            i += 3;
+            continue;
+        }
         const float top = v[i].pos.y - g.Y0;
         if (std::abs(top - lineY) > font->FontSize * 0.5f)
             drawn += '\n';

@@ -52,8 +52,8 @@ protected:
     std::vector<FoundItem> ScanItems(ImGuiWindow* window, float xOffset = 30.0f);
     std::optional<ImVec2> FindItem(const char* window, ImGuiID id);
     // The text a window drew in the last frame, read back from its glyphs: blanks are left
-    // out and each new line starts with '\n'.
-    std::string DrawnText(const char* window) const;
+    // out and each new line starts with '\n'. With a colour, only the glyphs drawn in it.
+    std::string DrawnText(const char* window, std::optional<ImU32> colour = std::nullopt) const;
     // The image rectangle of "Scene 3D" as the gizmo sees it.
     Lmf::GizmoView SceneView() const;
 
@@ -63,7 +63,7 @@ protected:
     Lmf::CameraMatrices camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
     Lmf::SceneState sceneState = Lmf::SceneState::Edit;
-    bool exitChosen = false;
+    std::vector<Lmf::MenuCommand> menuCommands; // one per frame in which the menu asked for one
     std::function<void()> extraWindows; // drawn after the panels in every frame
 
 private:

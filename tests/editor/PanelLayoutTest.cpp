@@ -46,7 +46,7 @@ TEST_F(PanelLayoutTest, DefaultPanelsTileTheDisplayBelowTheMenuBar)
     Frame();
     std::vector<NamedRect> rects;
     for (const char* name :
-         {"##MainMenuBar", "##toolbar", "Hierarchy", "Scene 3D", "Inspector", "Settings", "Asset Browser"}) {
+         {"##MainMenuBar", "##toolbar", "Hierarchy", "Scene 3D", "Inspector", "Settings", "Asset Browser", "Console"}) {
         ImGuiWindow* window = Window(name);
         ASSERT_NE(window, nullptr) << name;
         rects.push_back({name, window->Rect()});
@@ -66,7 +66,8 @@ TEST(PanelLayout, DefaultRectsTileOddDisplaySizes)
             const char* name;
             Panel panel;
         } panels[] = {{"toolbar", Panel::Toolbar},     {"hierarchy", Panel::Hierarchy}, {"scene", Panel::Scene},
-                      {"inspector", Panel::Inspector}, {"settings", Panel::Settings},   {"assets", Panel::AssetBrowser}};
+                      {"inspector", Panel::Inspector}, {"settings", Panel::Settings},   {"assets", Panel::AssetBrowser},
+                      {"console", Panel::Console}};
         for (const auto& p : panels) {
             const PanelRect r = DefaultPanelRect(p.panel, {display.x, display.y}, menuBar, toolbar);
             rects.push_back({p.name, ImRect(r.position.x, r.position.y, r.position.x + r.size.x,

@@ -13,7 +13,7 @@
 
 #include "scene/Components.h"
 #include "sim/PhysicsSystem.h"
-#include "tests/sim/CrateScene.h"
+#include "support/CrateScene.h"
 #include "tests/sim/PhysicsBodies.h"
 #include "tests/sim/ReferencePhysics.h"
 

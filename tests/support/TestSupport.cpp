@@ -276,9 +276,9 @@ bool Program::ClickUntil(int x, int y, const std::function<bool()>& took)
     return Repeat([&] { Click(x, y); }, took);
 }
 
-std::optional<int> Program::ExitThroughFileMenu()
+bool Program::ChooseFromFileMenu(int item, const std::function<bool()>& took)
 {
-    // The open menu covers the toolbar's blue PLAY button under "Exit".
+    // The open menu covers the toolbar's blue PLAY button under its first item.
     const fs::path shot = logFile.string() + ".png";
     const auto menuOpen = [&] {
         Screenshot(shot);
@@ -288,13 +288,19 @@ std::optional<int> Program::ExitThroughFileMenu()
                 return false;
         return image.width > 0;
     };
-    const bool exited = Repeat(
+    constexpr int kFirstItemY = 32, kItemStep = 17; // 13-pixel font, 4 pixels between items
+    return Repeat(
         [&] {
             if (!menuOpen())
                 ClickUntil(24, 9, menuOpen);
-            Click(40, 32);
+            Click(40, kFirstItemY + item * kItemStep);
         },
-        [&] { return WaitForExit(0.0).has_value(); });
+        took);
+}
+
+std::optional<int> Program::ExitThroughFileMenu()
+{
+    const bool exited = ChooseFromFileMenu(2, [&] { return WaitForExit(0.0).has_value(); });
     return exited ? exitCode : std::nullopt;
 }
 

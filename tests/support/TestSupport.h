@@ -129,7 +129,10 @@ public:
     // after the release. Quick-save and quick-load log in every frame the keys are held.
     bool HoldUntilLogged(const std::string& keys, const std::string& text);
     bool ClickUntil(int x, int y, const std::function<bool()>& took);
-    // File > Exit in the default layout, until the program has ended; returns its exit code.
+    // Opens "File" in the default layout and clicks its item at index ("Save", "Load", "Exit"),
+    // until took() holds. Edit mode only: the open menu is seen over the blue PLAY button.
+    bool ChooseFromFileMenu(int item, const std::function<bool()>& took);
+    // File > Exit, until the program has ended; returns its exit code.
     std::optional<int> ExitThroughFileMenu();
 
     // The raw inputs, for Repeat. Keys are xdotool names, e.g. "Control_L+s"; xdotool presses

@@ -6,8 +6,8 @@
 
 #include "bench/support/BenchTable.h"
 #include "scene/SceneFile.h"
+#include "support/CrateScene.h"
 #include "support/TestSupport.h"
-#include "tests/sim/CrateScene.h"
 
 namespace {
 

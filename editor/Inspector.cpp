@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include "editor/FiniteDrag.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 
@@ -27,7 +28,7 @@ void InputString(const char* label, std::string& value)
         value = buffer;
 }
 
-void DragVector(const char* label, glm::vec3& value) { ImGui::DragFloat3(label, &value.x, 0.1f, 0.0f, 0.0f, "%.3f"); }
+void DragVector(const char* label, glm::vec3& value) { DragFiniteFloat3(label, &value.x, 0.1f, 0.0f, 0.0f, "%.3f"); }
 
 // A tree section shown only when the entity has T; body draws its widgets while it is open.
 template <typename T, typename Body>
@@ -110,13 +111,13 @@ void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity)
     });
     Section<CameraComponent>(scene, entity, "Camera", [](CameraComponent& camera) {
         ImGui::Checkbox("Primary", &camera.primary);
-        ImGui::DragFloat("FOV", &camera.fov, 1.0f, 10.0f, 150.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+        DragFiniteFloat("FOV", &camera.fov, 1.0f, 10.0f, 150.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
         ImGui::Checkbox("Show Icon", &camera.showDebug);
     });
     Section<PointLightComponent>(scene, entity, "Light", [](PointLightComponent& light) {
         ImGui::ColorEdit3("Color", &light.color.x);
-        ImGui::DragFloat("Intensity", &light.intensity, 1.0f, 0.0f, 0.0f, "%.3f");
-        ImGui::DragFloat("Radius", &light.radius, 1.0f, 0.0f, 0.0f, "%.3f");
+        DragFiniteFloat("Intensity", &light.intensity, 1.0f, 0.0f, 0.0f, "%.3f");
+        DragFiniteFloat("Radius", &light.radius, 1.0f, 0.0f, 0.0f, "%.3f");
     });
     Section<ScriptComponent>(scene, entity, "Script", DrawScript);
 

@@ -2,6 +2,7 @@
 // The quick-save scene file: a JSON array with one object per tagged entity.
 
 #include <string>
+#include <string_view>
 
 #include "scene/Registry.h"
 
@@ -14,11 +15,17 @@ struct SceneFileResult {
     std::string error; // why the save or load failed, when !ok
 };
 
-// Writes every tagged entity to path. The previous file survives a failed save.
+// Writes every tagged entity to path, flushed to the disk before it replaces the previous
+// file, which survives a failed save.
 SceneFileResult SaveScene(Scene& scene, const std::string& path);
 
 // Replaces the scene with the file's entities. A file that is missing or does not conform
 // leaves the scene exactly as it was.
 SceneFileResult LoadScene(Scene& scene, const std::string& path);
+
+// The same two without the disk: SaveScene writes what SaveSceneText makes and LoadScene reads
+// the file through LoadSceneText.
+SceneFileResult SaveSceneText(Scene& scene, std::string& text);
+SceneFileResult LoadSceneText(Scene& scene, std::string_view text);
 
 } // namespace Lmf

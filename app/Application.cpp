@@ -8,6 +8,7 @@
 #include "app/Logger.h"
 #include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
+#include "app/ViewportRequests.h"
 #include "editor/AnimationPreview.h"
 #include "editor/EditorState.h"
 #include "render/ScenePass.h"
@@ -46,6 +47,7 @@ Application::Application()
     sceneFramebuffer = std::make_unique<Framebuffer>(kWindowSize.x, kWindowSize.y);
     previewFramebuffer = std::make_unique<Framebuffer>(kPreviewSize.x, kPreviewSize.y);
     renderer = std::make_unique<Renderer>();
+    pickPass = std::make_unique<PickPass>();
     editorState = std::make_unique<EditorState>();
     StartScriptEngine();
     InitEditorUI(window->handle);
@@ -159,6 +161,8 @@ void Application::RunFrame(float deltaTime)
     case MenuCommand::None:
         break;
     }
+    ServeViewportRequests(*editorState, scene, *renderer, *pickPass, *editorCamera,
+                          {sceneFramebuffer->Width(), sceneFramebuffer->Height()});
 
     glfwSwapBuffers(handle);
 }

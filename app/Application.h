@@ -10,6 +10,7 @@
 #include "editor/EditorState.h"
 #include "editor/PlayRecord.h"
 #include "render/Framebuffer.h"
+#include "render/PickPass.h"
 #include "render/Renderer.h"
 #include "render/ScenePass.h"
 #include "scene/Components.h"
@@ -34,6 +35,7 @@ public:
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<PickPass> pickPass;
     std::unique_ptr<EditorState> editorState;
     std::unique_ptr<EditorCamera> editorCamera;
     std::unique_ptr<Framebuffer> sceneFramebuffer;

@@ -95,4 +95,14 @@ void EditorCamera::UpdateProjection()
     projection = glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane);
 }
 
+void EditorCamera::Frame(const glm::vec3& center, float radius)
+{
+    const float halfHeight = glm::radians(fov) * 0.5f;
+    const float halfWidth = std::atan(std::tan(halfHeight) * aspect);
+    // A flat or point-like entity still keeps a little room before the near plane.
+    const float fitted = std::max(radius, nearPlane);
+    position = center - front * (fitted / std::sin(std::min(halfHeight, halfWidth)));
+    UpdateView();
+}
+
 } // namespace Lmf

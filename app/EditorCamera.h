@@ -41,6 +41,9 @@ public:
     void Apply(float deltaTime, const EditorCameraInput& input);
     void UpdateView();
     void UpdateProjection();
+    // Moves back along the current direction, which it keeps, until a sphere around center just
+    // fits the narrower of the two fields of view.
+    void Frame(const glm::vec3& center, float radius);
 };
 
 EditorCameraInput ReadEditorCameraInput(GLFWwindow* window);

@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 #include "editor/EditCommands.h"
+#include "editor/FiniteDrag.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
@@ -88,10 +89,10 @@ void DrawClipEditing(EditorState& state, Scene& scene, MeshComponent& mesh)
     const float maximum = TimelineMaximum(mesh);
     ImGui::TextUnformatted("Edition Clip:");
     ImGui::Checkbox("Loop", &mesh.loop);
-    ImGui::DragFloat("Vitesse", &mesh.speed, 0.1f, 0.0f, 0.0f, "%.3f");
+    DragFiniteFloat("Vitesse", &mesh.speed, 0.1f, 0.0f, 0.0f, "%.3f");
     ImGui::TextUnformatted("Frames:");
-    ImGui::DragFloat("Debut", &mesh.startFrame, 1.0f, 0.0f, maximum, "%.3f");
-    ImGui::DragFloat("Fin", &mesh.endFrame, 1.0f, 0.0f, maximum, "%.3f");
+    DragFiniteFloat("Debut", &mesh.startFrame, 1.0f, 0.0f, maximum, "%.3f");
+    DragFiniteFloat("Fin", &mesh.endFrame, 1.0f, 0.0f, maximum, "%.3f");
     ImGui::Separator();
     ImGui::InputText("Nom", state.clipName, sizeof state.clipName);
     if (ImGui::Button("ENREGISTRER ANIMATION", ImVec2(-1.0f, 30.0f)))

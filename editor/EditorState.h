@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -39,6 +40,11 @@ struct EditorState {
     void Record(EditStep step) { history.Push(std::move(step)); }
     void Undo(Scene& scene, EnvironmentSettings& environment);
     void Redo(Scene& scene, EnvironmentSettings& environment);
+    // What the "Scene 3D" panel asks of the frame loop, which serves it after the UI frame: the
+    // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
+    std::optional<glm::ivec2> pickPixel;
+    bool frameSelection = false;
+    bool revealSelection = false; // the hierarchy scrolls the selected row into view once
 
     // One UI frame: begins it, draws every panel, renders it into the window. Returns what the
     // "File" menu asked for.

@@ -32,6 +32,13 @@ void DrawHierarchy(EditorState& state, Scene& scene)
     const int count = static_cast<int>(tags.dense.size());
     ImGuiListClipper clipper;
     clipper.Begin(count);
+    // A row to bring into view is submitted wherever it is, so it can scroll itself there.
+    const bool reveal = state.revealSelection && scene.valid(state.selectedEntity) &&
+                        tags.Contains(state.selectedEntity);
+    if (reveal) {
+        const int row = count - 1 - static_cast<int>(tags.PositionOf(state.selectedEntity));
+        clipper.ForceDisplayRangeByIndices(row, row + 1);
+    }
     while (clipper.Step())
         for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
             const auto at = static_cast<std::size_t>(count - 1 - row);
@@ -41,6 +48,8 @@ void DrawHierarchy(EditorState& state, Scene& scene)
                 flags |= ImGuiTreeNodeFlags_Selected;
             const void* id = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(entity));
             const bool open = ImGui::TreeNodeEx(id, flags, "%s", tags.components[at].tag.c_str());
+            if (reveal && entity == state.selectedEntity && !ImGui::IsItemVisible())
+                ImGui::SetScrollHereY();
             if (ImGui::IsItemClicked(0))
                 state.selectedEntity = entity;
             if (ImGui::BeginPopupContextItem()) {
@@ -59,6 +68,7 @@ void DrawHierarchy(EditorState& state, Scene& scene)
         CommandDuplicate(state, scene, commandEntity);
     else if (command == RowCommand::Delete)
         CommandDelete(state, scene, commandEntity);
+    state.revealSelection = false;
     ImGui::End();
 }
 

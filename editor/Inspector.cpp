@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include "editor/EditCommands.h"
+#include "editor/FiniteDrag.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 
@@ -49,7 +50,7 @@ void InputString(const Inspected& in, const char* label, std::string& value)
 
 void DragVector(const Inspected& in, const char* label, glm::vec3& value)
 {
-    ImGui::DragFloat3(label, &value.x, 0.1f, 0.0f, 0.0f, "%.3f");
+    DragFiniteFloat3(label, &value.x, 0.1f, 0.0f, 0.0f, "%.3f");
     in.Track();
 }
 
@@ -61,7 +62,7 @@ void Checkbox(const Inspected& in, const char* label, bool& value)
 
 void DragNumber(const Inspected& in, const char* label, float& value, float minimum = 0.0f, float maximum = 0.0f)
 {
-    ImGui::DragFloat(label, &value, 1.0f, minimum, maximum, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    DragFiniteFloat(label, &value, 1.0f, minimum, maximum, "%.3f", ImGuiSliderFlags_AlwaysClamp);
     in.Track();
 }
 

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "scene/ConsoleLog.h"
+#include "scene/Utf8.h"
 
 namespace Lmf {
 
@@ -31,12 +32,19 @@ std::optional<std::string> DecodePathPayload(const void* data, std::size_t size)
         return std::nullopt;
     }
     text.resize(end);
+    std::string narrow;
     try {
-        return std::filesystem::path(text).string();
+        narrow = std::filesystem::path(text).string();
     } catch (const std::exception& e) {
         PrintError(std::string("Ignored a dropped path with no narrow form: ") + e.what());
         return std::nullopt;
     }
+    // The scene file holds UTF-8 only: such a path would make every later save fail.
+    if (!IsValidUtf8(narrow)) {
+        PrintError("Ignored a dropped path that is not valid UTF-8: " + PrintableUtf8(narrow));
+        return std::nullopt;
+    }
+    return narrow;
 }
 
 std::optional<std::string> AcceptPathDrop()

@@ -1,6 +1,9 @@
-// The "Scene 3D" panel: the scene framebuffer's image, the model drop target and the gizmo.
+// The "Scene 3D" panel: the scene framebuffer's image, the model drop target, the gizmo, click
+// to select and the panel's keys.
+#include <cmath>
 #include <cstdint>
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include "editor/EditCommands.h"
@@ -11,6 +14,37 @@
 #include "editor/TransformGizmo.h"
 
 namespace Lmf {
+
+namespace {
+
+// The scene framebuffer has the image's truncated size, so the mouse's screen pixel lies over
+// the framebuffer pixel the texture coordinates at its centre name; GL counts rows from the bottom.
+glm::ivec2 FramebufferPixel(const ImVec2& mouse, const ImVec2& origin, const ImVec2& size)
+{
+    const glm::ivec2 pixels(static_cast<int>(size.x), static_cast<int>(size.y));
+    const glm::vec2 uv((mouse.x + 0.5f - origin.x) / size.x, 1.0f - (mouse.y + 0.5f - origin.y) / size.y);
+    const glm::ivec2 pixel(static_cast<int>(std::floor(uv.x * static_cast<float>(pixels.x))),
+                           static_cast<int>(std::floor(uv.y * static_cast<float>(pixels.y))));
+    return glm::clamp(pixel, glm::ivec2(0), pixels - 1);
+}
+
+// F, W, E and R act while the mouse is over the panel and no text field takes the keys; with the
+// right button held, W and E fly the editor camera instead.
+void ServeViewportKeys(EditorState& state)
+{
+    if (!ImGui::IsWindowHovered() || ImGui::GetIO().WantTextInput || ImGui::IsMouseDown(ImGuiMouseButton_Right))
+        return;
+    if (ImGui::IsKeyPressed(GLFW_KEY_W, false))
+        state.gizmoOperation = kGizmoTranslate;
+    if (ImGui::IsKeyPressed(GLFW_KEY_E, false))
+        state.gizmoOperation = kGizmoRotate;
+    if (ImGui::IsKeyPressed(GLFW_KEY_R, false))
+        state.gizmoOperation = kGizmoScale;
+    if (ImGui::IsKeyPressed(GLFW_KEY_F, false))
+        state.frameSelection = true;
+}
+
+} // namespace
 
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
                        std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState)
@@ -30,16 +64,24 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
     if (size.x >= 1.0f && size.y >= 1.0f) {
         ImGui::SetCursorScreenPos(origin);
         ImGui::InvisibleButton("##viewport", size);
-        TransformComponent* transform = !IsNull(state.selectedEntity) && scene.valid(state.selectedEntity)
-                                            ? scene.try_get<TransformComponent>(state.selectedEntity)
-                                            : nullptr;
-        if (sceneState == SceneState::Edit && transform) {
-            const GizmoView view{editorCamera, {origin.x, origin.y}, {size.x, size.y}};
-            const TransformComponent before = *transform;
-            ManipulateTransform(state.gizmoDrag, view, state.gizmoOperation, *transform);
-            const bool moved = transform->position != before.position || transform->rotation != before.rotation ||
-                               transform->scale != before.scale;
-            TrackWidget(state, WidgetSubject::SelectedEntity, moved); // one drag, press to release
+        if (sceneState == SceneState::Edit) {
+            const bool pressed = ImGui::IsItemActivated();
+            TransformComponent* transform = !IsNull(state.selectedEntity) && scene.valid(state.selectedEntity)
+                                                ? scene.try_get<TransformComponent>(state.selectedEntity)
+                                                : nullptr;
+            bool grabbed = false;
+            if (transform) {
+                const GizmoView view{editorCamera, {origin.x, origin.y}, {size.x, size.y}};
+                const TransformComponent before = *transform;
+                grabbed = ManipulateTransform(state.gizmoDrag, view, state.gizmoOperation, *transform);
+                const bool moved = transform->position != before.position ||
+                                   transform->rotation != before.rotation || transform->scale != before.scale;
+                TrackWidget(state, WidgetSubject::SelectedEntity, moved); // one drag, press to release
+            }
+            // A press that grabs no handle picks; the release at the end of a drag never does.
+            if (pressed && !grabbed)
+                state.pickPixel = FramebufferPixel(ImGui::GetIO().MousePos, origin, size);
+            ServeViewportKeys(state);
         }
     }
     ImGui::End();

@@ -1,36 +1,14 @@
 #include "fuzz/SceneReaderCheck.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "scene/Components.h"
+#include "scene/PlainJson.h"
 #include "scene/SceneFile.h"
 
 namespace Lmf {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// A folder of this process's own, removed when the process ends normally.
-struct WorkFolder {
-    fs::path root = fs::temp_directory_path() / ("lf-scene-check-" + std::to_string(::getpid()));
-    WorkFolder() { fs::create_directories(root); }
-    ~WorkFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string File(const char* name) const { return (root / name).string(); }
-};
-
-const WorkFolder& Work()
-{
-    static const WorkFolder folder;
-    return folder;
-}
 
 // The open scene a user might have: every stored component, state the file does not keep,
 // and an untagged entity the file never sees.
@@ -64,64 +42,110 @@ std::size_t ComponentCount(const Scene& scene)
            scene.size<CameraComponent>() + scene.size<PointLightComponent>() + scene.size<ScriptComponent>();
 }
 
-// The text SaveScene writes for the scene, or the reason it could not.
-SceneFileResult SavedText(Scene& scene, const std::string& path, std::string& text)
-{
-    const SceneFileResult saved = SaveScene(scene, path);
-    if (saved.ok) {
-        std::ifstream in(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    return saved;
-}
-
 // Saves, loads back into a fresh scene and saves again. Each load reverses the order of the
-// entities, so two trips must give the first text back.
+// entities, so two trips must give the first text back. The text must also be what the JSON
+// library's own printer makes of it.
 std::string CheckRoundTrip(Scene& loaded)
 {
-    const std::string savedFile = Work().File("saved.json");
     std::string first;
-    if (const auto saved = SavedText(loaded, savedFile, first); !saved.ok)
+    if (const auto saved = SaveSceneText(loaded, first); !saved.ok)
         return "an accepted file does not save: " + saved.error;
+    if (const std::string printed = nlohmann::json::parse(first).dump(4) + "\n"; printed != first)
+        return "the saved text is not the library's layout:\n" + first + "\nprinted as\n" + printed;
     std::string text = first;
     for (int trip = 0; trip < 2; ++trip) {
         Scene again;
-        if (const auto reloaded = LoadScene(again, savedFile); !reloaded.ok)
+        if (const auto reloaded = LoadSceneText(again, text); !reloaded.ok)
             return "a saved file does not load: " + reloaded.error + "\n" + text;
-        if (const auto saved = SavedText(again, savedFile, text); !saved.ok)
+        if (const auto saved = SaveSceneText(again, text); !saved.ok)
             return "a reloaded scene does not save: " + saved.error;
     }
     return text == first ? std::string() : "save and reload changed the text:\n" + first + "\nbecame\n" + text;
+}
+
+// Writes down every SAX event, to compare two parsers.
+struct EventLog {
+    std::string events;
+
+    bool Note(const std::string& event)
+    {
+        events += event;
+        events += '\n';
+        return true;
+    }
+    bool null() { return Note("null"); }
+    bool boolean(bool v) { return Note(v ? "true" : "false"); }
+    bool number_integer(nlohmann::json::number_integer_t v) { return Note("int " + std::to_string(v)); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t v) { return Note("unsigned " + std::to_string(v)); }
+    bool number_float(nlohmann::json::number_float_t v, const std::string& text)
+    {
+        return Note("float " + nlohmann::json(v).dump() + " " + text);
+    }
+    bool string(std::string& v) { return Note("string " + v); }
+    bool binary(nlohmann::json::binary_t&) { return Note("binary"); }
+    bool key(std::string& v) { return Note("key " + v); }
+    bool start_object(std::size_t) { return Note("{"); }
+    bool end_object() { return Note("}"); }
+    bool start_array(std::size_t) { return Note("["); }
+    bool end_array() { return Note("]"); }
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e)
+    {
+        Note(std::string("error ") + e.what());
+        return false;
+    }
+};
+
+// Wherever the quick reader reads a text to the end of its first value, the library must
+// read the same events from it.
+std::string CheckPlainReader(std::string_view input)
+{
+    EventLog quick;
+    if (!PlainJsonReader(input, quick).Read())
+        return {};
+    EventLog library;
+    nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &library,
+                              nlohmann::json::input_format_t::json, false);
+    return quick.events == library.events ? std::string()
+                                          : "the quick reader read\n" + quick.events + "where the library read\n" +
+                                                library.events;
 }
 
 } // namespace
 
 std::string CheckSceneReaderInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string openSceneText = [] {
-        Scene scene;
+    // The open scene is made again only after a load replaced it: a rejected file leaves it
+    // as it was, which is checked below.
+    static Scene scene;
+    static bool sceneReplaced = true;
+    static std::string openSceneText;
+    static std::size_t openCount = 0;
+    if (sceneReplaced) {
+        scene.clear();
         FillOpenScene(scene);
-        std::string text;
-        SavedText(scene, Work().File("open.json"), text);
-        return text;
-    }();
+        SaveSceneText(scene, openSceneText);
+        openCount = ComponentCount(scene);
+        sceneReplaced = false;
+    }
 
-    const std::string input = Work().File("input.json");
-    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (std::string fault = CheckPlainReader(input); !fault.empty())
+        return fault;
 
-    Scene scene;
-    FillOpenScene(scene);
-    const std::size_t openCount = ComponentCount(scene);
-    const SceneFileResult loaded = LoadScene(scene, input);
-    if (loaded.ok)
+    const SceneFileResult loaded = LoadSceneText(scene, input);
+    if (loaded.ok) {
+        sceneReplaced = true;
         return CheckRoundTrip(scene);
-
+    }
     if (loaded.error.empty())
         return "a rejected file gave no reason";
     std::string after;
-    SavedText(scene, Work().File("after.json"), after);
-    if (after != openSceneText || ComponentCount(scene) != openCount)
+    SaveSceneText(scene, after);
+    if (after != openSceneText || ComponentCount(scene) != openCount) {
+        sceneReplaced = true;
         return "a rejected file changed the open scene (" + loaded.error + ")";
+    }
     return {};
 }
 

@@ -21,31 +21,29 @@ constexpr float kDefaultTicksPerSecond = 25.0f;
 
 std::string NameOf(const aiString& name) { return std::string(name.data, name.length); }
 
-void AppendPreOrder(const aiNode* node, std::vector<const aiNode*>& out)
+// The parent of each node is the one whose children list holds it: some importers set
+// aiNode::mParent to another node, or to one that comes later in the walk.
+void AppendPreOrder(const aiNode* node, std::uint32_t parent, std::vector<const aiNode*>& out,
+                    std::vector<std::uint32_t>& parentOf)
 {
+    const auto index = static_cast<std::uint32_t>(out.size());
     out.push_back(node);
+    parentOf.push_back(parent);
     for (unsigned int i = 0; i < node->mNumChildren; ++i)
-        AppendPreOrder(node->mChildren[i], out);
+        AppendPreOrder(node->mChildren[i], index, out, parentOf);
 }
 
 } // namespace
 
-// Resolves, once, what each update would otherwise look up by name: every node's bone slot and,
-// per animation, every node's channel (the first channel naming it). Subtrees holding no bone of
-// the palette are left out of the walk: nothing they compute is ever written.
-void ModelData::BuildPoseNodes()
+std::vector<PoseNode> BuildPoseNodes(const aiNode* root, const std::map<std::string, BoneInfo>& bones)
 {
     std::vector<const aiNode*> order;
-    AppendPreOrder(scene->mRootNode, order);
-    std::unordered_map<const aiNode*, std::uint32_t> orderIndexOf;
-    std::vector<std::uint32_t> parentOf(order.size(), 0);
+    std::vector<std::uint32_t> parentOf;
+    AppendPreOrder(root, 0, order, parentOf);
     std::vector<const BoneInfo*> boneOf(order.size(), nullptr);
     for (std::uint32_t i = 0; i < order.size(); ++i) {
-        orderIndexOf[order[i]] = i;
-        if (i > 0)
-            parentOf[i] = orderIndexOf.at(order[i]->mParent);
-        const auto bone = boneInfoMap.find(order[i]->mName.C_Str());
-        if (bone != boneInfoMap.end() && bone->second.id < MAX_BONES)
+        const auto bone = bones.find(order[i]->mName.C_Str());
+        if (bone != bones.end() && bone->second.id < MAX_BONES)
             boneOf[i] = &bone->second;
     }
     std::vector<bool> reachesPalette(order.size(), false);
@@ -57,6 +55,7 @@ void ModelData::BuildPoseNodes()
             reachesPalette[parentOf[i]] = true;
     }
 
+    std::vector<PoseNode> poseNodes;
     std::vector<std::uint32_t> poseIndexOf(order.size(), 0);
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         if (!reachesPalette[i])
@@ -77,6 +76,14 @@ void ModelData::BuildPoseNodes()
         PoseNode& parent = poseNodes[poseNodes[i].parent];
         parent.subtreeEnd = std::max(parent.subtreeEnd, poseNodes[i].subtreeEnd);
     }
+    return poseNodes;
+}
+
+// Resolves, once, what each update would otherwise look up by name: every node's bone slot and,
+// per animation, every node's channel (the first channel naming it).
+void ModelData::BuildAnimationTables()
+{
+    poseNodes = BuildPoseNodes(scene->mRootNode, boneInfoMap);
     localPoses.resize(poseNodes.size());
     globalPoses.resize(poseNodes.size());
 

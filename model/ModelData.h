@@ -32,6 +32,10 @@ struct PoseNode {
     std::uint32_t subtreeEnd = 0;  // the node's subtree is poseNodes[own index, subtreeEnd)
 };
 
+// The node tree under root in pre-order, each node's parent the node whose children list holds
+// it. Subtrees holding no bone of the palette are left out: nothing they compute is ever written.
+std::vector<PoseNode> BuildPoseNodes(const aiNode* root, const std::map<std::string, BoneInfo>& bones);
+
 class ModelData {
 public:
     explicit ModelData(const std::string& path);
@@ -68,7 +72,7 @@ private:
     void ProcessNode(const aiNode* node);
     void ProcessMesh(const aiMesh* mesh);
     void ExtractBoneWeights(std::vector<Vertex>& meshVertices, const aiMesh* mesh);
-    void BuildPoseNodes();
+    void BuildAnimationTables();
 };
 
 } // namespace Lmf

@@ -64,7 +64,7 @@ ModelData::ModelData(const std::string& path)
         animationNames.emplace_back(scene->mAnimations[i]->mName.C_Str());
     finalBoneMatrices.assign(MAX_BONES, glm::mat4(1.0f));
     ProcessNode(scene->mRootNode);
-    BuildPoseNodes();
+    BuildAnimationTables();
 }
 
 void ModelData::ProcessNode(const aiNode* node)

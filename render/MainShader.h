@@ -22,6 +22,8 @@ inline constexpr const char* kMainVertexSource = R"(
     out vec3 v_Pos;
     out vec3 v_Normal;
     out vec2 v_TexCoords;
+    // The pick pass links this stage with its own fragment stage and must cover the same pixels.
+    invariant gl_Position;
 
     void main()
     {

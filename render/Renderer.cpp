@@ -10,11 +10,48 @@
 
 namespace Lmf {
 
-Renderer::MainUniforms::MainUniforms(std::uint32_t program)
-    : viewProjection(UniformLocation(program, "u_ViewProjection")),
-      transform(UniformLocation(program, "u_Transform")),
+namespace {
+
+// Whether a draw advances the entity's clock and skins it with the sampled palette.
+bool IsAnimated(const Model* model, const MeshComponent& mesh)
+{
+    return model && mesh.playing && !mesh.animationNames.empty();
+}
+
+// Samples the entity's pose at its clock into the model's palette; true when it skins the draw.
+bool SamplePose(Model* model, MeshComponent& mesh)
+{
+    if (!IsAnimated(model, mesh))
+        return false;
+    model->UpdateAnimation(mesh);
+    return !model->Palette().empty();
+}
+
+// Uploads the placement and pose at the current program's locations and draws the model.
+void DrawPosed(const PoseUniforms& at, const Model* model, bool hasAnimation, const glm::mat4& modelMatrix)
+{
+    if (hasAnimation)
+        SetUniform(at.bones, std::span<const glm::mat4>(model->Palette()));
+    SetUniform(at.hasAnimation, hasAnimation);
+    SetUniform(at.transform, modelMatrix);
+    if (model) {
+        model->Draw();
+        glBindVertexArray(0);
+    }
+}
+
+} // namespace
+
+PoseUniforms::PoseUniforms(std::uint32_t program)
+    : transform(UniformLocation(program, "u_Transform")),
       bones(UniformLocation(program, "u_FinalBonesMatrices")),
-      hasAnimation(UniformLocation(program, "u_HasAnimation")),
+      hasAnimation(UniformLocation(program, "u_HasAnimation"))
+{
+}
+
+Renderer::MainUniforms::MainUniforms(std::uint32_t program)
+    : pose(program),
+      viewProjection(UniformLocation(program, "u_ViewProjection")),
       color(UniformLocation(program, "u_Color")),
       texture(UniformLocation(program, "u_Texture")),
       hasTexture(UniformLocation(program, "u_HasTexture")),
@@ -75,42 +112,38 @@ const Texture& Renderer::CachedTexture(const std::string& path)
     return *slot;
 }
 
+const Renderer::CachedModel* Renderer::LoadModel(MeshComponent& mesh)
+{
+    if (mesh.path.empty())
+        return nullptr;
+    auto& slot = models[mesh.path];
+    if (!slot.model) {
+        slot.model = std::make_unique<Model>(mesh.path);
+        slot.bounds = BoundingBox(slot.model->Vertices());
+    }
+    // The names are not saved with the scene, so an entity loaded after its model was cached
+    // (a reload, a second entity) gets them here too; a list an entity already has is kept.
+    if (mesh.animationNames.empty())
+        mesh.animationNames = slot.model->AnimationNames();
+    return &slot;
+}
+
 void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
                               const std::string& texturePath, float dt)
 {
     glUseProgram(mainProgram.Get());
 
-    const CachedModel* cached = nullptr;
-    if (!mesh.path.empty()) {
-        auto& slot = models[mesh.path];
-        if (!slot.model) {
-            slot.model = std::make_unique<Model>(mesh.path);
-            slot.bounds = BoundingBox(slot.model->Vertices());
-        }
-        cached = &slot;
-        // The names are not saved with the scene, so an entity loaded after its model was cached
-        // (a reload, a second entity) gets them here too; a list an entity already has is kept.
-        if (mesh.animationNames.empty())
-            mesh.animationNames = slot.model->AnimationNames();
-    }
+    const CachedModel* cached = LoadModel(mesh);
     Model* model = cached ? cached->model.get() : nullptr;
-
-    bool hasAnimation = false;
-    if (model && mesh.playing && !mesh.animationNames.empty()) {
+    if (IsAnimated(model, mesh))
         mesh.time += dt * mesh.speed;
-        model->UpdateAnimation(mesh);
-        hasAnimation = !model->Palette().empty();
-    }
+    const bool hasAnimation = SamplePose(model, mesh);
 
     const glm::mat4 modelMatrix = transform.GetModelMatrix();
     // A skinned pose may reach past the imported vertices' box, so only unanimated draws are
     // culled; their vertices are exactly the ones the box was made from.
     if (frustumCulling && model && !hasAnimation && frustum.Excludes(modelMatrix, cached->bounds))
         return;
-
-    if (hasAnimation)
-        SetUniform(main.bones, std::span<const glm::mat4>(model->Palette()));
-    SetUniform(main.hasAnimation, hasAnimation);
 
     const bool hasTexture = IsImagePathSet(texturePath);
     if (hasTexture) {
@@ -120,25 +153,35 @@ void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent
         boundTexture = &texture;
     }
 
-    SetUniform(main.transform, modelMatrix);
     SetUniform(main.color, mesh.color);
     SetUniform(main.hasTexture, hasTexture);
     SetUniform(main.texture, 0);
+    DrawPosed(main.pose, model, hasAnimation, modelMatrix);
+}
 
-    if (model) {
-        model->Draw();
-        glBindVertexArray(0);
-    }
+void Renderer::DrawMeshShape(const PoseUniforms& at, const TransformComponent& transform, MeshComponent& mesh)
+{
+    const CachedModel* cached = LoadModel(mesh);
+    Model* model = cached ? cached->model.get() : nullptr;
+    DrawPosed(at, model, SamplePose(model, mesh), transform.GetModelMatrix());
+}
+
+std::optional<Box> Renderer::ModelBounds(const std::string& path) const
+{
+    const auto found = models.find(path);
+    if (found == models.end() || found->second.model->Vertices().empty())
+        return std::nullopt;
+    return found->second.bounds;
 }
 
 void Renderer::DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform)
 {
     glUseProgram(mainProgram.Get());
     SetUniform(main.viewProjection, viewProjection);
-    SetUniform(main.transform, transform);
+    SetUniform(main.pose.transform, transform);
     SetUniform(main.color, glm::vec3(0.0f, 1.0f, 1.0f));
     SetUniform(main.hasTexture, false);
-    SetUniform(main.hasAnimation, false);
+    SetUniform(main.pose.hasAnimation, false);
     glBindVertexArray(cameraGizmoVao.Get());
     glDrawArrays(GL_LINES, 0, kCameraGizmoVertexCount);
     glBindVertexArray(0);

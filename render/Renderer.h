@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "model/Model.h"
 #include "render/Frustum.h"
 #include "render/Texture.h"
+#include "scene/CameraFaults.h"
 #include "scene/Components.h"
 
 namespace Lmf {
@@ -29,6 +31,12 @@ struct PointLightData {
 };
 
 inline constexpr int kMaxPointLights = 4;
+
+// Where a program built on the main vertex stage takes an entity's placement and skinning pose.
+struct PoseUniforms {
+    explicit PoseUniforms(std::uint32_t program);
+    std::int32_t transform, bones, hasAnimation;
+};
 
 class Renderer {
 public:
@@ -46,6 +54,10 @@ public:
     // box lies outside the pass's view issues no GL call at all (see SetFrustumCulling).
     void DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh, const std::string& texturePath,
                         float dt);
+    // Draws the same triangles in the same pose as the last DrawMeshEntity of this entity, its
+    // clock left alone and nothing culled, with the current program, another one built on the
+    // main vertex stage: a pass that must cover exactly the pixels the scene pass covered.
+    void DrawMeshShape(const PoseUniforms& at, const TransformComponent& transform, MeshComponent& mesh);
     // Draws the sky image, if one is set, on the far plane around the camera.
     void DrawSkysphere(const glm::mat4& view, const glm::mat4& projection, const EnvironmentSettings& environment);
     // Draws the cyan wire-frame camera at a camera entity's transform.
@@ -58,13 +70,20 @@ public:
     std::size_t LoadedModelCount() const { return models.size(); }
     std::size_t LoadedTextureCount() const { return textures.size(); }
     bool HasLoadedTexture(const std::string& path) const { return textures.contains(path); }
+    // The box around a drawn model's vertices as imported; none for a path not drawn yet or a
+    // model without vertices.
+    std::optional<Box> ModelBounds(const std::string& path) const;
+
+    // The camera faults told so far: like a failed load, each is told once per run.
+    CameraFaultLog& CameraFaults() { return cameraFaults; }
 
 private:
     // The main program's uniform locations, looked up once: a lookup by name costs more than
     // the set itself, and a frame sets a handful per entity.
     struct MainUniforms {
         explicit MainUniforms(std::uint32_t program);
-        std::int32_t viewProjection, transform, bones, hasAnimation, color, texture, hasTexture;
+        PoseUniforms pose;
+        std::int32_t viewProjection, color, texture, hasTexture;
         std::int32_t sunDir, sunColor, ambientStrength, pointLightCount;
         struct Light {
             std::int32_t position, color, intensity, radius;
@@ -80,6 +99,8 @@ private:
     void CreateCameraGizmo();
     // The cached texture of a path, loaded now if this is its first use.
     const Texture& CachedTexture(const std::string& path);
+    // The cache entry of the mesh's path, loaded now if this is its first use; null for no path.
+    const CachedModel* LoadModel(MeshComponent& mesh);
 
     GlProgram mainProgram;
     MainUniforms main;
@@ -91,6 +112,7 @@ private:
     GlBuffer cameraGizmoVbo;
     std::map<std::string, CachedModel> models;
     std::map<std::string, std::unique_ptr<Texture>> textures;
+    CameraFaultLog cameraFaults;
 
     // Per pass, from UploadFrameUniforms: what the camera sees, and the texture the last draw
     // bound, so consecutive draws of one texture bind it once.

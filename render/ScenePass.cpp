@@ -28,13 +28,30 @@ void DrawCameraGizmos(Renderer& renderer, Scene& scene, const glm::mat4& viewPro
         });
 }
 
+// The camera entity a frame is seen through: in play mode the first primary camera in view
+// order; the null entity in edit mode or when there is none (the editor camera is used then).
+EntityHandle SceneCameraEntity(Scene& scene, SceneState sceneState)
+{
+    EntityHandle found = kNullEntity;
+    if (sceneState != SceneState::Play)
+        return found;
+    scene.view<TransformComponent, CameraComponent>().each([&found](EntityHandle entity, TransformComponent&,
+                                                                    CameraComponent& camera) {
+        if (IsNull(found) && camera.primary)
+            found = entity;
+    });
+    return found;
+}
+
 } // namespace
 
 std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewportSize)
 {
     framebuffer.BindForDrawing();
     std::optional<float> aspect;
-    if (viewportSize.x > 0.0f && viewportSize.y > 0.0f) {
+    // A panel less than a pixel wide or high has no image: a framebuffer of its truncated size
+    // would have no pixel either, and be incomplete.
+    if (viewportSize.x >= 1.0f && viewportSize.y >= 1.0f) {
         const auto width = static_cast<std::int32_t>(viewportSize.x);
         const auto height = static_cast<std::int32_t>(viewportSize.y);
         if (width != framebuffer.Width() || height != framebuffer.Height()) {
@@ -50,19 +67,14 @@ std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewport
 CameraMatrices ChooseSceneCamera(Scene& scene, SceneState sceneState, glm::vec2 viewportSize,
                                  const CameraMatrices& editorCamera)
 {
-    if (sceneState != SceneState::Play)
+    const EntityHandle chosen = SceneCameraEntity(scene, sceneState);
+    if (IsNull(chosen))
         return editorCamera;
-
-    std::optional<CameraMatrices> chosen;
-    scene.view<TransformComponent, CameraComponent>().each(
-        [&](EntityHandle, TransformComponent& transform, CameraComponent& camera) {
-            if (chosen || !camera.primary)
-                return;
-            const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
-            chosen = CameraMatrices{glm::inverse(transform.GetModelMatrix()),
-                                    glm::perspective(glm::radians(camera.fov), aspect, camera.nearPlane, camera.farPlane)};
-        });
-    return chosen.value_or(editorCamera);
+    const TransformComponent& transform = scene.get<TransformComponent>(chosen);
+    const CameraComponent& camera = scene.get<CameraComponent>(chosen);
+    const float aspect = viewportSize.y > 0.0f ? viewportSize.x / viewportSize.y : 1.0f;
+    return {glm::inverse(transform.GetModelMatrix()),
+            glm::perspective(glm::radians(camera.fov), aspect, camera.nearPlane, camera.farPlane)};
 }
 
 void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& environment, SceneState sceneState,
@@ -73,6 +85,9 @@ void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const CameraMatrices camera = ChooseSceneCamera(scene, sceneState, viewportSize, editorCamera);
+    // Camera values that give an empty view are drawn as they are, but not in silence.
+    if (const EntityHandle chosen = SceneCameraEntity(scene, sceneState); !IsNull(chosen))
+        TellCameraFaults(renderer.CameraFaults(), scene, chosen);
     const glm::mat4 viewProjection = camera.projection * camera.view;
 
     renderer.DrawSkysphere(camera.view, camera.projection, environment);

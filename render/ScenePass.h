@@ -21,7 +21,7 @@ inline constexpr glm::ivec2 kWindowSize{1600, 900};
 
 // Binds the framebuffer and makes it follow the panel size (truncated), with the viewport to
 // match. Returns the panel's unrounded aspect ratio for the editor camera, or nothing when the
-// panel has no area; then the framebuffer and viewport are left as they were.
+// panel is under one pixel wide or high; then the framebuffer and viewport are left as they were.
 std::optional<float> BeginScenePass(Framebuffer& framebuffer, glm::vec2 viewportSize);
 
 // Draws into the framebuffer bound by BeginScenePass, then returns to the window framebuffer

@@ -60,6 +60,8 @@ void SetUniform(std::int32_t location, float value) { glUniform1f(location, valu
 
 void SetUniform(std::int32_t location, int value) { glUniform1i(location, value); }
 
+void SetUniform(std::int32_t location, std::uint32_t value) { glUniform1ui(location, value); }
+
 void SetUniform(std::int32_t location, bool value) { glUniform1i(location, value ? 1 : 0); }
 
 } // namespace Lmf

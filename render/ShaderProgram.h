@@ -25,6 +25,7 @@ void SetUniform(std::int32_t location, std::span<const glm::mat4> values);
 void SetUniform(std::int32_t location, const glm::vec3& value);
 void SetUniform(std::int32_t location, float value);
 void SetUniform(std::int32_t location, int value); // also sampler units
+void SetUniform(std::int32_t location, std::uint32_t value);
 void SetUniform(std::int32_t location, bool value);
 
 // The same by name, looked up at each call, for uniforms set a few times a frame.

@@ -9,21 +9,19 @@ namespace Lmf {
 
 Texture::Texture(const std::string& path) : texture(GlTexture::Generate())
 {
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    // The driver refuses an image past its size limit without a word. Judge the size from the
+    // header alone: a file of a few kilobytes can claim an image of gigabytes.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    stbi_uc* pixels = nullptr;
+    if (stbi_info(path.c_str(), &width, &height, &channels) && width <= maxSize && height <= maxSize)
+        pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
 
     glBindTexture(GL_TEXTURE_2D, texture.Get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
-    // The driver refuses an image past its size limit without a word; say so like any other failure.
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (pixels && (width > maxSize || height > maxSize)) {
-        stbi_image_free(pixels);
-        pixels = nullptr;
-    }
     if (!pixels) {
         PrintError("Failed to load texture: " + path);
         return;

@@ -115,7 +115,7 @@ SceneFileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings&
         return EnvironmentFailure(path, e.what());
     }
     const SceneFileResult saved = SaveScene(scene, scenePath);
-    return saved.ok ? ReplaceFileText(path, text) : saved;
+    return saved.ok ? ReplaceFile(path, [&text](const TextSink& sink) { sink(text); }) : saved;
 }
 
 SceneFileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environment,

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -22,6 +24,9 @@ enum class EntityHandle : std::uint32_t {};
 inline constexpr std::uint32_t kEntityIndexMask = 0xFFFFFu;
 inline constexpr std::uint32_t kEntityVersionMask = 0xFFFu;
 inline constexpr std::uint32_t kEntityVersionShift = 20u;
+
+// Indices run from 0 to one below the null index, so a scene holds at most this many entities.
+inline constexpr std::size_t kMaxEntities = kEntityIndexMask;
 
 // The editor's "no selection": every bit set. Any identifier whose index bits are all ones is null.
 inline constexpr EntityHandle kNullEntity = EntityHandle{0xFFFFFFFFu};
@@ -199,6 +204,10 @@ public:
             return slots[index];
         }
         const auto index = static_cast<std::uint32_t>(slots.size());
+        // The next index would read as null, and wrapping would hand out a live identifier again.
+        if (index == kMaxEntities)
+            throw std::length_error("the scene already holds the most entities it can (" +
+                                    std::to_string(kMaxEntities) + ")");
         slots.push_back(MakeEntity(index, 0));
         return slots.back();
     }

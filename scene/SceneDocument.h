@@ -1,30 +1,33 @@
 #pragma once
-// The scene file's JSON document and the plain records it is read into, kept apart from the
-// registry so that a document is checked whole before the open scene is touched.
+// The scene file's text and the plain records it is read into, kept apart from the registry so
+// that a document is checked whole before the open scene is touched.
 
-#include <optional>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "scene/Components.h"
 #include "scene/Registry.h"
 
 namespace Lmf {
 
-// One tagged entity with the components the file stores; absent components stay empty.
-// Only path, color and clips of the mesh are stored; its other members keep their defaults.
-struct SceneEntityRecord {
-    TagComponent tag;
-    std::optional<TransformComponent> transform;
-    std::optional<MeshComponent> mesh;
-    std::optional<MaterialComponent> material;
-    std::optional<BoxColliderComponent> boxCollider;
-    std::optional<RigidBodyComponent> rigidBody;
-    std::optional<CameraComponent> camera;
-    std::optional<PointLightComponent> pointLight;
-    std::optional<ScriptComponent> script;
+// Components of one kind read from a document, each with the place of its entity in file order.
+template <typename T>
+using RecordColumn = std::vector<std::pair<std::size_t, T>>;
+
+// The entities a document holds, column by column: a tag for each, in file order, and the
+// other stored components for the entities that have them. Only path, color and clips of a
+// mesh are stored; its other members keep their defaults.
+struct SceneRecords {
+    std::vector<TagComponent> tags;
+    std::tuple<RecordColumn<TransformComponent>, RecordColumn<MeshComponent>, RecordColumn<MaterialComponent>,
+               RecordColumn<BoxColliderComponent>, RecordColumn<RigidBodyComponent>, RecordColumn<CameraComponent>,
+               RecordColumn<PointLightComponent>, RecordColumn<ScriptComponent>>
+        components;
 };
 
 // A document that does not conform, or a scene value the file cannot hold. The text says where.
@@ -32,18 +35,23 @@ struct SceneDocumentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The tagged entities in tag-view order (newest tag first), as the writer visits them.
-std::vector<SceneEntityRecord> CollectTaggedEntities(Scene& scene);
+// Takes the file's text in pieces of about a megabyte, so a large scene is never held twice.
+using TextSink = std::function<void(std::string_view)>;
 
-// null for no entity, otherwise an array of entity objects. Throws SceneDocumentError for a
-// value that is not a finite number, since the file would hold null there and not load back.
-nlohmann::json WriteSceneDocument(const std::vector<SceneEntityRecord>& entities);
+// The file's text: null for no tagged entity, otherwise an array of entity objects in tag-view
+// order (newest tag first), pretty-printed with four spaces and a final line end. Throws
+// SceneDocumentError, naming the entry, its tag and the key, for a number that is not finite
+// (the file would hold null there and not load back) or a string that is not UTF-8; the sink
+// may have had part of the text by then.
+void WriteSceneText(Scene& scene, const TextSink& sink);
 
 // Reads every element of the root (array elements, object member values in key order, none
-// for null, the value itself otherwise). Throws SceneDocumentError naming the first fault.
-std::vector<SceneEntityRecord> ReadSceneDocument(const nlohmann::json& root);
+// for null, the value itself otherwise); text after the first value is not examined. Throws the
+// JSON library's parse error, or SceneDocumentError naming the first fault.
+SceneRecords ReadSceneText(std::string_view text);
 
-// Clears the scene, then creates the entities in order, each with its components in a fixed order.
-void ReplaceSceneEntities(Scene& scene, const std::vector<SceneEntityRecord>& entities);
+// Clears the scene, then creates the entities in file order and gives them their components;
+// each kind of component is stored in file order, as a load entity by entity would store it.
+void ReplaceSceneEntities(Scene& scene, SceneRecords&& records);
 
 } // namespace Lmf

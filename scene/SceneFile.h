@@ -1,9 +1,12 @@
 #pragma once
 // The quick-save scene file: a JSON array with one object per tagged entity.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "scene/Registry.h"
+#include "scene/SceneDocument.h"
 
 namespace Lmf {
 
@@ -14,15 +17,22 @@ struct SceneFileResult {
     std::string error; // why the save or load failed, when !ok
 };
 
-// Writes every tagged entity to path. The previous file survives a failed save.
-SceneFileResult SaveScene(Scene& scene, const std::string& path);
+// Replaces the file at path with the text write passes to its sink, written beside it, flushed
+// to the disk and renamed over it: the previous file survives any failure. An exception from
+// write fails the save with its text. Creates missing folders.
+SceneFileResult ReplaceFile(const std::string& path, const std::function<void(const TextSink&)>& write);
 
-// Replaces the file at path with text whole or not at all: the text is written beside it and
-// renamed over it, so the previous file survives any failure. Creates missing folders.
-SceneFileResult ReplaceFileText(const std::string& path, const std::string& text);
+// Writes every tagged entity to path, flushed to the disk before it replaces the previous
+// file, which survives a failed save.
+SceneFileResult SaveScene(Scene& scene, const std::string& path);
 
 // Replaces the scene with the file's entities. A file that is missing or does not conform
 // leaves the scene exactly as it was.
 SceneFileResult LoadScene(Scene& scene, const std::string& path);
+
+// The same two without the disk: SaveScene writes what SaveSceneText makes and LoadScene reads
+// the file through LoadSceneText.
+SceneFileResult SaveSceneText(Scene& scene, std::string& text);
+SceneFileResult LoadSceneText(Scene& scene, std::string_view text);
 
 } // namespace Lmf

@@ -96,4 +96,65 @@ TEST(EditorCamera, PitchStopsAtEightyNineDegrees)
     EXPECT_EQ(camera.pitch, -89.0f);
 }
 
+// Pressing F: the camera keeps its direction and backs off until the sphere just fits the
+// narrower field of view, whatever the panel's shape and the camera's heading.
+TEST(EditorCamera, FramingFitsTheSphereTightlyAlongTheSameDirection)
+{
+    const struct {
+        const char* what;
+        float aspect;
+        float yawSteps, pitchSteps; // cursor motion in screen units, 0.1 degree each
+        glm::vec3 center;
+        float radius;
+    } cases[] = {
+        {"wide panel, start direction", 1.778f, 0.0f, 0.0f, {0.0f, 1.0f, 0.0f}, 1.0f},
+        {"tall panel: the width limits", 0.5f, 0.0f, 0.0f, {3.0f, -2.0f, 5.0f}, 2.5f},
+        {"turned and looking up", 1.3f, 400.0f, 350.0f, {-4.0f, 0.5f, 2.0f}, 0.75f},
+        {"far away, large, looking down", 2.4f, -900.0f, -200.0f, {100.0f, 20.0f, -300.0f}, 40.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorCamera camera;
+        camera.aspect = c.aspect;
+        camera.UpdateProjection();
+        camera.Apply(0.0f, Steering(0.0, 0.0));
+        camera.Apply(0.0f, Steering(c.yawSteps, -c.pitchSteps));
+        const glm::vec3 front = camera.front;
+        const float yaw = camera.yaw;
+
+        camera.Frame(c.center, c.radius);
+        EXPECT_EQ(camera.front, front);
+        EXPECT_EQ(camera.yaw, yaw);
+        ExpectNear(glm::normalize(c.center - camera.position), front);
+        EXPECT_EQ(camera.view, glm::lookAt(camera.position, camera.position + front, camera.up));
+
+        // Points all over the sphere land inside the image, and some touch its narrower edges.
+        const glm::mat4 viewProjection = camera.projection * camera.view;
+        float widest = 0.0f;
+        for (int i = 0; i < 64; ++i) {
+            for (int j = 0; j <= 32; ++j) {
+                const float theta = glm::radians(360.0f * static_cast<float>(i) / 64.0f);
+                const float phi = glm::radians(180.0f * static_cast<float>(j) / 32.0f);
+                const glm::vec3 onSphere = c.center + c.radius * glm::vec3(std::sin(phi) * std::cos(theta),
+                                                                           std::cos(phi), std::sin(phi) * std::sin(theta));
+                const glm::vec4 clip = viewProjection * glm::vec4(onSphere, 1.0f);
+                ASSERT_GT(clip.w, 0.0f);
+                const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+                EXPECT_LE(std::max(std::abs(ndc.x), std::abs(ndc.y)), 1.0f + 1e-4f);
+                widest = std::max(widest, c.aspect >= 1.0f ? std::abs(ndc.y) : std::abs(ndc.x));
+            }
+        }
+        EXPECT_GT(widest, 0.98f);
+    }
+}
+
+TEST(EditorCamera, FramingAPointStopsShortOfTheNearPlane)
+{
+    EditorCamera camera;
+    camera.Frame({0.0f, 0.0f, 0.0f}, 0.0f);
+    const float distance = glm::distance(camera.position, glm::vec3(0.0f));
+    EXPECT_GT(distance, camera.nearPlane);
+    EXPECT_LT(distance, 1.0f);
+}
+
 } // namespace

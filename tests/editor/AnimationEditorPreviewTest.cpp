@@ -9,6 +9,7 @@
 
 #include "editor/AnimationPreview.h"
 #include "support/TestSupport.h"
+#include "tests/demo/GeneratedDemo.h"
 
 namespace {
 
@@ -123,17 +124,26 @@ TEST_F(AnimationPreviewTest, EntityWithoutMeshGivesTheClearColourAndTheTexture)
         EXPECT_TRUE(Near(At(pixels, x, y), kClearColour)) << x << ", " << y;
 }
 
-TEST_F(AnimationPreviewTest, RobotIsDrawnAtTheOriginInTheCentreWithTheWindowClosed)
+struct PreviewedModel {
+    const char* name;
+    LmfTest::RowFile file;
+    std::size_t animations;
+    int drawnPercent; // of the image at least: the models differ in build
+};
+
+class PreviewedModelTest : public AnimationPreviewTest, public ::testing::WithParamInterface<PreviewedModel> {};
+
+TEST_P(PreviewedModelTest, IsDrawnAtTheOriginInTheCentreWithTheWindowClosed)
 {
-    LMF_REQUIRE_SHARED_ASSET(robot, "robot.glb");
-    const EntityHandle entity = AddEntity(true, robot.string());
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
+    const EntityHandle entity = AddEntity(true, path.string());
     scene.get<TransformComponent>(entity).position = {40.0f, -7.0f, 25.0f}; // ignored by the preview
     state.animationEntity = entity;
     state.showAnimationEditor = false; // closing the window does not stop the pass
 
     EXPECT_EQ(RunPass(), framebuffer->ColorTexture());
     EXPECT_EQ(BoundFramebuffer(), 0u);
-    // The robot stands at the origin, across the middle of the image, with clear colour
+    // The model stands at the origin, across the middle of the image, with clear colour
     // beside its feet.
     const std::vector<std::uint8_t> pixels = ReadAll();
     EXPECT_TRUE(Near(At(pixels, 5, 5), kClearColour));
@@ -146,18 +156,18 @@ TEST_F(AnimationPreviewTest, RobotIsDrawnAtTheOriginInTheCentreWithTheWindowClos
                 ++drawn;
                 sumX += x;
             }
-    EXPECT_GT(drawn, kWidth * kHeight / 10);
+    EXPECT_GT(drawn, kWidth * kHeight * GetParam().drawnPercent / 100);
     EXPECT_NEAR(sumX / std::max(1L, drawn), kWidth / 2.0, 20.0);
     EXPECT_EQ(scene.get<TransformComponent>(entity).position, glm::vec3(40.0f, -7.0f, 25.0f));
 }
 
-TEST_F(AnimationPreviewTest, PlayingEntityClockAdvancesWithEachPass)
+TEST_P(PreviewedModelTest, PlayingEntityClockAdvancesWithEachPass)
 {
-    LMF_REQUIRE_SHARED_ASSET(robot, "robot.glb");
-    state.animationEntity = AddEntity(true, robot.string());
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
+    state.animationEntity = AddEntity(true, path.string());
     RunPass(); // loads the model and its animation names
     MeshComponent& mesh = scene.get<MeshComponent>(state.animationEntity);
-    ASSERT_EQ(mesh.animationNames.size(), 14u);
+    ASSERT_EQ(mesh.animationNames.size(), GetParam().animations);
     mesh.playing = true;
     mesh.speed = 2.0f;
     RunPass(0.25f);
@@ -165,5 +175,10 @@ TEST_F(AnimationPreviewTest, PlayingEntityClockAdvancesWithEachPass)
     EXPECT_FLOAT_EQ(mesh.time, 1.0f);
     EXPECT_GT(mesh.durationFrames, 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, PreviewedModelTest,
+                         ::testing::Values(PreviewedModel{"DemoCharacter", {"assets/models/character.gltf"}, 3, 5},
+                                           PreviewedModel{"Robot", {nullptr, "robot.glb"}, 14, 10}),
+                         LmfTest::RowName());
 
 } // namespace

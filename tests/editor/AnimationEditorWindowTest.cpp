@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "model/Model.h"
 #include "scene/SceneFile.h"
 #include "support/TestSupport.h"
+#include "tests/demo/GeneratedDemo.h"
 
 namespace {
 
@@ -68,15 +70,22 @@ protected:
         Click(lines[line]);
     }
 
-    void ClickButton(Column column, const char* label)
+    std::optional<ImVec2> FindInColumn(Column column, const char* label)
     {
         ImGuiWindow* editor = Window(kEditor);
         const float columnWidth = editor->InnerRect.GetWidth() / 3.0f;
         const ImGuiID id = ItemId(kEditor, {label});
         for (const FoundItem& item : ScanItems(editor, columnWidth * static_cast<float>(column) + 30.0f))
             if (item.id == id)
-                return Click(item.center);
-        FAIL() << "button " << label << " not found";
+                return item.center;
+        return std::nullopt;
+    }
+
+    void ClickButton(Column column, const char* label)
+    {
+        const auto button = FindInColumn(column, label);
+        ASSERT_TRUE(button) << "button " << label << " not found";
+        Click(*button);
     }
 
     // Moves with the right button held, one frame per step.
@@ -101,14 +110,22 @@ protected:
     }
 };
 
-TEST_F(AnimationEditorTest, TimelineRunsToHundredBeforeTheFirstSampleThenToTheDuration)
+struct TimedModel {
+    const char* name;
+    LmfTest::RowFile file;
+    int animation; // one with a duration
+};
+
+class TimedModelTest : public AnimationEditorTest, public ::testing::WithParamInterface<TimedModel> {};
+
+TEST_P(TimedModelTest, TimelineRunsToHundredBeforeTheFirstSampleThenToTheDuration)
 {
-    LMF_REQUIRE_SHARED_ASSET(robot, "robot.glb");
-    Model model(robot.string(), GpuUpload::Later);
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
+    Model model(path.string(), GpuUpload::Later);
     Open(AddMeshEntity(model.AnimationNames()));
     EXPECT_NE(Text().find("\n>00/100\n"), std::string::npos) << Text();
 
-    Mesh().animationIndex = 2; // Robot_Idle
+    Mesh().animationIndex = GetParam().animation;
     model.UpdateAnimation(Mesh());
     ASSERT_GT(Mesh().durationFrames, 0.0f);
     Frame();
@@ -131,6 +148,11 @@ TEST_F(AnimationEditorTest, TimelineRunsToHundredBeforeTheFirstSampleThenToTheDu
     EXPECT_FLOAT_EQ(Mesh().time, 0.5f);
     EXPECT_FALSE(Mesh().playing);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, TimedModelTest,
+                         ::testing::Values(TimedModel{"DemoCharacter", {"assets/models/character.gltf"}, 0},
+                                           TimedModel{"Robot", {nullptr, "robot.glb"}, 2}),
+                         LmfTest::RowName());
 
 TEST_F(AnimationEditorTest, PlayButtonTogglesPlaybackAndItsLabel)
 {
@@ -221,6 +243,32 @@ TEST_F(AnimationEditorTest, SavedClipIsAppendedRestoredWhenChosenAndKeptByTheSce
     // The registry was cleared, so the open entity is gone.
     Frame();
     EXPECT_EQ(Text(), "\nEditeurdemodele3Danime\nEntiteinvalideousansMesh.");
+}
+
+// A clip saved with an infinite speed or range would block every later save.
+TEST_F(AnimationEditorTest, TypedSpeedAndRangeStayFinite)
+{
+    Open(AddMeshEntity({"Idle"}));
+    MeshComponent& mesh = Mesh();
+    const struct {
+        const char* field;
+        float* value;
+    } fields[] = {{"Vitesse", &mesh.speed}, {"Debut", &mesh.startFrame}, {"Fin", &mesh.endFrame}};
+    const struct {
+        const char* typed;
+        bool kept;
+    } entries[] = {{"inf", true}, {"1e39", true}, {"nan", true}, {"*1e38", true}, {"7", false}};
+    for (const auto& f : fields) {
+        const auto at = FindInColumn(Editing, f.field);
+        ASSERT_TRUE(at) << f.field;
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(f.field) + " typed " + e.typed);
+            *f.value = 4.0f;
+            TypeIntoField(*at, e.typed);
+            EXPECT_EQ(*f.value, e.kept ? 4.0f : 7.0f);
+            Click(InPreview(10.0f, 10.0f)); // ends the edit, and is no double click on the field
+        }
+    }
 }
 
 TEST_F(AnimationEditorTest, SupprimerRemovesTheLastClipWhicheverWasChosen)

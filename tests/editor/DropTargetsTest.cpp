@@ -139,4 +139,37 @@ TEST_F(DropTest, MalformedPayloadIsIgnoredWithOneLineOnEveryTarget)
     }
 }
 
+
+// Such a path in the scene would make every later save fail. The files exist, so that each
+// target would otherwise take them.
+TEST_F(DropTest, PathThatIsNotUtf8IsRefusedWithOneLineOnEveryTarget)
+{
+    const EntityHandle entity = SelectEntityWithDropTargets();
+    const auto sky = FindItem("Settings", ItemId("Settings", {"Drop Sky Texture"}));
+    ASSERT_TRUE(texture && script && sky);
+    const ImRect image = Window("Scene 3D")->InnerRect;
+    LmfTest::TempDir dir;
+    const struct {
+        const char* what;
+        ImVec2 at;
+        const char* file; // "Caf\xE9" is Latin-1, not UTF-8
+    } targets[] = {{"scene view", ImVec2(image.Min.x + 40.0f, image.Max.y - 40.0f), "Caf\xE9.fbx"},
+                   {"material texture", *texture, "Caf\xE9.png"},
+                   {"script file", *script, "Caf\xE9.lua"},
+                   {"sky texture", *sky, "Caf\xE9.png"}};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.what);
+        const std::string path = dir.Write(target.file, "x").string();
+        LmfTest::StdoutCapture output;
+        DropPath(path, target.at);
+        const std::string extension = std::string(target.file).substr(4);
+        EXPECT_EQ(output.Finish(), "Ignored a dropped path that is not valid UTF-8: " +
+                                       (dir.path() / ("Caf\\xE9" + extension)).string() + "\n");
+        EXPECT_EQ(scene.size<TagComponent>(), 1u);
+        EXPECT_EQ(scene.get<MaterialComponent>(entity).texturePath, "None");
+        EXPECT_EQ(scene.get<ScriptComponent>(entity).path, "");
+        EXPECT_EQ(environment.skyTexture, "None");
+    }
+}
+
 } // namespace

@@ -129,6 +129,13 @@ void EditorUiFixture::Type(const char* text)
     Frame();
 }
 
+void EditorUiFixture::TypeIntoField(ImVec2 at, const char* text)
+{
+    CtrlClick(at);
+    Type(text);
+    PressKey(ImGuiKey_Enter);
+}
+
 ImGuiWindow* EditorUiFixture::Window(const char* name) const { return ImGui::FindWindowByName(name); }
 
 ImGuiID EditorUiFixture::ItemId(const char* window, std::initializer_list<const char*> labels) const

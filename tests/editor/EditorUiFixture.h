@@ -38,6 +38,8 @@ protected:
     void PressKey(ImGuiKey key);
     // Queues the characters and runs one frame.
     void Type(const char* text);
+    // Ctrl+clicks a drag field, which turns it into a text field, types the text and Enter.
+    void TypeIntoField(ImVec2 at, const char* text);
 
     ImGuiWindow* Window(const char* name) const;
     // The id of a labelled item inside a window, through the labels of its enclosing scopes.

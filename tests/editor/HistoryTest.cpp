@@ -6,7 +6,7 @@
 
 #include "editor/EditCommands.h"
 #include "scene/EnvironmentFile.h"
-#include "scene/SceneDocument.h"
+#include "scene/SceneFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -41,6 +41,13 @@ struct World {
     }
 };
 
+std::string SavedText(Scene& scene)
+{
+    std::string text;
+    EXPECT_TRUE(SaveSceneText(scene, text).ok);
+    return text;
+}
+
 // What the user can see of the world: the saved files, the hierarchy and the focus.
 struct Seen {
     std::string sceneText;
@@ -51,7 +58,7 @@ struct Seen {
     bool animationOpen;
 
     explicit Seen(World& w)
-        : sceneText(WriteSceneDocument(CollectTaggedEntities(w.scene)).dump(4)),
+        : sceneText(SavedText(w.scene)),
           environmentText(WriteEnvironmentDocument(w.environment).dump(4)),
           hierarchy(w.scene.view<TagComponent>().entities()), selected(w.state.selectedEntity),
           animation(w.state.animationEntity), animationOpen(w.state.showAnimationEditor)

@@ -90,7 +90,7 @@ TEST_F(InspectorTest, FieldOfViewStaysWithinItsRangeWhenDraggedOrTyped)
     } cases[] = {
         {"dragged far right", 400.0f, "", 150.0f}, {"dragged far left", -400.0f, "", 10.0f},
         {"typed above", 0.0f, "500", 150.0f},      {"typed below", 0.0f, "2", 10.0f},
-        {"typed inside", 0.0f, "90", 90.0f},
+        {"typed inside", 0.0f, "90", 90.0f},       {"typed not a number", 0.0f, "nan", 45.0f},
     };
     const EntityHandle entity = SelectNew("Camera");
     CameraComponent& camera = scene.emplace<CameraComponent>(entity);
@@ -103,12 +103,39 @@ TEST_F(InspectorTest, FieldOfViewStaysWithinItsRangeWhenDraggedOrTyped)
         if (c.dragBy != 0.0f) {
             Drag(*fov, ImVec2(fov->x + c.dragBy, fov->y));
         } else {
-            CtrlClick(*fov); // turns the drag into a text field
-            Type(c.typed);
-            PressKey(ImGuiKey_Enter);
+            TypeIntoField(*fov, c.typed);
         }
         EXPECT_FLOAT_EQ(camera.fov, c.fov);
         ClickAway(); // so the next press on the field is not a double click
+    }
+}
+
+// Text that reads as infinity or NaN would block every later save; the field keeps its value.
+// (The field of view clamps infinity to its range; its NaN case is with its range test.)
+TEST_F(InspectorTest, TypedNumbersThatAreNotFiniteLeaveTheFieldAsItWas)
+{
+    const EntityHandle entity = SelectNew("Lamp");
+    PointLightComponent& light = scene.emplace<PointLightComponent>(entity);
+    Frame();
+    const struct {
+        const char* section;
+        const char* field;
+        float* value;
+    } fields[] = {{"Light", "Intensity", &light.intensity}, {"Light", "Radius", &light.radius}};
+    const struct {
+        const char* typed;
+        bool kept;
+    } entries[] = {{"inf", true}, {"nan", true}, {"1e39", true}, {"-1e39", true}, {"12.5", false}};
+    for (const auto& f : fields) {
+        const auto at = Find({f.section, f.field});
+        ASSERT_TRUE(at) << f.field;
+        for (const auto& e : entries) {
+            SCOPED_TRACE(std::string(f.field) + " typed " + e.typed);
+            *f.value = 20.0f;
+            TypeIntoField(*at, e.typed);
+            EXPECT_EQ(*f.value, e.kept ? 20.0f : 12.5f);
+            ClickAway();
+        }
     }
 }
 

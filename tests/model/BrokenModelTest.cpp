@@ -5,8 +5,12 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+
 #include "model/Model.h"
 #include "support/TestSupport.h"
+#include "tests/demo/GeneratedDemo.h"
 
 namespace {
 
@@ -52,11 +56,31 @@ TEST(BrokenModel, EachBrokenFileIsReportedAndLeavesTheModelEmpty)
     }
 }
 
-TEST(BrokenModel, RealGlbCutAnywhereIsReported)
+// The same model as binary glTF, through Assimp's exporter: the demo writes text glTF.
+std::string AsGlb(const std::filesystem::path& gltf, const LmfTest::TempDir& dir)
 {
-    LMF_REQUIRE_SHARED_ASSET(robot, "robot.glb");
-    const std::string bytes = LmfTest::ReadFile(robot);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(gltf.string(), 0);
+    EXPECT_NE(scene, nullptr) << importer.GetErrorString();
+    const auto glb = dir.path() / "whole.glb";
+    Assimp::Exporter exporter;
+    EXPECT_EQ(exporter.Export(scene, "glb2", glb.string()), aiReturn_SUCCESS) << exporter.GetErrorString();
+    return LmfTest::ReadFile(glb);
+}
+
+struct SkinnedGlb {
+    const char* name;
+    LmfTest::RowFile file;
+};
+
+class SkinnedGlbTest : public ::testing::TestWithParam<SkinnedGlb> {};
+
+TEST_P(SkinnedGlbTest, CutAnywhereIsReported)
+{
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
     LmfTest::TempDir dir;
+    const std::string bytes = path.extension() == ".glb" ? LmfTest::ReadFile(path) : AsGlb(path, dir);
+    ASSERT_TRUE(Model(dir.Write("whole.glb", bytes).string(), GpuUpload::Later).Imported());
     for (const std::size_t length : {std::size_t{12}, std::size_t{20}, bytes.size() / 3, bytes.size() - 1}) {
         SCOPED_TRACE(length);
         const auto cut = dir.Write("cut.glb", bytes.substr(0, length));
@@ -66,5 +90,10 @@ TEST(BrokenModel, RealGlbCutAnywhereIsReported)
         EXPECT_FALSE(model.Imported());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SkinnedGlbTest,
+                         ::testing::Values(SkinnedGlb{"DemoCharacter", {"assets/models/character.gltf"}},
+                                           SkinnedGlb{"Robot", {nullptr, "robot.glb"}}),
+                         LmfTest::RowName());
 
 } // namespace

@@ -8,7 +8,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "model/Model.h"
+#include "model/ModelData.h"
 #include "support/TestSupport.h"
+#include "tests/demo/GeneratedDemo.h"
 #include "tests/model/ReferenceAnimation.h"
 #include "tests/model/SceneFixture.h"
 
@@ -253,33 +255,74 @@ TEST(ModelAnimation, BonesBeyondThePaletteAreNeverWritten)
     EXPECT_EQ(model.Palette()[99], glm::translate(glm::mat4(1.0f), {1, 2, 3}));
 }
 
+// Root { A { B }, C }, every node a bone. Some importers leave parent pointers that disagree
+// with the children lists; the pose must follow the lists whatever the pointers say.
+TEST(ModelAnimation, ParentsComeFromTheChildrenListsNotTheParentPointers)
+{
+    struct WrongParent {
+        const char* what;
+        const char* node;
+        const char* claimedParent; // nullptr: no parent at all
+    };
+    const WrongParent cases[] = {
+        {"a node later in the walk", "B", "C"},
+        {"another node already walked", "C", "A"},
+        {"none", "B", nullptr},
+    };
+    const std::map<std::string, Lmf::BoneInfo> bones{{"A", {0, glm::mat4(1.0f)}},
+                                                     {"B", {1, glm::mat4(1.0f)}},
+                                                     {"C", {2, glm::mat4(1.0f)}}};
+    for (const WrongParent& c : cases) {
+        SCOPED_TRACE(c.what);
+        aiNode root("Root");
+        aiNode* a = new aiNode("A");
+        aiNode* b = new aiNode("B");
+        aiNode* children[] = {a, new aiNode("C")};
+        root.addChildren(2, children);
+        a->addChildren(1, &b);
+        root.FindNode(c.node)->mParent = c.claimedParent ? root.FindNode(c.claimedParent) : nullptr;
+
+        std::vector<Lmf::PoseNode> poses;
+        ASSERT_NO_THROW(poses = Lmf::BuildPoseNodes(&root, bones));
+        ASSERT_EQ(poses.size(), 4u);
+        std::vector<std::string> names;
+        std::vector<std::uint32_t> parents, subtreeEnds;
+        for (const Lmf::PoseNode& pose : poses) {
+            names.emplace_back(pose.node->mName.C_Str());
+            parents.push_back(pose.parent);
+            subtreeEnds.push_back(pose.subtreeEnd);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Root", "A", "B", "C"}));
+        EXPECT_EQ(std::vector<std::uint32_t>(parents.begin() + 1, parents.end()), (std::vector<std::uint32_t>{0, 1, 0}));
+        EXPECT_EQ(subtreeEnds, (std::vector<std::uint32_t>{4, 3, 3, 4}));
+    }
+}
+
 struct RealAnimation {
-    const char* file;
+    const char* name;
+    LmfTest::RowFile file;
     std::vector<float> clocks; // seconds
 };
 
-// Every animation of the real files, looping and not, at several clocks: the engine's palettes
-// are finite and equal bit for bit to the direct walk's.
-TEST(ModelAnimation, RealFilesMatchTheDirectWalkBitForBit)
+class RealAnimationTest : public ::testing::TestWithParam<RealAnimation> {};
+
+// Every animation of a real file, looping and not, at several clocks: the engine's palettes are
+// finite and equal bit for bit to the direct walk's.
+TEST_P(RealAnimationTest, MatchesTheDirectWalkBitForBit)
 {
-    const RealAnimation files[] = {{"robot.glb", {0.0f, 0.13f, 0.5f, 1.7f, 0.9f, 4.2f, 100.0f, -0.6f}},
-                                   {"greenman.glb", {0.0f, 0.37f, 2.9f}}};
-    for (const RealAnimation& file : files) {
-        SCOPED_TRACE(file.file);
-        LMF_REQUIRE_SHARED_ASSET(path, file.file);
-        Model engine(path.string(), GpuUpload::Later);
-        LmfTest::ReferenceModel reference(path.string());
-        ASSERT_FALSE(engine.AnimationNames().empty());
-        for (std::size_t a = 0; a < engine.AnimationNames().size(); ++a) {
-            for (const bool loop : {true, false}) {
-                for (const float clock : file.clocks) {
-                    MeshComponent settings;
-                    settings.animationIndex = static_cast<int>(a);
-                    settings.playing = true;
-                    settings.loop = loop;
-                    settings.time = clock;
-                    ExpectSameAsDirectWalk(engine, reference, settings);
-                }
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
+    Model engine(path.string(), GpuUpload::Later);
+    LmfTest::ReferenceModel reference(path.string());
+    ASSERT_FALSE(engine.AnimationNames().empty());
+    for (std::size_t a = 0; a < engine.AnimationNames().size(); ++a) {
+        for (const bool loop : {true, false}) {
+            for (const float clock : GetParam().clocks) {
+                MeshComponent settings;
+                settings.animationIndex = static_cast<int>(a);
+                settings.playing = true;
+                settings.loop = loop;
+                settings.time = clock;
+                ExpectSameAsDirectWalk(engine, reference, settings);
             }
         }
     }
@@ -287,9 +330,9 @@ TEST(ModelAnimation, RealFilesMatchTheDirectWalkBitForBit)
 
 // Played frame by frame, the clock stays in a key segment or moves on to the next one, which the
 // remembered segment serves without a search; both must give the direct walk's palettes.
-TEST(ModelAnimation, FrameByFramePlaybackMatchesTheDirectWalk)
+TEST_P(RealAnimationTest, FrameByFramePlaybackMatchesTheDirectWalk)
 {
-    LMF_REQUIRE_SHARED_ASSET(path, "robot.glb");
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
     Model engine(path.string(), GpuUpload::Later);
     LmfTest::ReferenceModel reference(path.string());
     for (std::size_t a = 0; a < engine.AnimationNames().size(); ++a) {
@@ -302,5 +345,13 @@ TEST(ModelAnimation, FrameByFramePlaybackMatchesTheDirectWalk)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RealAnimationTest,
+    ::testing::Values(
+        RealAnimation{"DemoCharacter", {"assets/models/character.gltf"}, {0.0f, 0.13f, 0.5f, 1.7f, 0.9f, 4.2f, 100.0f, -0.6f}},
+        RealAnimation{"Robot", {nullptr, "robot.glb"}, {0.0f, 0.13f, 0.5f, 1.7f, 0.9f, 4.2f, 100.0f, -0.6f}},
+        RealAnimation{"Greenman", {nullptr, "greenman.glb"}, {0.0f, 0.37f, 2.9f}}),
+    LmfTest::RowName());
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "model/Model.h"
 #include "support/TestSupport.h"
+#include "tests/demo/GeneratedDemo.h"
 #include "tests/model/SceneFixture.h"
 
 namespace {
@@ -33,17 +34,21 @@ void ExpectEmpty(const Model& model)
     EXPECT_TRUE(model.Palette().empty());
 }
 
-TEST(ModelImport, RobotHasItsAnimationsInFileOrderAndOneSkin)
+struct SkinnedFile {
+    const char* name;
+    LmfTest::RowFile file;
+    std::vector<std::string> animations; // in file order
+    std::size_t bones;
+};
+
+class SkinnedFileTest : public ::testing::TestWithParam<SkinnedFile> {};
+
+TEST_P(SkinnedFileTest, HasItsAnimationsInFileOrderAndOneSkin)
 {
-    LMF_REQUIRE_SHARED_ASSET(robot, "robot.glb");
-    Model model(robot.string(), GpuUpload::Later);
-    const std::vector<std::string> expected{
-        "Robot_Dance",   "Robot_Death",    "Robot_Idle",    "Robot_Jump",   "Robot_No",
-        "Robot_Punch",   "Robot_Running",  "Robot_Sitting", "Robot_Standing", "Robot_ThumbsUp",
-        "Robot_Walking", "Robot_WalkJump", "Robot_Wave",    "Robot_Yes"};
-    EXPECT_EQ(model.AnimationNames(), expected);
-    // The skin has 43 joints; weight limiting drops the 6 left without any weight.
-    EXPECT_EQ(model.Bones().size(), 37u);
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
+    Model model(path.string(), GpuUpload::Later);
+    EXPECT_EQ(model.AnimationNames(), GetParam().animations);
+    EXPECT_EQ(model.Bones().size(), GetParam().bones);
     EXPECT_TRUE(IsIdentityPalette(model));
     ASSERT_FALSE(model.Vertices().empty());
     EXPECT_EQ(model.Indices().size() % 3, 0u);
@@ -64,24 +69,42 @@ TEST(ModelImport, RobotHasItsAnimationsInFileOrderAndOneSkin)
     }
 }
 
-TEST(ModelImport, GreenmanHasFourAnimations)
-{
-    LMF_REQUIRE_SHARED_ASSET(greenman, "greenman.glb");
-    Model model(greenman.string(), GpuUpload::Later);
-    EXPECT_EQ(model.AnimationNames(), (std::vector<std::string>{"0_pose", "1_idle", "2_move", "3_attack"}));
-    EXPECT_EQ(model.Bones().size(), 7u); // 12 joints, 5 of them without weights
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, SkinnedFileTest,
+    ::testing::Values(SkinnedFile{"DemoCharacter", {"assets/models/character.gltf"}, {"Idle", "Walk", "Wave"}, 7},
+                      // The skin has 43 joints; weight limiting drops the 6 left without any weight.
+                      SkinnedFile{"Robot",
+                                  {nullptr, "robot.glb"},
+                                  {"Robot_Dance", "Robot_Death", "Robot_Idle", "Robot_Jump", "Robot_No", "Robot_Punch",
+                                   "Robot_Running", "Robot_Sitting", "Robot_Standing", "Robot_ThumbsUp",
+                                   "Robot_Walking", "Robot_WalkJump", "Robot_Wave", "Robot_Yes"},
+                                  37},
+                      // 12 joints, 5 of them without weights.
+                      SkinnedFile{"Greenman", {nullptr, "greenman.glb"}, {"0_pose", "1_idle", "2_move", "3_attack"}, 7}),
+    LmfTest::RowName());
 
-TEST(ModelImport, CubeObjHasNoBones)
+struct BoxFile {
+    const char* name;
+    LmfTest::RowFile file;
+};
+
+class BoxFileTest : public ::testing::TestWithParam<BoxFile> {};
+
+TEST_P(BoxFileTest, ObjBoxHasNoBones)
 {
-    LMF_REQUIRE_SHARED_ASSET(cube, "cube.obj");
-    Model model(cube.string(), GpuUpload::Later);
-    EXPECT_EQ(model.Vertices().size(), 24u);
+    LMF_REQUIRE_ROW_FILE(path, GetParam().file);
+    Model model(path.string(), GpuUpload::Later);
+    EXPECT_EQ(model.Vertices().size(), 24u); // four corners per face: faces do not share normals
     EXPECT_EQ(model.Indices().size(), 36u);
     EXPECT_EQ(model.Bones().size(), 0u);
     EXPECT_TRUE(model.AnimationNames().empty());
     EXPECT_TRUE(IsIdentityPalette(model));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, BoxFileTest,
+                         ::testing::Values(BoxFile{"DemoCrate", {"assets/models/crate.obj"}},
+                                           BoxFile{"Cube", {nullptr, "cube.obj"}}),
+                         LmfTest::RowName());
 
 TEST(ModelImport, SecondMeshIndicesAreRebased)
 {

@@ -63,12 +63,17 @@ TEST_F(ScenePassTest, FramebufferFollowsTheTruncatedPanelSizeWhileAspectKeepsFra
     EXPECT_EQ(pixel, (std::array<std::uint8_t, 3>{255, 0, 0}));
 }
 
-TEST_F(ScenePassTest, ZeroSizedPanelLeavesFramebufferAndViewportAlone)
+// A panel under one pixel has no image: its truncated size would make an incomplete framebuffer.
+TEST_F(ScenePassTest, PanelUnderOnePixelLeavesFramebufferAndViewportAlone)
 {
-    for (glm::vec2 size : {glm::vec2(0.0f, 500.0f), glm::vec2(500.0f, 0.0f), glm::vec2(-3.0f, 10.0f)}) {
+    for (glm::vec2 size : {glm::vec2(0.0f, 500.0f), glm::vec2(500.0f, 0.0f), glm::vec2(-3.0f, 10.0f),
+                           glm::vec2(0.5f, 300.0f), glm::vec2(300.0f, 0.99f)}) {
+        SCOPED_TRACE(::testing::Message() << size.x << " x " << size.y);
         glViewport(0, 0, 11, 13);
         const GLuint texture = framebuffer->ColorTexture();
+        LmfTest::StdoutCapture capture;
         EXPECT_FALSE(Lmf::BeginScenePass(*framebuffer, size).has_value());
+        EXPECT_EQ(capture.Finish(), "");
         EXPECT_EQ(framebuffer->ColorTexture(), texture);
         EXPECT_EQ(framebuffer->Width(), kSize);
         EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 11, 13}));
@@ -116,6 +121,59 @@ TEST_F(ScenePassTest, PlayModeUsesTheFirstPrimaryCameraVisitedElseTheEditorCamer
             EXPECT_NEAR(play.projection[c][r], expectedProjection[c][r], 1e-5f);
 
     EXPECT_EQ(Lmf::ChooseSceneCamera(scene, Lmf::SceneState::Edit, panel, editor).view, editor.view);
+}
+
+// Values that give an empty play view are kept and drawn as they are, but each camera says
+// once per fault why nothing shows.
+TEST_F(ScenePassTest, DegenerateCameraIsToldOncePerEntityAndFault)
+{
+    struct Case {
+        const char* what;
+        float nearPlane, farPlane, fov;
+        glm::vec3 scale;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"near plane at zero", 0.0f, 1000.0f, 45.0f, glm::vec3(1.0f), {"Camera.Near is 0, not above 0"}},
+        {"near plane behind the camera", -1.0f, 1000.0f, 45.0f, glm::vec3(1.0f), {"Camera.Near is -1, not above 0"}},
+        {"near plane on the far plane", 5.0f, 5.0f, 45.0f, glm::vec3(1.0f), {"Camera.Near and Camera.Far are both 5"}},
+        {"no field of view", 0.1f, 1000.0f, 0.0f, glm::vec3(1.0f), {"Camera.FOV is 0, not above 0"}},
+        {"flat on one axis", 0.1f, 1000.0f, 45.0f, {1.0f, 0.0f, 1.0f}, {"Transform.Scl is (1, 0, 1), zero on an axis"}},
+        {"two faults at once", 0.0f, 0.0f, 45.0f, glm::vec3(1.0f),
+         {"Camera.Near is 0, not above 0", "Camera.Near and Camera.Far are both 0"}},
+    };
+    const Lmf::CameraMatrices editor = LookAt({0.0f, 1.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene.clear(); // a new camera entity each time
+        const Lmf::EntityHandle entity = AddCamera({0.0f, 0.0f, 3.0f}, true);
+        scene.emplace<Lmf::TagComponent>(entity).tag = "Lens";
+        Lmf::CameraComponent& camera = scene.get<Lmf::CameraComponent>(entity);
+        camera.nearPlane = c.nearPlane;
+        camera.farPlane = c.farPlane;
+        camera.fov = c.fov;
+        scene.get<Lmf::TransformComponent>(entity).scale = c.scale;
+
+        LmfTest::StdoutCapture capture;
+        RenderScene(editor, Lmf::SceneState::Edit); // not looked through while editing
+        RenderScene(editor, Lmf::SceneState::Play);
+        RenderScene(editor, Lmf::SceneState::Play);
+        std::string expected;
+        for (const std::string& fault : c.faults)
+            expected += "Camera \"Lens\" (entity " + std::to_string(Lmf::EntityIndex(entity)) +
+                        ") shows nothing: " + fault + "\n";
+        EXPECT_EQ(capture.Finish(), expected);
+        EXPECT_EQ(camera.nearPlane, c.nearPlane);
+        EXPECT_EQ(camera.farPlane, c.farPlane);
+        EXPECT_EQ(camera.fov, c.fov);
+        EXPECT_EQ(scene.get<Lmf::TransformComponent>(entity).scale, c.scale);
+    }
+
+    scene.clear();
+    AddCamera({0.0f, 0.0f, 3.0f}, true);
+    LmfTest::StdoutCapture capture;
+    RenderScene(editor, Lmf::SceneState::Play);
+    EXPECT_EQ(capture.Finish(), "") << "a sound camera says nothing";
 }
 
 TEST_F(ScenePassTest, CameraGizmosOnlyInEditModeAndOnlyWhenShown)

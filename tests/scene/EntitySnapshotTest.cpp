@@ -1,14 +1,20 @@
 // An entity copied out and put back lands exactly where it was, in every storage.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "scene/EntitySnapshot.h"
-#include "scene/SceneDocument.h"
+#include "scene/SceneFile.h"
 
 using namespace Lmf;
 
 namespace {
 
-std::string SavedText(Scene& scene) { return WriteSceneDocument(CollectTaggedEntities(scene)).dump(4); }
+std::string SavedText(Scene& scene)
+{
+    std::string text;
+    EXPECT_TRUE(SaveSceneText(scene, text).ok);
+    return text;
+}
 
 // Five entities sharing storages in different orders.
 std::vector<EntityHandle> MixedScene(Scene& scene)
@@ -78,12 +84,12 @@ TEST(EntitySnapshot, DuplicateCopiesEveryComponentAndGoesFirstInTheHierarchy)
     const std::vector<EntityHandle> e = MixedScene(scene);
     const EntityHandle copy = DuplicateEntity(scene, e[1]);
     EXPECT_EQ(scene.view<TagComponent>().entities().front(), copy);
-    const auto saved = CollectTaggedEntities(scene); // the copy first, then E4 ... E0
-    const std::string source = WriteSceneDocument({saved[4]}).dump();
-    EXPECT_NE(source.find("\"E1\""), std::string::npos);
-    EXPECT_NE(source.find("\"Clip\""), std::string::npos);
-    EXPECT_NE(source.find("60.0"), std::string::npos);
-    EXPECT_EQ(WriteSceneDocument({saved.front()}).dump(), source);
+    const auto saved = nlohmann::json::parse(SavedText(scene)); // the copy first, then E4 ... E0
+    const nlohmann::json& source = saved.at(4);
+    EXPECT_EQ(source.at("Tag"), "E1");
+    EXPECT_EQ(source.at("Mesh").at("Clips").size(), 1u);
+    EXPECT_EQ(source.at("Camera").at("FOV"), 60.0);
+    EXPECT_EQ(saved.at(0), source);
 }
 
 } // namespace

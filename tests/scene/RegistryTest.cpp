@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "scene/Components.h"
@@ -68,6 +70,24 @@ TEST(Registry, VersionWrapsSkippingTheReservedValue)
     e = scene.create();
     EXPECT_EQ(EntityVersion(e), 0u);
     EXPECT_TRUE(scene.valid(e));
+}
+
+// The index after the last one would read as null; going on would hand out index 0 again.
+TEST(Registry, CreateRefusesWhenTheIndicesRunOutEvenAfterAClear)
+{
+    Scene scene;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "fresh indices" : "recycled indices");
+        const EntityHandle first = scene.create();
+        EntityHandle last = first;
+        for (std::size_t i = 1; i < kMaxEntities; ++i)
+            last = scene.create();
+        EXPECT_EQ(EntityIndex(last), kEntityIndexMask - 1);
+        EXPECT_THROW(scene.create(), std::length_error);
+        EXPECT_TRUE(scene.valid(first));
+        EXPECT_TRUE(scene.valid(last));
+        scene.clear();
+    }
 }
 
 TEST(Registry, ComponentsEmplaceGetTryGetAllOf)

@@ -229,4 +229,30 @@ TEST_F(SceneFileReader, MissingFileLeavesSceneAndSaysNotFound)
     ExpectSceneUntouched();
 }
 
+// The entry past the most entities a scene holds is refused, before the scene is cleared;
+// the entries before it passed. The text is made in memory: a file would add nothing.
+TEST_F(SceneFileReader, EntityLimitIsCheckedBeforeTheSceneIsCleared)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < kMaxEntities; ++i)
+        text += "{\"Tag\": \"\"},";
+    text += "{\"Tag\": \"one too many\"}]";
+    const SceneFileResult result = LoadSceneText(scene, text);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("entry 1048576: one more entity than a scene can hold (1048575)"), std::string::npos)
+        << result.error;
+    ExpectSceneUntouched();
+}
+
+// Holds for root too, who reads and writes where others cannot.
+TEST_F(SceneFileReader, FileWhereTheFolderMustBeLeavesTheScene)
+{
+    dir.Write("assets", "a file where the folder should be");
+    const std::string path = (dir.path() / "assets" / "scenes" / "QuickSave.json").string();
+    const SceneFileResult result = LoadScene(scene, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    ExpectSceneUntouched();
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -232,9 +233,10 @@ protected:
         oldText = LmfTest::ReadFile(file);
     }
 
-    void ExpectFailureKeepsOldFile(const std::string& reason)
+    void ExpectFailureKeepsOldFile(const std::string& reason) { ExpectFailureKeepsOldFile(scene, reason); }
+    void ExpectFailureKeepsOldFile(Scene& saved, const std::string& reason)
     {
-        const SceneFileResult result = SaveScene(scene, file.string());
+        const SceneFileResult result = SaveScene(saved, file.string());
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.error.find(reason), std::string::npos) << result.error;
         EXPECT_EQ(LmfTest::ReadFile(file), oldText);
@@ -253,10 +255,30 @@ TEST_F(SceneFileFailedSave, MissingFolderIsCreated)
     EXPECT_NE(oldText.find("\"Saved Before\""), std::string::npos);
 }
 
-TEST_F(SceneFileFailedSave, TagThatIsNotUtf8)
+// The message names the entity, by its tag and its place in the file, and the key.
+TEST_F(SceneFileFailedSave, TextThatIsNotUtf8)
 {
-    Tagged(scene, "Broken \xff name");
-    ExpectFailureKeepsOldFile("not valid UTF-8");
+    const struct {
+        const char* key;
+        void (*set)(Scene&, EntityHandle);
+    } cases[] = {
+        {"Tag", [](Scene& s, EntityHandle e) { s.get<TagComponent>(e).tag = "Caf\xE9"; }},
+        {"Mesh.Path", [](Scene& s, EntityHandle e) { s.emplace<MeshComponent>(e).path = "Caf\xE9.fbx"; }},
+        {"Mesh.Clips[1].Name",
+         [](Scene& s, EntityHandle e) { s.emplace<MeshComponent>(e).clips = {{"Walk"}, {"Caf\xE9"}}; }},
+        {"Material.Path", [](Scene& s, EntityHandle e) { s.emplace<MaterialComponent>(e, "Caf\xE9.png"); }},
+        {"Script", [](Scene& s, EntityHandle e) { s.emplace<ScriptComponent>(e, "Caf\xE9.lua"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Scene broken;
+        Tagged(broken, "Fine");
+        const EntityHandle e = Tagged(broken, "Cafe");
+        Tagged(broken, "Newest"); // written first
+        c.set(broken, e);
+        const std::string tag = broken.get<TagComponent>(e).tag == "Cafe" ? "Cafe" : "Caf\\xE9";
+        ExpectFailureKeepsOldFile(broken, "entry 2 (\"" + tag + "\"): " + c.key + " is not valid UTF-8");
+    }
 }
 
 TEST_F(SceneFileFailedSave, ValueThatIsNotFinite)
@@ -264,7 +286,42 @@ TEST_F(SceneFileFailedSave, ValueThatIsNotFinite)
     // It would be written as null, a file no load accepts.
     const EntityHandle e = Tagged(scene, "Far Away");
     scene.emplace<TransformComponent>(e).position.y = std::numeric_limits<float>::infinity();
-    ExpectFailureKeepsOldFile("entity \"Far Away\": Transform.Pos is not a finite number");
+    ExpectFailureKeepsOldFile("entry 1 (\"Far Away\"): Transform.Pos is not a finite number");
+}
+
+// Faults that hold for root too, who writes into read-only folders.
+TEST_F(SceneFileFailedSave, FolderStandingWhereTheTemporaryFileGoes)
+{
+    fs::create_directory(file.string() + ".tmp");
+    Tagged(scene, "One More");
+    const SceneFileResult result = SaveScene(scene, file.string());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
+    EXPECT_EQ(LmfTest::ReadFile(file), oldText);
+}
+
+// /dev/null takes the text but cannot be flushed to a disk, so the save must not count.
+TEST_F(SceneFileFailedSave, TextThatCannotBeFlushed)
+{
+    fs::create_symlink("/dev/null", file.string() + ".tmp");
+    Tagged(scene, "One More");
+    ExpectFailureKeepsOldFile("flushing");
+    EXPECT_TRUE(fs::exists("/dev/null"));
+}
+
+// A crash between writing and renaming leaves the temporary file behind.
+TEST_F(SceneFileFailedSave, LeftoverTemporaryFileIsNeverReadAndIsReplaced)
+{
+    const std::string leftover = file.string() + ".tmp";
+    std::ofstream(leftover) << R"([{"Tag": "From a crashed save"}])";
+    Scene loaded;
+    ASSERT_TRUE(LoadScene(loaded, file.string()).ok);
+    EXPECT_EQ(loaded.size<TagComponent>(), TagsInFile(file).size());
+
+    Tagged(scene, "One More");
+    ASSERT_TRUE(SaveScene(scene, file.string()).ok);
+    EXPECT_NE(LmfTest::ReadFile(file).find("\"One More\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(SceneFileFailedSave, WriteErrorPartWay)

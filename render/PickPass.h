@@ -1,0 +1,43 @@
+#pragma once
+// Which entity the scene pass drew at one pixel of the scene image. Every mesh entity's
+// identifier is drawn into an integer image through the main vertex stage, with the scene
+// pass's camera, bone palettes, draw order, depth format and depth test, so the answer is what
+// the user saw there. The pass runs only when asked (a click) and rasterises only that pixel.
+
+#include <cstdint>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+#include "model/GlHandle.h"
+#include "render/CameraMatrices.h"
+#include "render/Renderer.h"
+#include "scene/Registry.h"
+
+namespace Lmf {
+
+class PickPass {
+public:
+    // The entity whose mesh covers pixel (origin bottom left) of an image of imageSize seen
+    // through camera, posed as the scene pass last drew it; null for the sky or a pixel outside
+    // the image. Needs a current context; ends with the window framebuffer bound and the
+    // viewport at the window size, as the scene pass does.
+    EntityHandle Pick(Renderer& renderer, Scene& scene, const CameraMatrices& camera, glm::ivec2 imageSize,
+                      glm::ivec2 pixel);
+
+private:
+    // (Re)makes the two images at the scene image's size, so the viewport transform is the same.
+    void Resize(glm::ivec2 imageSize);
+
+    // Built on the first pick, so a session without clicks pays nothing.
+    GlProgram program;
+    std::optional<PoseUniforms> pose;
+    std::int32_t viewProjection = -1;
+    std::int32_t entityId = -1;
+    GlFramebuffer fbo;
+    GlRenderbuffer ids;
+    GlRenderbuffer depth;
+    glm::ivec2 size{0};
+};
+
+} // namespace Lmf

@@ -86,6 +86,13 @@ struct Layout {
         return {console.position + glm::vec2(style.WindowPadding.x, top),
                 console.size - glm::vec2(2.0f * style.WindowPadding.x, top + style.WindowPadding.y)};
     }
+    // The centre of the console's "Clear" button, the first item under its title bar.
+    glm::vec2 ConsoleClearButton() const
+    {
+        const auto console = Tile(Lmf::Panel::Console);
+        return console.position +
+               glm::vec2(style.WindowPadding.x + 20.0f, titleBarHeight + style.WindowPadding.y + menuBarHeight / 2.0f);
+    }
     // The centre of the asset browser's button at a listing index. Cells are 96-pixel buttons
     // with a one-line caption below; inside a sub-folder the "<-" button comes first.
     glm::vec2 AssetCell(int index, bool inSubFolder) const
@@ -486,11 +493,17 @@ TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
     std::ofstream(quickSave) << scene.dump(4) << "\n";
     ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
 
-    // In edit mode the console holds the load's line and nothing repeats. Playing, the script
-    // prints a line per frame and the panel follows them: its rows end in a run of the same line.
+    // "Clear" empties the console (held keys log once per frame, so the load may have left
+    // several equal rows). Playing, the script prints a line per frame and the panel follows
+    // them: its rows end in a run of the same line.
     const Lmf::PanelRect consoleLines = layout.ConsoleLines();
-    program->Screenshot(ScreenshotFolder() / "6-console-edit.png");
-    EXPECT_LT(RepeatsOfLastTextRow(LmfTest::LoadPng(ScreenshotFolder() / "6-console-edit.png"), consoleLines), 3);
+    const fs::path cleared = ScreenshotFolder() / "6-console-cleared.png";
+    const auto consoleEmpty = [&] {
+        program->Screenshot(cleared);
+        return RepeatsOfLastTextRow(LmfTest::LoadPng(cleared), consoleLines) == 0;
+    };
+    const glm::vec2 clear = layout.ConsoleClearButton();
+    ASSERT_TRUE(program->ClickUntil(clear.x, clear.y, consoleEmpty)) << program->Output();
     const std::string word = "[LUA] Lumenword";
     const glm::vec2 play = layout.PlayButtonCentre();
     ASSERT_TRUE(program->ClickUntil(play.x, play.y, [&] { return program->CountLines(word) >= 30; }))

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "editor/EditCommands.h"
+#include "editor/FiniteDrag.h"
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
@@ -22,7 +23,8 @@ void DrawSkyAndLighting(EditorState& state, EnvironmentSettings& environment)
     ImGui::DragFloat("Ambient", &environment.ambientStrength, 0.01f, 0.0f, 1.0f, "%.3f",
                      ImGuiSliderFlags_AlwaysClamp);
     track();
-    ImGui::DragFloat3("Sun Dir", &environment.sunDir.x, 0.1f, 0.0f, 0.0f, "%.3f");
+    // Saved in the environment file, which cannot hold infinity or NaN.
+    DragFiniteFloat3("Sun Dir", &environment.sunDir.x, 0.1f, 0.0f, 0.0f, "%.3f");
     track();
     ImGui::ColorEdit3("Sun Color", &environment.sunColor.x);
     track();

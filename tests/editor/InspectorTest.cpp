@@ -117,22 +117,27 @@ TEST_F(InspectorTest, TypedNumbersThatAreNotFiniteLeaveTheFieldAsItWas)
     const EntityHandle entity = SelectNew("Lamp");
     PointLightComponent& light = scene.emplace<PointLightComponent>(entity);
     Frame();
+    const int first = 0; // the first of the three fields, pushed as an integer id
     const struct {
-        const char* section;
         const char* field;
+        std::optional<ImVec2> at;
         float* value;
-    } fields[] = {{"Light", "Intensity", &light.intensity}, {"Light", "Radius", &light.radius}};
+    } fields[] = {
+        {"Light Intensity", Find({"Light", "Intensity"}), &light.intensity},
+        {"Light Radius", Find({"Light", "Radius"}), &light.radius},
+        {"Settings Sun Dir x", FindItem("Settings", ImHashData(&first, sizeof first, ItemId("Settings", {"Sun Dir"}))),
+         &environment.sunDir.x},
+    };
     const struct {
         const char* typed;
         bool kept;
     } entries[] = {{"inf", true}, {"nan", true}, {"1e39", true}, {"-1e39", true}, {"12.5", false}};
     for (const auto& f : fields) {
-        const auto at = Find({f.section, f.field});
-        ASSERT_TRUE(at) << f.field;
+        ASSERT_TRUE(f.at) << f.field;
         for (const auto& e : entries) {
             SCOPED_TRACE(std::string(f.field) + " typed " + e.typed);
             *f.value = 20.0f;
-            TypeIntoField(*at, e.typed);
+            TypeIntoField(*f.at, e.typed);
             EXPECT_EQ(*f.value, e.kept ? 20.0f : 12.5f);
             ClickAway();
         }

@@ -2,10 +2,7 @@
 // PrintLine, which also keeps them for the "Console" panel. Standard output goes to /dev/null
 // while measuring, as when nobody reads it; then the panel's draw with a full buffer.
 
-#include <cstdio>
 #include <iostream>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include <imgui.h>
 #include <unistd.h>
 
+#include "bench/support/BenchTable.h"
 #include "editor/Panels.h"
 #include "scene/ConsoleLog.h"
 
@@ -96,41 +94,14 @@ void BM_ConsolePanelFull(benchmark::State& state)
 }
 BENCHMARK(BM_ConsolePanelFull)->Unit(benchmark::kMicrosecond);
 
-// Console output, then the console's share of the cost. CPU time (the kernel's part of the
-// writes included) is disturbed less than wall time by other processes on a shared machine.
-class OverheadReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            milliseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    // The median when the runs were repeated.
-    std::optional<double> Time(const std::string& name) const
-    {
-        for (const std::string& key : {name + "_median", name})
-            if (const auto found = milliseconds.find(key); found != milliseconds.end())
-                return found->second;
-        return std::nullopt;
-    }
-
-private:
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    OverheadReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto alone = reporter.Time("BM_StandardOutputOnly");
-    const auto through = reporter.Time("BM_PrintLine");
-    if (alone && through)
-        std::printf("10,000 lines per frame, CPU: standard output %.2f ms, through PrintLine %.2f ms; the console "
-                    "adds %.2f ms, %.0f%% of what standard output costs (goal: at most 100%%)\n",
-                    *alone, *through, *through - *alone, 100.0 * (*through - *alone) / *alone);
+    LmfBench::Table table(argv[0]);
+    table.Run(argc, argv);
+    // The goal: the console may add at most what standard output already costs, a ratio of 2.
+    table.AddRatio("10,000 lines, through PrintLine / standard output alone", "BM_PrintLine", "BM_StandardOutputOnly");
+    table.Print();
     return 0;
 }

@@ -73,7 +73,7 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 int main(int argc, char** argv)
 {
-    LmfBench::Table table;
+    LmfBench::Table table(argv[0]);
     table.Run(argc, argv);
 
     BenchWorld world;

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     else
         std::printf("no GL context (run under xvfb-run): import with upload not measured\n");
 
-    LmfBench::Table table;
+    LmfBench::Table table(argv[0]);
     table.Run(argc, argv);
     for (const std::string& file : files)
         table.AddRatio(file + ": direct walk / engine", "Update/reference/" + file, "Update/engine/" + file);

@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     BuildScene(b);
     bench = &b;
 
-    LmfBench::Table table;
+    LmfBench::Table table(argv[0]);
     table.Run(argc, argv);
     table.AddRatio("scene pass / bare draws", "BM_EngineScenePass", "BM_BareDraws");
     table.Print();

@@ -307,8 +307,7 @@ int main(int argc, char** argv)
     }
     std::filesystem::current_path(previous);
     PrintTable(rows, peakMiB);
-    LmfBench::Table table;
-    table.Run(argc, argv); // nothing registered: it names the program for the rows below
+    LmfBench::Table table(argv[0]);
     AddToSharedTable(table, rows, peakMiB);
     table.Print();
     return 0;

@@ -47,7 +47,7 @@ BENCHMARK(BM_SceneLoad)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    LmfBench::Table table;
+    LmfBench::Table table(argv[0]);
     table.Run(argc, argv);
     table.Print();
     return 0;

@@ -165,7 +165,7 @@ BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    LmfBench::Table table;
+    LmfBench::Table table(argv[0]);
     table.Run(argc, argv);
     for (const std::string bodies : {"1000", "10000"})
         table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,

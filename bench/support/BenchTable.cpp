@@ -56,9 +56,10 @@ private:
     std::set<std::string> medianSeen;
 };
 
+Table::Table(const char* programPath) : program(std::filesystem::path(programPath).filename().string()) {}
+
 void Table::Run(int argc, char** argv)
 {
-    program = std::filesystem::path(argv[0]).filename().string();
     benchmark::Initialize(&argc, argv);
     Reporter reporter(*this);
     benchmark::RunSpecifiedBenchmarks(&reporter);

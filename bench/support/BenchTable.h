@@ -3,7 +3,7 @@
 //
 // A program registers its benchmarks as usual, then in main:
 //
-//     LmfBench::Table table;
+//     LmfBench::Table table(argv[0]);           // the program's name heads its rows
 //     table.Run(argc, argv);                    // every registered benchmark, console output as usual
 //     table.AddRatio("dispatch, recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
 //     table.AddFigure("assimp info robot.glb", 12.5, "ms wall");  // a figure measured outside the library
@@ -25,6 +25,8 @@ namespace LmfBench {
 
 class Table {
 public:
+    explicit Table(const char* programPath);
+    // A program that measures without registered benchmarks adds its figures and skips Run.
     void Run(int argc, char** argv);
     void AddRatio(const std::string& label, const std::string& slower, const std::string& faster);
     void AddFigure(const std::string& label, double value, const std::string& unit);

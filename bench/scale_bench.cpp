@@ -274,7 +274,7 @@ void AddToSharedTable(LmfBench::Table& table, const std::vector<Row>& rows, doub
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
     if (!std::getenv("DISPLAY") || !glfwInit()) {
         std::puts("scale_bench needs a display (run it under xvfb-run)");

@@ -9,7 +9,7 @@
 #include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
 #include "app/ViewportRequests.h"
-#include "editor/AnimationPreview.h"
+#include "render/AnimationPreview.h"
 #include "editor/EditorState.h"
 #include "render/ScenePass.h"
 #include "scene/EnvironmentFile.h"
@@ -20,7 +20,7 @@ namespace Lmf {
 
 namespace {
 
-void LogSceneFileResult(const SceneFileResult& result, const char* success, const char* failurePrefix)
+void LogSceneFileResult(const FileResult& result, const char* success, const char* failurePrefix)
 {
     if (result.ok)
         EngineLogger->info(success);
@@ -77,7 +77,7 @@ void Application::QuickLoad()
     std::optional<EditStep> before;
     if (!loadRecordedThisPress)
         before = SceneReplaced(scene, environment, editorState->Focus());
-    const SceneFileResult result = LoadSceneAndEnvironment(scene, environment, kQuickSavePath);
+    const FileResult result = LoadSceneAndEnvironment(scene, environment, kQuickSavePath);
     if (result.ok && before) {
         editorState->Record(std::move(*before));
         loadRecordedThisPress = true;
@@ -132,7 +132,8 @@ void Application::RunFrame(float deltaTime)
     }
 
     const std::uint32_t previewTexture =
-        DrawAnimationPreview(*editorState, scene, *renderer, *previewFramebuffer, environment, deltaTime);
+        DrawAnimationPreview(scene, editorState->animationEntity, editorState->previewYaw, editorState->previewPitch,
+                             *renderer, *previewFramebuffer, environment, deltaTime);
 
     // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
     if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {

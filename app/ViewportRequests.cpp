@@ -1,30 +1,10 @@
 #include "app/ViewportRequests.h"
 
-#include <algorithm>
 #include <utility>
 
+#include "render/BoundingSphere.h"
+
 namespace Lmf {
-
-BoundingSphere SphereAround(const Box& box, const glm::mat4& transform)
-{
-    // An affine map keeps the centre a centre; the farthest corner is one of the eight.
-    const glm::vec3 half = (box.max - box.min) * 0.5f;
-    const glm::mat3 linear(transform);
-    float radius = 0.0f;
-    for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
-        radius = std::max(radius, glm::length(linear * (half * sign)));
-    }
-    return {glm::vec3(transform * glm::vec4((box.min + box.max) * 0.5f, 1.0f)), radius};
-}
-
-BoundingSphere EntitySphere(const Renderer& renderer, Scene& scene, EntityHandle entity)
-{
-    constexpr Box kUnitCube{glm::vec3(-0.5f), glm::vec3(0.5f)};
-    const MeshComponent* mesh = scene.try_get<MeshComponent>(entity);
-    const Box box = mesh ? renderer.ModelBounds(mesh->path).value_or(kUnitCube) : kUnitCube;
-    return SphereAround(box, scene.get<TransformComponent>(entity).GetModelMatrix());
-}
 
 void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer, PickPass& pickPass,
                            EditorCamera& camera, glm::ivec2 sceneImageSize)

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 int main()
 {

@@ -13,7 +13,7 @@
 
 #include "bench/support/BenchTable.h"
 #include "editor/Panels.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace {
 

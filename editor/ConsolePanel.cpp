@@ -3,7 +3,7 @@
 
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace Lmf {
 

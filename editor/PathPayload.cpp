@@ -5,8 +5,8 @@
 
 #include <imgui.h>
 
-#include "scene/ConsoleLog.h"
-#include "scene/Utf8.h"
+#include "base/ConsoleLog.h"
+#include "base/Utf8.h"
 
 namespace Lmf {
 

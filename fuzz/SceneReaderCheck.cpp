@@ -133,7 +133,7 @@ std::string CheckSceneReaderInput(const std::uint8_t* data, std::size_t size)
     if (std::string fault = CheckPlainReader(input); !fault.empty())
         return fault;
 
-    const SceneFileResult loaded = LoadSceneText(scene, input);
+    const FileResult loaded = LoadSceneText(scene, input);
     if (loaded.ok) {
         sceneReplaced = true;
         return CheckRoundTrip(scene);

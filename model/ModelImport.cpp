@@ -8,7 +8,7 @@
 
 #include "model/AssimpConvert.h"
 #include "model/ModelData.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace Lmf {
 

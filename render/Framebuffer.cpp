@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace Lmf {
 

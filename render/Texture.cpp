@@ -3,7 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace Lmf {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace Lmf {
 

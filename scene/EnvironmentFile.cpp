@@ -65,7 +65,7 @@ glm::vec3 ReadTriple(const json& document, const char* key)
     return v;
 }
 
-SceneFileResult EnvironmentFailure(const std::string& path, const std::string& reason)
+FileResult EnvironmentFailure(const std::string& path, const std::string& reason)
 {
     return {false, path + ": " + reason};
 }
@@ -103,7 +103,7 @@ EnvironmentSettings ReadEnvironmentDocument(const json& document)
     return environment;
 }
 
-SceneFileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings& environment,
+FileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings& environment,
                                         const std::string& scenePath)
 {
     const std::string path = EnvironmentPathFor(scenePath);
@@ -114,11 +114,11 @@ SceneFileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings&
     } catch (const std::exception& e) {
         return EnvironmentFailure(path, e.what());
     }
-    const SceneFileResult saved = SaveScene(scene, scenePath);
+    const FileResult saved = SaveScene(scene, scenePath);
     return saved.ok ? ReplaceFile(path, [&text](const TextSink& sink) { sink(text); }) : saved;
 }
 
-SceneFileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environment,
+FileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environment,
                                         const std::string& scenePath)
 {
     const std::string path = EnvironmentPathFor(scenePath);
@@ -136,7 +136,7 @@ SceneFileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& envir
             return EnvironmentFailure(path, e.what());
         }
     }
-    const SceneFileResult result = LoadScene(scene, scenePath);
+    const FileResult result = LoadScene(scene, scenePath);
     if (result.ok && loaded)
         environment = std::move(*loaded);
     return result;

@@ -26,13 +26,13 @@ EnvironmentSettings ReadEnvironmentDocument(const nlohmann::json& document);
 
 // Writes the scene file, then the environment file, each replaced whole or not at all; a
 // failure of either is a failed save.
-SceneFileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings& environment,
+FileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings& environment,
                                         const std::string& scenePath);
 
 // Reads both files and applies both or neither. A missing environment file leaves the
 // environment as it is, so scenes saved without one still load; a malformed one fails the
 // whole load with the scene and the environment unchanged.
-SceneFileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environment,
+FileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environment,
                                         const std::string& scenePath);
 
 } // namespace Lmf

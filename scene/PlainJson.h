@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scene/Utf8.h"
+#include "base/Utf8.h"
 
 namespace Lmf {
 

@@ -2,7 +2,6 @@
 // The scene file's text and the plain records it is read into, kept apart from the registry so
 // that a document is checked whole before the open scene is touched.
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ReplaceFile.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
 
@@ -34,9 +34,6 @@ struct SceneRecords {
 struct SceneDocumentError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// Takes the file's text in pieces of about a megabyte, so a large scene is never held twice.
-using TextSink = std::function<void(std::string_view)>;
 
 // The file's text: null for no tagged entity, otherwise an array of entity objects in tag-view
 // order (newest tag first), pretty-printed with four spaces and a final line end. Throws

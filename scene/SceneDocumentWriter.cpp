@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "scene/SceneDocument.h"
-#include "scene/Utf8.h"
+#include "base/Utf8.h"
 
 namespace Lmf {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The quick-save scene file: a JSON array with one object per tagged entity.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "base/ReplaceFile.h"
 #include "scene/Registry.h"
 #include "scene/SceneDocument.h"
 
@@ -12,27 +12,17 @@ namespace Lmf {
 
 inline constexpr const char* kQuickSavePath = "assets/scenes/QuickSave.json";
 
-struct SceneFileResult {
-    bool ok = true;
-    std::string error; // why the save or load failed, when !ok
-};
-
-// Replaces the file at path with the text write passes to its sink, written beside it, flushed
-// to the disk and renamed over it: the previous file survives any failure. An exception from
-// write fails the save with its text. Creates missing folders.
-SceneFileResult ReplaceFile(const std::string& path, const std::function<void(const TextSink&)>& write);
-
 // Writes every tagged entity to path, flushed to the disk before it replaces the previous
 // file, which survives a failed save.
-SceneFileResult SaveScene(Scene& scene, const std::string& path);
+FileResult SaveScene(Scene& scene, const std::string& path);
 
 // Replaces the scene with the file's entities. A file that is missing or does not conform
 // leaves the scene exactly as it was.
-SceneFileResult LoadScene(Scene& scene, const std::string& path);
+FileResult LoadScene(Scene& scene, const std::string& path);
 
 // The same two without the disk: SaveScene writes what SaveSceneText makes and LoadScene reads
 // the file through LoadSceneText.
-SceneFileResult SaveSceneText(Scene& scene, std::string& text);
-SceneFileResult LoadSceneText(Scene& scene, std::string_view text);
+FileResult SaveSceneText(Scene& scene, std::string& text);
+FileResult LoadSceneText(Scene& scene, std::string_view text);
 
 } // namespace Lmf

@@ -6,7 +6,7 @@
 #include <lua.hpp>
 
 #include "scene/Components.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 #include "sim/SoundPlayer.h"
 
 namespace Lmf {

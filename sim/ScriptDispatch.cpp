@@ -4,7 +4,7 @@
 
 #include <lua.hpp>
 
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 #include "sim/ScriptBudget.h"
 
 namespace Lmf {

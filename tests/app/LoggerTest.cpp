@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/Logger.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 #include "support/TestSupport.h"
 
 namespace {

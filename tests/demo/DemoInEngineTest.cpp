@@ -19,7 +19,7 @@ namespace {
 TEST(DemoInEngine, QuickSaveLoadsWithEveryEntity)
 {
     Scene scene;
-    const SceneFileResult result = LoadScene(scene, DemoFile("assets/scenes/QuickSave.json").string());
+    const FileResult result = LoadScene(scene, DemoFile("assets/scenes/QuickSave.json").string());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ((scene.view<TagComponent, TransformComponent>().entities().size()), 9u);
     EXPECT_EQ(scene.size<CameraComponent>(), 1u);
@@ -35,7 +35,7 @@ TEST(DemoInEngine, QuickSaveLoadsWithItsSkyAndASunFromAbove)
 {
     Scene scene;
     EnvironmentSettings environment;
-    const SceneFileResult result =
+    const FileResult result =
         LoadSceneAndEnvironment(scene, environment, DemoFile("assets/scenes/QuickSave.json").string());
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(environment.skyTexture, "assets/textures/sky.png");

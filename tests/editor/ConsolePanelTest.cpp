@@ -4,7 +4,7 @@
 
 #include "EditorUiFixture.h"
 #include "editor/Panels.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ TEST_F(EnvironmentFile, AValueTheFileCannotHoldFailsTheSaveBeforeEitherFileIsWri
 {
     EnvironmentSettings broken;
     broken.sunDir.y = std::numeric_limits<float>::infinity();
-    const SceneFileResult result = SaveSceneAndEnvironment(scene, broken, ScenePath());
+    const FileResult result = SaveSceneAndEnvironment(scene, broken, ScenePath());
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("SunDir"), std::string::npos) << result.error;
     EXPECT_FALSE(std::filesystem::exists(ScenePath()));
@@ -157,7 +157,7 @@ TEST_P(EnvironmentFileReader, AppliesBothOrNeither)
     const EnvironmentCase& c = GetParam();
     dir.Write("QuickSave.json", kOneEntity);
     dir.Write("QuickSave.environment.json", c.file);
-    const SceneFileResult result = LoadSceneAndEnvironment(scene, environment, ScenePath());
+    const FileResult result = LoadSceneAndEnvironment(scene, environment, ScenePath());
     if (std::string(c.error).empty()) {
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_FALSE(scene.valid(kept));

@@ -203,7 +203,7 @@ TEST_P(SceneFileReader, ReadsOrRejectsWholeFile)
 {
     const ReaderCase& c = GetParam();
     const std::string path = dir.Write("QuickSave.json", c.file).string();
-    const SceneFileResult result = LoadScene(scene, path);
+    const FileResult result = LoadScene(scene, path);
     if (c.error.empty()) {
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_FALSE(scene.valid(keptA)); // a good file replaces the scene
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneFileReader, ::testing::ValuesIn(kCases),
 TEST_F(SceneFileReader, MissingFileLeavesSceneAndSaysNotFound)
 {
     const std::string path = (dir.path() / "assets" / "scenes" / "QuickSave.json").string();
-    const SceneFileResult result = LoadScene(scene, path);
+    const FileResult result = LoadScene(scene, path);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("not found"), std::string::npos) << result.error;
@@ -237,7 +237,7 @@ TEST_F(SceneFileReader, EntityLimitIsCheckedBeforeTheSceneIsCleared)
     for (std::size_t i = 0; i < kMaxEntities; ++i)
         text += "{\"Tag\": \"\"},";
     text += "{\"Tag\": \"one too many\"}]";
-    const SceneFileResult result = LoadSceneText(scene, text);
+    const FileResult result = LoadSceneText(scene, text);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("entry 1048576: one more entity than a scene can hold (1048575)"), std::string::npos)
         << result.error;
@@ -249,7 +249,7 @@ TEST_F(SceneFileReader, FileWhereTheFolderMustBeLeavesTheScene)
 {
     dir.Write("assets", "a file where the folder should be");
     const std::string path = (dir.path() / "assets" / "scenes" / "QuickSave.json").string();
-    const SceneFileResult result = LoadScene(scene, path);
+    const FileResult result = LoadScene(scene, path);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
     ExpectSceneUntouched();

@@ -236,7 +236,7 @@ protected:
     void ExpectFailureKeepsOldFile(const std::string& reason) { ExpectFailureKeepsOldFile(scene, reason); }
     void ExpectFailureKeepsOldFile(Scene& saved, const std::string& reason)
     {
-        const SceneFileResult result = SaveScene(saved, file.string());
+        const FileResult result = SaveScene(saved, file.string());
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.error.find(reason), std::string::npos) << result.error;
         EXPECT_EQ(LmfTest::ReadFile(file), oldText);
@@ -294,7 +294,7 @@ TEST_F(SceneFileFailedSave, FolderStandingWhereTheTemporaryFileGoes)
 {
     fs::create_directory(file.string() + ".tmp");
     Tagged(scene, "One More");
-    const SceneFileResult result = SaveScene(scene, file.string());
+    const FileResult result = SaveScene(scene, file.string());
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
     EXPECT_EQ(LmfTest::ReadFile(file), oldText);
@@ -362,7 +362,7 @@ TEST(SceneFileSave, FolderThatCannotBeCreated)
     dir.Write("assets", "a file where the folder should be");
     Scene scene;
     Tagged(scene, "Lonely");
-    const SceneFileResult result = SaveScene(scene, (dir.path() / "assets" / "scenes" / "QuickSave.json").string());
+    const FileResult result = SaveScene(scene, (dir.path() / "assets" / "scenes" / "QuickSave.json").string());
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("cannot create folder"), std::string::npos) << result.error;
     EXPECT_EQ(LmfTest::ReadFile(dir.path() / "assets"), "a file where the folder should be");

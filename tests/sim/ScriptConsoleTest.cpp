@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ScriptFixture.h"
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 using namespace Lmf;
 

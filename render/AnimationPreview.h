@@ -6,7 +6,6 @@
 
 #include <glm/glm.hpp>
 
-#include "editor/EditorState.h"
 #include "render/Framebuffer.h"
 #include "render/Renderer.h"
 #include "scene/Components.h"
@@ -20,10 +19,10 @@ inline constexpr glm::ivec2 kPreviewSize{800, 600};
 // The orbit eye for yaw and pitch in radians: radius 4 around (0, 2, 0).
 glm::vec3 PreviewEyePosition(float yaw, float pitch);
 
-// Runs the pass when state.animationEntity names a valid entity, open window or not, and returns
-// the framebuffer's colour texture; returns 0 and draws nothing otherwise. The entity's clock
-// advances by dt like in any draw. Leaves the window framebuffer bound.
-std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Renderer& renderer,
+// Runs the pass when entity is valid, open window or not, seen from the orbit eye at yaw and
+// pitch, and returns the framebuffer's colour texture; returns 0 and draws nothing otherwise.
+// The entity's clock advances by dt like in any draw. Leaves the window framebuffer bound.
+std::uint32_t DrawAnimationPreview(Scene& scene, EntityHandle entity, float yaw, float pitch, Renderer& renderer,
                                    Framebuffer& framebuffer, const EnvironmentSettings& environment, float dt);
 
 } // namespace Lmf

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ViewportRequests.h"
+#include "render/BoundingSphere.h"
 
 namespace {
 
 using namespace Lmf;
 
-TEST(ViewportRequests, SphereAroundABoxFollowsTheTransformIncludingTurnsAndMirrors)
+TEST(BoundingSphere, SphereAroundABoxFollowsTheTransformIncludingTurnsAndMirrors)
 {
     // A 2 x 4 x 6 box whose centre sits off the origin at (1, 2, 3).
     const Box box{{0.0f, 0.0f, 0.0f}, {2.0f, 4.0f, 6.0f}};

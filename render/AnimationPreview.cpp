@@ -1,4 +1,4 @@
-#include "editor/AnimationPreview.h"
+#include "render/AnimationPreview.h"
 
 #include <cmath>
 #include <string>
@@ -24,10 +24,9 @@ glm::vec3 PreviewEyePosition(float yaw, float pitch)
            kOrbitCentre;
 }
 
-std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Renderer& renderer,
+std::uint32_t DrawAnimationPreview(Scene& scene, EntityHandle entity, float yaw, float pitch, Renderer& renderer,
                                    Framebuffer& framebuffer, const EnvironmentSettings& environment, float dt)
 {
-    const EntityHandle entity = state.animationEntity;
     if (!scene.valid(entity))
         return 0;
 
@@ -41,7 +40,7 @@ std::uint32_t DrawAnimationPreview(const EditorState& state, Scene& scene, Rende
     if (transform && mesh) {
         const glm::mat4 projection = glm::perspective(kFieldOfView * kDegreesToRadians,
                                                       static_cast<float>(kPreviewSize.x) / kPreviewSize.y, 0.1f, 100.0f);
-        const glm::vec3 eye = PreviewEyePosition(state.previewYaw, state.previewPitch);
+        const glm::vec3 eye = PreviewEyePosition(yaw, pitch);
         const glm::mat4 view = glm::lookAt(eye, kLookAt, glm::vec3(0.0f, 1.0f, 0.0f));
 
         TransformComponent atOrigin = *transform;

@@ -7,7 +7,7 @@
 
 #include <epoxy/gl.h>
 
-#include "editor/AnimationPreview.h"
+#include "render/AnimationPreview.h"
 #include "support/TestSupport.h"
 #include "tests/demo/GeneratedDemo.h"
 
@@ -49,7 +49,7 @@ protected:
 
     std::uint32_t RunPass(float dt = 0.0f)
     {
-        return DrawAnimationPreview(state, scene, *renderer, *framebuffer, environment, dt);
+        return DrawAnimationPreview(scene, previewed, 0.0f, 0.0f, *renderer, *framebuffer, environment, dt);
     }
 
     void FillFramebuffer(float r, float g, float b) const
@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<Renderer> renderer;
     Scene scene;
     EnvironmentSettings environment;
-    EditorState state;
+    EntityHandle previewed = kNullEntity;
 };
 
 TEST_F(AnimationPreviewTest, NoEntityOrAStaleOneDrawsNothingAndGivesNoTexture)
@@ -106,7 +106,7 @@ TEST_F(AnimationPreviewTest, NoEntityOrAStaleOneDrawsNothingAndGivesNoTexture)
     scene.clear(); // as loading a scene does
     AddEntity(true); // takes the old index with a new version
     for (const EntityHandle entity : {kNullEntity, stale}) {
-        state.animationEntity = entity;
+        previewed = entity;
         FillFramebuffer(1.0f, 0.0f, 0.0f);
         EXPECT_EQ(RunPass(), 0u);
         EXPECT_TRUE(Near(At(ReadAll(), 400, 300), {255, 0, 0}));
@@ -115,7 +115,7 @@ TEST_F(AnimationPreviewTest, NoEntityOrAStaleOneDrawsNothingAndGivesNoTexture)
 
 TEST_F(AnimationPreviewTest, EntityWithoutMeshGivesTheClearColourAndTheTexture)
 {
-    state.animationEntity = AddEntity(false);
+    previewed = AddEntity(false);
     FillFramebuffer(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(RunPass(), framebuffer->ColorTexture());
     EXPECT_EQ(BoundFramebuffer(), 0u);
@@ -133,13 +133,12 @@ struct PreviewedModel {
 
 class PreviewedModelTest : public AnimationPreviewTest, public ::testing::WithParamInterface<PreviewedModel> {};
 
-TEST_P(PreviewedModelTest, IsDrawnAtTheOriginInTheCentreWithTheWindowClosed)
+TEST_P(PreviewedModelTest, IsDrawnAtTheOriginInTheCentre)
 {
     LMF_REQUIRE_ROW_FILE(path, GetParam().file);
     const EntityHandle entity = AddEntity(true, path.string());
     scene.get<TransformComponent>(entity).position = {40.0f, -7.0f, 25.0f}; // ignored by the preview
-    state.animationEntity = entity;
-    state.showAnimationEditor = false; // closing the window does not stop the pass
+    previewed = entity;
 
     EXPECT_EQ(RunPass(), framebuffer->ColorTexture());
     EXPECT_EQ(BoundFramebuffer(), 0u);
@@ -164,9 +163,9 @@ TEST_P(PreviewedModelTest, IsDrawnAtTheOriginInTheCentreWithTheWindowClosed)
 TEST_P(PreviewedModelTest, PlayingEntityClockAdvancesWithEachPass)
 {
     LMF_REQUIRE_ROW_FILE(path, GetParam().file);
-    state.animationEntity = AddEntity(true, path.string());
+    previewed = AddEntity(true, path.string());
     RunPass(); // loads the model and its animation names
-    MeshComponent& mesh = scene.get<MeshComponent>(state.animationEntity);
+    MeshComponent& mesh = scene.get<MeshComponent>(previewed);
     ASSERT_EQ(mesh.animationNames.size(), GetParam().animations);
     mesh.playing = true;
     mesh.speed = 2.0f;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

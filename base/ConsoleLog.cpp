@@ -1,4 +1,4 @@
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 #include <iostream>
 

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
@@ -9,8 +10,9 @@
 #include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
 #include "app/ViewportRequests.h"
-#include "render/AnimationPreview.h"
+#include "editor/EditCommands.h"
 #include "editor/EditorState.h"
+#include "render/AnimationPreview.h"
 #include "render/ScenePass.h"
 #include "scene/EnvironmentFile.h"
 #include "scene/SceneFile.h"
@@ -33,6 +35,12 @@ void QuickSave(Scene& scene, const EnvironmentSettings& environment)
 {
     LogSceneFileResult(SaveSceneAndEnvironment(scene, environment, kQuickSavePath), "Scene Saved!",
                        "Scene save failed: ");
+}
+
+// Scripts run in play mode only.
+void SetScriptsActive(Scene& scene, bool active)
+{
+    scene.view<ScriptComponent>().each([active](EntityHandle, ScriptComponent& script) { script.active = active; });
 }
 
 } // namespace
@@ -74,27 +82,27 @@ void Application::ServeQuickSaveKeys()
 void Application::QuickLoad()
 {
     // The scene as it was before this press is kept for undo, once the first load of the press succeeds.
-    std::optional<EditStep> before;
+    std::optional<std::string> stepName;
     if (!loadRecordedThisPress)
-        before = SceneReplaced(scene, environment, editorState->Focus());
-    const FileResult result = LoadSceneAndEnvironment(scene, environment, kQuickSavePath);
-    if (result.ok && before) {
-        editorState->Record(std::move(*before));
-        loadRecordedThisPress = true;
-    }
+        stepName = "Load " + std::filesystem::path(kQuickSavePath).filename().string();
+    FileResult result;
+    const bool loaded = CommandLoadScene(*editorState, scene, environment, std::move(stepName), [&] {
+        result = LoadSceneAndEnvironment(scene, environment, kQuickSavePath);
+        return result.ok;
+    });
+    loadRecordedThisPress = loadRecordedThisPress || loaded;
     LogSceneFileResult(result, "Scene Loaded!", "Scene load failed: ");
 }
 
 void Application::SwitchPlayMode()
 {
-    if (sceneState == SceneState::Play) {
-        playRecord = RecordBeforePlay(scene, environment, *editorState);
+    // A Ctrl+L held across the switch counts as a new press in the new mode.
+    loadRecordedThisPress = false;
+    Lmf::SwitchPlayMode(sceneState, playRecord, scene, environment, *editorState);
+    if (sceneState == SceneState::Play)
         StartScriptEngine();
-    } else if (playRecord) {
-        RestoreAfterPlay(std::move(*playRecord), scene, environment, *editorState);
-        playRecord.reset();
+    else
         EngineLogger->info("Play stopped: scene restored");
-    }
 }
 
 void Application::Run()
@@ -119,16 +127,15 @@ void Application::RunFrame(float deltaTime)
     GLFWwindow* handle = window->handle;
     glfwPollEvents();
     ServeQuickSaveKeys();
+    SetScriptsActive(scene, sceneState == SceneState::Play); // also in a scene loaded meanwhile
 
     if (sceneState == SceneState::Play) {
         PhysicsSystem::Step(scene, deltaTime);
-        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
         const KeyQuery scriptKeys =
             ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
         scriptEngine->Update(scene, deltaTime, scriptKeys);
     } else {
         editorCamera->Update(deltaTime, handle);
-        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
     }
 
     const std::uint32_t previewTexture =
@@ -136,20 +143,16 @@ void Application::RunFrame(float deltaTime)
                              *renderer, *previewFramebuffer, environment, deltaTime);
 
     // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
-    if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize)) {
-        editorCamera->aspect = *aspect;
-        editorCamera->UpdateProjection();
-    }
-    DrawScenePass(*renderer, scene, environment, sceneState, viewportSize,
-                  {editorCamera->view, editorCamera->projection}, deltaTime);
+    if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize))
+        editorCamera->SetAspect(*aspect);
+    DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
 
-    const SceneState stateBeforeUI = sceneState;
-    const MenuCommand command = editorState->DrawUI(scene, {editorCamera->view, editorCamera->projection},
-                                                    environment, sceneFramebuffer->ColorTexture(), previewTexture,
-                                                    &viewportSize, &sceneState);
-    if (sceneState != stateBeforeUI)
+    const UiRequests requests = editorState->DrawUI(scene, editorCamera->Matrices(), environment,
+                                                    sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize,
+                                                    sceneState);
+    if (requests.switchPlayMode)
         SwitchPlayMode();
-    switch (command) {
+    switch (requests.menu) {
     case MenuCommand::Save:
         QuickSave(scene, environment);
         break;

@@ -33,6 +33,24 @@ public:
     // One pass of the loop: events, simulation or editor camera, both passes, the UI, the swap.
     void RunFrame(float deltaTime);
 
+    // PLAY in edit mode, STOP in play mode: what the toolbar's button does. PLAY records the
+    // scene and the environment, STOP puts them back; history pauses in between.
+    void SwitchPlayMode();
+    SceneState Mode() const { return sceneState; }
+
+    // What a benchmark driving frames reads and places between them.
+    Scene& CurrentScene() { return scene; }
+    const EnvironmentSettings& Environment() const { return environment; }
+    EditorCamera& Camera() { return *editorCamera; }
+    // The "Scene 3D" image's size, which the scene framebuffer follows.
+    glm::vec2 ViewportSize() const { return viewportSize; }
+
+private:
+    void ServeQuickSaveKeys();
+    void QuickLoad();
+    // A fresh Lua state: at start-up, and at every PLAY so each run starts with empty globals.
+    void StartScriptEngine();
+
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<PickPass> pickPass;
@@ -45,15 +63,6 @@ public:
     EnvironmentSettings environment;
     glm::vec2 viewportSize{kWindowSize};
     SceneState sceneState = SceneState::Edit;
-
-private:
-    void ServeQuickSaveKeys();
-    void QuickLoad();
-    // A fresh Lua state: at start-up, and at every PLAY so each run starts with empty globals.
-    void StartScriptEngine();
-    // PLAY records the scene and the environment; STOP puts them back.
-    void SwitchPlayMode();
-
     std::optional<PlayRecord> playRecord;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
 };

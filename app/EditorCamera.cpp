@@ -50,7 +50,6 @@ void EditorCamera::Apply(float deltaTime, const EditorCameraInput& input)
 {
     if (!input.steering) {
         firstMouse = true;
-        UpdateView();
         return;
     }
 
@@ -76,23 +75,44 @@ void EditorCamera::Apply(float deltaTime, const EditorCameraInput& input)
     lastX = input.cursorX;
     lastY = input.cursorY;
 
-    yaw += xOffset;
-    pitch = std::clamp(pitch + yOffset, -kPitchLimit, kPitchLimit);
+    SetOrientation(yaw + xOffset, pitch + yOffset);
+}
 
+void EditorCamera::SetPosition(const glm::vec3& value)
+{
+    position = value;
+    UpdateView();
+}
+
+void EditorCamera::SetOrientation(float yawDegrees, float pitchDegrees)
+{
+    yaw = yawDegrees;
+    pitch = std::clamp(pitchDegrees, -kPitchLimit, kPitchLimit);
+    UpdateDirections();
+    UpdateView();
+}
+
+void EditorCamera::SetAspect(float value)
+{
+    aspect = value;
+    UpdateProjection();
+}
+
+void EditorCamera::UpdateDirections()
+{
     const float yawRad = glm::radians(yaw);
     const float pitchRad = glm::radians(pitch);
     front = glm::normalize(glm::vec3(std::cos(yawRad) * std::cos(pitchRad), std::sin(pitchRad),
                                      std::sin(yawRad) * std::cos(pitchRad)));
     right = glm::normalize(glm::cross(front, glm::vec3(0.0f, 1.0f, 0.0f)));
     up = glm::normalize(glm::cross(right, front));
-    UpdateView();
 }
 
-void EditorCamera::UpdateView() { view = glm::lookAt(position, position + front, up); }
+void EditorCamera::UpdateView() { matrices.view = glm::lookAt(position, position + front, up); }
 
 void EditorCamera::UpdateProjection()
 {
-    projection = glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane);
+    matrices.projection = glm::perspective(glm::radians(fov), aspect, nearPlane, farPlane);
 }
 
 void EditorCamera::Frame(const glm::vec3& center, float radius)
@@ -101,8 +121,7 @@ void EditorCamera::Frame(const glm::vec3& center, float radius)
     const float halfWidth = std::atan(std::tan(halfHeight) * aspect);
     // A flat or point-like entity still keeps a little room before the near plane.
     const float fitted = std::max(radius, nearPlane);
-    position = center - front * (fitted / std::sin(std::min(halfHeight, halfWidth)));
-    UpdateView();
+    SetPosition(center - front * (fitted / std::sin(std::min(halfHeight, halfWidth))));
 }
 
 } // namespace Lmf

@@ -12,7 +12,7 @@ void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer,
     // The camera has not moved since the scene pass, so the pick sees the image the user clicked.
     if (const auto pixel = std::exchange(state.pickPixel, std::nullopt)) {
         state.selectedEntity =
-            pickPass.Pick(renderer, scene, {camera.view, camera.projection}, sceneImageSize, *pixel);
+            pickPass.Pick(renderer, scene, camera.Matrices(), sceneImageSize, *pixel);
         state.revealSelection = true;
     }
     if (std::exchange(state.frameSelection, false)) {

@@ -32,7 +32,8 @@ struct BenchWorld {
     }
     void EditField(float value)
     {
-        CommandEditEntity(state, scene, target, [&] { scene.get<TransformComponent>(target).position.y = value; });
+        CommandEditEntity(state, scene, target, "Move",
+                          [&] { scene.get<TransformComponent>(target).position.y = value; });
     }
 };
 

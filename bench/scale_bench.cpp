@@ -83,18 +83,17 @@ struct Row {
     Times edit, play, playStill, hierarchy, scenePass, bare;
 };
 
-// The editor camera where the scene's camera stands, so both modes see the same crates.
+// The editor camera where the scene's camera stands, looking down at the crates as it does, so
+// both modes see the same crates.
 void LookLikeSceneCamera(Lmf::EditorCamera& camera)
 {
-    camera.position = {0.0f, 20.0f, 40.0f};
-    camera.yaw = -90.0f;
-    camera.pitch = -25.0f;
-    camera.UpdateView();
+    camera.SetPosition({0.0f, 20.0f, 40.0f});
+    camera.SetOrientation(-90.0f, -25.0f);
 }
 
 void Load(Lmf::Application& app)
 {
-    if (!Lmf::LoadScene(app.scene, kScenePath).ok)
+    if (!Lmf::LoadScene(app.CurrentScene(), kScenePath).ok)
         std::printf("scale_bench: the scene did not load\n");
 }
 
@@ -107,12 +106,13 @@ Times Frames(Lmf::Application& app, int frames)
 // The hierarchy panel alone, inside a UI frame that is then thrown away.
 Times HierarchyDraw(Lmf::Application& app, int runs)
 {
+    Lmf::EditorState state; // nothing selected, as in the program's frames
     std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
         ImGui::NewFrame();
-        const Times one = Measure(1, [&app] { Lmf::DrawHierarchy(*app.editorState, app.scene); });
+        const Times one = Measure(1, [&] { Lmf::DrawHierarchy(state, app.CurrentScene()); });
         ImGui::EndFrame();
         wall.push_back(one.wallMs);
         cpu.push_back(one.cpuMs);
@@ -120,21 +120,35 @@ Times HierarchyDraw(Lmf::Application& app, int runs)
     return {Median(wall), Median(cpu)};
 }
 
+// A scene pass of the program's size beside the program's own, on its GL context.
+struct PassTargets {
+    Lmf::Renderer renderer;
+    Lmf::Framebuffer framebuffer;
+    glm::vec2 size;
+
+    explicit PassTargets(glm::vec2 viewportSize)
+        : framebuffer(static_cast<std::int32_t>(viewportSize.x), static_cast<std::int32_t>(viewportSize.y)),
+          size(viewportSize)
+    {
+    }
+};
+
 // The edit frame's scene pass alone, waited for, as the render benchmark times it.
-Times ScenePass(Lmf::Application& app, int runs)
+Times ScenePass(Lmf::Application& app, PassTargets& pass, int runs)
 {
-    const Lmf::CameraMatrices camera{app.editorCamera->view, app.editorCamera->projection};
-    return Measure(runs, [&] {
-        Lmf::BeginScenePass(*app.sceneFramebuffer, app.viewportSize);
-        Lmf::DrawScenePass(*app.renderer, app.scene, app.environment, Lmf::SceneState::Edit, app.viewportSize,
-                           camera, kFrameTime);
+    const auto draw = [&] {
+        Lmf::BeginScenePass(pass.framebuffer, pass.size);
+        Lmf::DrawScenePass(pass.renderer, app.CurrentScene(), app.Environment(), Lmf::SceneState::Edit, pass.size,
+                           app.Camera().Matrices(), kFrameTime);
         glFinish();
-    });
+    };
+    draw(); // first use of the model and texture
+    return Measure(runs, draw);
 }
 
 // The same scene draws with nothing of the engine around them: the crates the camera can see,
 // their matrices computed beforehand, locations looked up once, one texture bound once.
-Times BareDraws(Lmf::Application& app, int frames)
+Times BareDraws(Lmf::Application& app, PassTargets& pass, int frames)
 {
     const Lmf::GlProgram mainProgram = Lmf::CreateShaderProgram(Lmf::kMainVertexSource, Lmf::kMainFragmentSource);
     const GLuint program = mainProgram.Get();
@@ -145,21 +159,21 @@ Times BareDraws(Lmf::Application& app, int frames)
                 hasTexture = at("u_HasTexture"), hasAnimation = at("u_HasAnimation"), sampler = at("u_Texture"),
                 sunDir = at("u_SunDir"), sunColor = at("u_SunColor"), ambient = at("u_AmbientStrength"),
                 lightCount = at("u_PointLightCount");
-    const glm::mat4 viewProjection = app.editorCamera->projection * app.editorCamera->view;
+    const glm::mat4 viewProjection = app.Camera().Matrices().projection * app.Camera().Matrices().view;
     const Lmf::Frustum frustum(viewProjection);
     const Lmf::Box bounds = Lmf::BoundingBox(crate.Vertices());
     std::vector<glm::mat4> transforms;
-    app.scene.view<Lmf::TransformComponent, Lmf::MeshComponent>().each(
+    app.CurrentScene().view<Lmf::TransformComponent, Lmf::MeshComponent>().each(
         [&](Lmf::EntityHandle, Lmf::TransformComponent& transform, Lmf::MeshComponent&) {
             const glm::mat4 model = transform.GetModelMatrix();
             if (!frustum.Excludes(model, bounds))
                 transforms.push_back(model);
         });
-    const Lmf::EnvironmentSettings& environment = app.environment;
+    const Lmf::EnvironmentSettings& environment = app.Environment();
     const glm::vec3 white(1.0f);
-    const glm::ivec2 size(app.viewportSize);
+    const glm::ivec2 size(pass.size);
     return Measure(frames, [&] {
-        app.sceneFramebuffer->BindForDrawing();
+        pass.framebuffer.BindForDrawing();
         glViewport(0, 0, size.x, size.y);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUseProgram(program);
@@ -207,23 +221,22 @@ Row MeasureScene(Lmf::Application& app, int entities)
         row.referenceMs = Measure(3, [&] { LmfTest::ReferencePhysicsStep(scene, kFrameTime); }).cpuMs;
     }
 
-    app.sceneState = Lmf::SceneState::Edit;
-    LookLikeSceneCamera(*app.editorCamera);
+    LookLikeSceneCamera(app.Camera());
     row.edit = Frames(app, frames);
     row.hierarchy = HierarchyDraw(app, frames);
     if (entities == 10000) {
-        row.scenePass = ScenePass(app, frames);
-        row.bare = BareDraws(app, frames);
+        PassTargets pass(app.ViewportSize());
+        row.scenePass = ScenePass(app, pass, frames);
+        row.bare = BareDraws(app, pass, frames);
     }
 
-    app.sceneState = Lmf::SceneState::Play;
-    Load(app); // the crates start from the top again
+    app.SwitchPlayMode(); // PLAY, as the toolbar's button; edit frames moved no crate
     row.play = Frames(app, frames);
-    Load(app);
-    app.scene.view<Lmf::RigidBodyComponent>().each(
+    Load(app); // the crates start from the top again
+    app.CurrentScene().view<Lmf::RigidBodyComponent>().each(
         [](Lmf::EntityHandle, Lmf::RigidBodyComponent& body) { body.isStatic = true; });
     row.playStill = Frames(app, frames);
-    app.sceneState = Lmf::SceneState::Edit;
+    app.SwitchPlayMode(); // STOP
     return row;
 }
 

@@ -96,7 +96,7 @@ void DrawClipEditing(EditorState& state, Scene& scene, MeshComponent& mesh)
     ImGui::Separator();
     ImGui::InputText("Nom", state.clipName, sizeof state.clipName);
     if (ImGui::Button("ENREGISTRER ANIMATION", ImVec2(-1.0f, 30.0f)))
-        CommandEditEntity(state, scene, state.animationEntity, [&] {
+        CommandEditEntity(state, scene, state.animationEntity, "Save Clip of", [&] {
             mesh.clips.push_back(
                 {state.clipName, mesh.animationIndex, mesh.startFrame, mesh.endFrame, mesh.loop, mesh.speed});
         });
@@ -125,7 +125,7 @@ void DrawSavedClips(EditorState& state, Scene& scene, MeshComponent& mesh)
     }
     // Always the last clip, whichever was chosen.
     if (ImGui::Button("Supprimer", ImVec2(-1.0f, 0.0f)) && !mesh.clips.empty())
-        CommandEditEntity(state, scene, state.animationEntity, [&mesh] { mesh.clips.pop_back(); });
+        CommandEditEntity(state, scene, state.animationEntity, "Delete Clip of", [&mesh] { mesh.clips.pop_back(); });
 }
 
 } // namespace

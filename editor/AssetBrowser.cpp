@@ -79,7 +79,7 @@ void DrawFolder(EditorState& state)
 
 int AssetBrowserColumns(float contentWidth) { return std::max(1, static_cast<int>(contentWidth / kCellWidth)); }
 
-void DrawAssetBrowser(EditorState& state, Scene&)
+void DrawAssetBrowser(EditorState& state)
 {
     SetNextPanelPlacement(Panel::AssetBrowser);
     ImGui::Begin("Asset Browser");

@@ -9,9 +9,10 @@ namespace Lmf {
 
 namespace {
 
-void SelectCreated(EditorState& state, EntityHandle entity, const EditorFocus& before)
+void SelectCreated(EditorState& state, Scene& scene, EntityHandle entity, const EditorFocus& before,
+                   std::string_view action)
 {
-    state.Record(EntityCreated(entity, before));
+    state.Record(EntityCreated(scene, entity, before, action));
     state.selectedEntity = entity;
 }
 
@@ -20,13 +21,13 @@ void SelectCreated(EditorState& state, EntityHandle entity, const EditorFocus& b
 void CommandCreateEmpty(EditorState& state, Scene& scene)
 {
     const EditorFocus before = state.Focus();
-    SelectCreated(state, CreateEmptyEntity(scene), before);
+    SelectCreated(state, scene, CreateEmptyEntity(scene), before, "Create");
 }
 
 void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path)
 {
     const EditorFocus before = state.Focus();
-    SelectCreated(state, CreateModelEntity(scene, path), before);
+    SelectCreated(state, scene, CreateModelEntity(scene, path), before, "Create");
 }
 
 void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity)
@@ -34,14 +35,14 @@ void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity)
     if (!scene.valid(entity))
         return;
     const EditorFocus before = state.Focus();
-    SelectCreated(state, DuplicateEntity(scene, entity), before);
+    SelectCreated(state, scene, DuplicateEntity(scene, entity), before, "Duplicate");
 }
 
 void CommandDelete(EditorState& state, Scene& scene, EntityHandle entity)
 {
     if (!scene.valid(entity))
         return;
-    state.Record(EntityEdited(scene, entity, state.Focus()));
+    state.Record(EntityEdited(scene, entity, state.Focus(), "Delete"));
     if (state.selectedEntity == entity)
         state.selectedEntity = kNullEntity;
     if (state.animationEntity == entity) {

@@ -2,7 +2,9 @@
 // The editor's commands on the scene. Each is one undoable step (none in play mode) and
 // leaves the selection where the user expects it.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/EditorState.h"
@@ -18,20 +20,41 @@ void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity);
 // Destroys entity; the selection and the animation editor let go of it.
 void CommandDelete(EditorState& state, Scene& scene, EntityHandle entity);
 
-// Any other change to one entity (a component added or removed, a drop, a clip saved).
+// Any other change to one entity (a component added or removed, a drop, a clip saved); the
+// step is named by action and the entity's tag ("Add Camera to \"Player\"").
 template <typename Change>
-void CommandEditEntity(EditorState& state, Scene& scene, EntityHandle entity, Change&& change)
+void CommandEditEntity(EditorState& state, Scene& scene, EntityHandle entity, std::string_view action,
+                       Change&& change)
 {
-    state.Record(EntityEdited(scene, entity, state.Focus()));
+    state.Record(EntityEdited(scene, entity, state.Focus(), action));
     std::forward<Change>(change)();
 }
 
-// A change to the environment settings made at once (a sky image dropped).
+// A change to the environment settings made at once (a sky image dropped), one step named name.
 template <typename Change>
-void CommandEditEnvironment(EditorState& state, const EnvironmentSettings& environment, Change&& change)
+void CommandEditEnvironment(EditorState& state, const EnvironmentSettings& environment, std::string name,
+                            Change&& change)
 {
-    state.Record(EnvironmentEdited(environment, state.Focus()));
+    state.Record(EnvironmentEdited(environment, state.Focus(), std::move(name)));
     std::forward<Change>(change)();
+}
+
+// A load replacing the whole scene and environment; load returns whether it succeeded. A widget
+// edit in progress becomes its own step first, since what it holds belongs to the scene being
+// replaced. The load is one step named stepName when it succeeds; with no name (a held Ctrl+L
+// loading again in the same press) it is not recorded. Returns what load returned.
+template <typename Load>
+bool CommandLoadScene(EditorState& state, const Scene& scene, const EnvironmentSettings& environment,
+                      std::optional<std::string> stepName, Load&& load)
+{
+    CommitWidgetEdit(state);
+    std::optional<EditStep> before;
+    if (stepName)
+        before = SceneReplaced(scene, environment, state.Focus(), std::move(*stepName));
+    const bool loaded = std::forward<Load>(load)();
+    if (loaded && before)
+        state.Record(std::move(*before));
+    return loaded;
 }
 
 // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (either Control key), Delete and Ctrl+D, once per key press

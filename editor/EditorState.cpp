@@ -46,30 +46,30 @@ void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
     SetFocus(focus);
 }
 
-MenuCommand EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
-                                EnvironmentSettings& environment, std::uint32_t sceneTexture,
-                                std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
+UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                               std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                               SceneState sceneState)
 {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
-    const MenuCommand command =
+    const UiRequests requests =
         DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    return command;
+    return requests;
 }
 
-MenuCommand EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
-                                    EnvironmentSettings& environment, std::uint32_t sceneTexture,
-                                    std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
+UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
+                                   EnvironmentSettings& environment, std::uint32_t sceneTexture,
+                                   std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState sceneState)
 {
-    history.SetPaused(*sceneState == SceneState::Play);
     BeginWidgetEdits(*this, scene, environment);
     ServeEditKeys(*this, scene, environment);
 
-    DrawToolbar(scene, *sceneState);
-    const MenuCommand command = DrawMainMenu(*this, scene, environment);
+    UiRequests requests;
+    requests.switchPlayMode = DrawToolbar(scene, sceneState);
+    requests.menu = DrawMainMenu(*this, scene, environment);
     DrawHierarchy(*this, scene);
 
     SetNextPanelPlacement(Panel::Inspector);
@@ -81,11 +81,11 @@ MenuCommand EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCa
     if (showAnimationEditor)
         DrawAnimationEditor(*this, scene, previewTexture);
     DrawSettings(*this, environment);
-    DrawAssetBrowser(*this, scene);
+    DrawAssetBrowser(*this);
     DrawConsole();
-    DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, *sceneState);
+    DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, sceneState);
     EndWidgetEdits(*this);
-    return command;
+    return requests;
 }
 
 } // namespace Lmf

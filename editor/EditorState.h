@@ -21,18 +21,32 @@ namespace Lmf {
 // What the "File" menu asked for in a frame; the application carries it out.
 enum class MenuCommand { None, Save, Load, Exit };
 
+// What the UI asked the application for in a frame.
+struct UiRequests {
+    MenuCommand menu = MenuCommand::None;
+    bool switchPlayMode = false; // PLAY or STOP pressed
+};
+
 struct EditorState {
+    // What the user looks at.
     EntityHandle selectedEntity = kNullEntity;
-    std::filesystem::path currentDirectory = "assets";
-    std::int32_t gizmoOperation = kGizmoTranslate;
     bool showAnimationEditor = false;
     EntityHandle animationEntity = kNullEntity;
+    // The panels' own state.
+    std::filesystem::path currentDirectory = "assets";
+    std::int32_t gizmoOperation = kGizmoTranslate;
     char clipName[64] = "Anim_Clip";
     float previewYaw = 0.0f;   // radians
     float previewPitch = 0.0f; // radians
     GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames
+    // Undo: the steps made, and the widget edit in progress.
     History history;
     WidgetEdit widgetEdit;
+    // What the "Scene 3D" panel asks of the frame loop, which serves it after the UI frame: the
+    // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
+    std::optional<glm::ivec2> pickPixel;
+    bool frameSelection = false;
+    bool revealSelection = false; // the hierarchy scrolls the selected row into view once
 
     EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
     void SetFocus(const EditorFocus& focus);
@@ -40,22 +54,15 @@ struct EditorState {
     void Record(EditStep step) { history.Push(std::move(step)); }
     void Undo(Scene& scene, EnvironmentSettings& environment);
     void Redo(Scene& scene, EnvironmentSettings& environment);
-    // What the "Scene 3D" panel asks of the frame loop, which serves it after the UI frame: the
-    // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
-    std::optional<glm::ivec2> pickPixel;
-    bool frameSelection = false;
-    bool revealSelection = false; // the hierarchy scrolls the selected row into view once
 
-    // One UI frame: begins it, draws every panel, renders it into the window. Returns what the
-    // "File" menu asked for.
-    MenuCommand DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                       std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                       SceneState* sceneState);
-
+    // One UI frame: begins it, draws every panel, renders it into the window.
+    UiRequests DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                      std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                      SceneState sceneState);
     // The panels alone, between a UI frame's begin and end.
-    MenuCommand DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
-                           std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                           SceneState* sceneState);
+    UiRequests DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
+                          std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
+                          SceneState sceneState);
 };
 
 // Creates the UI context with the dark style and its GLFW and OpenGL 3 back ends on window.

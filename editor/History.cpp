@@ -35,24 +35,40 @@ void Move(std::deque<EditStep>& from, std::deque<EditStep>& to, const EditTarget
 
 } // namespace
 
-EditStep EntityEdited(Scene& scene, EntityHandle entity, const EditorFocus& focus)
+std::string EntityStepName(std::string_view action, std::string_view tag)
 {
-    return {EditStep::EntityState{entity, CaptureIfValid(scene, entity)}, std::nullopt, std::nullopt, focus};
+    return std::string(action) + " \"" + std::string(tag) + "\"";
 }
 
-EditStep EntityCreated(EntityHandle entity, const EditorFocus& focus)
+std::string_view TagOf(Scene& scene, EntityHandle entity)
 {
-    return {EditStep::EntityState{entity, std::nullopt}, std::nullopt, std::nullopt, focus};
+    const TagComponent* tag = scene.valid(entity) ? scene.try_get<TagComponent>(entity) : nullptr;
+    return tag ? std::string_view(tag->tag) : std::string_view();
 }
 
-EditStep EnvironmentEdited(const EnvironmentSettings& environment, const EditorFocus& focus)
+EditStep EntityEdited(Scene& scene, EntityHandle entity, const EditorFocus& focus, std::string_view action)
 {
-    return {std::nullopt, environment, std::nullopt, focus};
+    return {.entity = EditStep::EntityState{.entity = entity, .state = CaptureIfValid(scene, entity)},
+            .focus = focus,
+            .name = EntityStepName(action, TagOf(scene, entity))};
 }
 
-EditStep SceneReplaced(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus)
+EditStep EntityCreated(Scene& scene, EntityHandle entity, const EditorFocus& focus, std::string_view action)
 {
-    return {std::nullopt, environment, scene.clone(), focus};
+    return {.entity = EditStep::EntityState{.entity = entity, .state = std::nullopt},
+            .focus = focus,
+            .name = EntityStepName(action, TagOf(scene, entity))};
+}
+
+EditStep EnvironmentEdited(const EnvironmentSettings& environment, const EditorFocus& focus, std::string name)
+{
+    return {.environment = environment, .focus = focus, .name = std::move(name)};
+}
+
+EditStep SceneReplaced(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus,
+                       std::string name)
+{
+    return {.environment = environment, .scene = scene.clone(), .focus = focus, .name = std::move(name)};
 }
 
 void History::Push(EditStep step)
@@ -64,6 +80,10 @@ void History::Push(EditStep step)
     if (undoSteps.size() > kKeptSteps)
         undoSteps.pop_front();
 }
+
+std::string_view History::UndoName() const { return CanUndo() ? undoSteps.back().name : std::string_view(); }
+
+std::string_view History::RedoName() const { return CanRedo() ? redoSteps.back().name : std::string_view(); }
 
 void History::Undo(const EditTarget& target)
 {

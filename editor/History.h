@@ -3,11 +3,13 @@
 // the edit while the step waits to be undone, after it while it waits to be redone. Applying a
 // step swaps that state with the current one, so undo and redo are the same operation and
 // undo, redo, undo lands on the same state every time. Only what changed is kept: one entity,
-// the environment, or, for a scene load, the whole scene.
+// the environment, or, for a scene load, the whole scene. Each step is named for the "Edit" menu.
 
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "scene/Components.h"
 #include "scene/EntitySnapshot.h"
@@ -40,14 +42,22 @@ struct EditStep {
     std::optional<EnvironmentSettings> environment;
     std::optional<Scene> scene; // a whole scene, for a load
     EditorFocus focus;
+    std::string name; // what the user did, as "Edit" > "Undo ..." shows it: "Delete \"Crate\""
 };
 
+// "Move \"Player\"": an action on one entity, named by its tag.
+std::string EntityStepName(std::string_view action, std::string_view tag);
+// The tag an entity's steps are named by; empty when it has none.
+std::string_view TagOf(Scene& scene, EntityHandle entity);
+
 // Steps that record the state before an edit; make them just before changing anything
-// (EntityCreated just after, since the entity has no identifier before).
-EditStep EntityEdited(Scene& scene, EntityHandle entity, const EditorFocus& focus);
-EditStep EntityCreated(EntityHandle entity, const EditorFocus& focus);
-EditStep EnvironmentEdited(const EnvironmentSettings& environment, const EditorFocus& focus);
-EditStep SceneReplaced(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus);
+// (EntityCreated just after, since the entity has no identifier before). An entity's step is
+// named by its action and the entity's tag.
+EditStep EntityEdited(Scene& scene, EntityHandle entity, const EditorFocus& focus, std::string_view action);
+EditStep EntityCreated(Scene& scene, EntityHandle entity, const EditorFocus& focus, std::string_view action);
+EditStep EnvironmentEdited(const EnvironmentSettings& environment, const EditorFocus& focus, std::string name);
+EditStep SceneReplaced(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus,
+                       std::string name);
 
 class History {
 public:
@@ -61,6 +71,9 @@ public:
     bool CanRedo() const { return !paused && !redoSteps.empty(); }
     void Undo(const EditTarget& target);
     void Redo(const EditTarget& target);
+    // The name of the step Undo or Redo would apply; empty when there is none.
+    std::string_view UndoName() const;
+    std::string_view RedoName() const;
 
     // In play mode nothing is recorded and undo and redo do nothing.
     void SetPaused(bool value) { paused = value; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <imgui.h>
 
@@ -25,13 +26,16 @@ struct Inspected {
     Scene& scene;
     EntityHandle entity;
 
-    // Call right after each editing widget.
-    void Track() const { TrackWidget(state, WidgetSubject::SelectedEntity); }
+    // Call right after each editing widget; its step is "Edit <label> of \"<tag>\"".
+    void Track(const char* label) const
+    {
+        TrackWidget(state, WidgetSubject::SelectedEntity, std::string("Edit ") + label + " of");
+    }
 
     template <typename Change>
-    void Edit(Change&& change) const
+    void Edit(std::string_view action, Change&& change) const
     {
-        CommandEditEntity(state, scene, entity, std::forward<Change>(change));
+        CommandEditEntity(state, scene, entity, action, std::forward<Change>(change));
     }
 };
 
@@ -45,25 +49,25 @@ void InputString(const Inspected& in, const char* label, std::string& value)
     buffer[length] = '\0';
     if (ImGui::InputText(label, buffer, sizeof buffer))
         value = buffer;
-    in.Track();
+    in.Track(label);
 }
 
 void DragVector(const Inspected& in, const char* label, glm::vec3& value)
 {
     DragFiniteFloat3(label, &value.x, 0.1f, 0.0f, 0.0f, "%.3f");
-    in.Track();
+    in.Track(label);
 }
 
 void Checkbox(const Inspected& in, const char* label, bool& value)
 {
     ImGui::Checkbox(label, &value);
-    in.Track();
+    in.Track(label);
 }
 
 void DragNumber(const Inspected& in, const char* label, float& value, float minimum = 0.0f, float maximum = 0.0f)
 {
     DragFiniteFloat(label, &value, 1.0f, minimum, maximum, "%.3f", ImGuiSliderFlags_AlwaysClamp);
-    in.Track();
+    in.Track(label);
 }
 
 // A tree section shown only when the entity has T; body draws its widgets while it is open.
@@ -86,7 +90,7 @@ void Section(const Inspected& in, const char* label, Body body, bool removable =
         ImGui::TreePop();
     }
     if (remove)
-        in.Edit([&in] { in.scene.erase<T>(in.entity); });
+        in.Edit(std::string("Remove ") + label + " from", [&in] { in.scene.erase<T>(in.entity); });
 }
 
 // A menu item of "AddComp" for a component the entity lacks.
@@ -94,7 +98,7 @@ template <typename T>
 void OfferComponent(const Inspected& in, const char* label)
 {
     if (!in.scene.all_of<T>(in.entity) && ImGui::MenuItem(label))
-        in.Edit([&in] { in.scene.emplace<T>(in.entity); });
+        in.Edit(std::string("Add ") + label + " to", [&in] { in.scene.emplace<T>(in.entity); });
 }
 
 void DrawMesh(EditorState& state, EntityHandle entity, MeshComponent& mesh)
@@ -120,7 +124,7 @@ void DrawMaterial(const Inspected& in, MaterialComponent& material)
     ImGui::Text("Texture: %s", material.texturePath.c_str());
     ImGui::Button("Drop Texture", kFullWidthButton);
     if (auto path = AcceptPathDrop())
-        in.Edit([&] { material.texturePath = std::move(*path); });
+        in.Edit("Set Texture of", [&] { material.texturePath = std::move(*path); });
 }
 
 void DrawScript(const Inspected& in, ScriptComponent& script)
@@ -128,7 +132,7 @@ void DrawScript(const Inspected& in, ScriptComponent& script)
     InputString(in, "File", script.path);
     const auto path = AcceptPathDrop();
     if (path && path->find(".lua") != std::string::npos)
-        in.Edit([&] { script.path = *path; });
+        in.Edit("Set Script of", [&] { script.path = *path; });
 }
 
 } // namespace
@@ -165,7 +169,7 @@ void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity)
     });
     Section<PointLightComponent>(in, "Light", [&in](PointLightComponent& light) {
         ImGui::ColorEdit3("Color", &light.color.x);
-        in.Track();
+        in.Track("Color");
         DragNumber(in, "Intensity", light.intensity);
         DragNumber(in, "Radius", light.radius);
     });

@@ -14,13 +14,14 @@ namespace Lmf {
 // Error text in the panels: listing errors and the console's error lines.
 inline const ImVec4 kErrorTextColor(1.0f, 0.4f, 0.4f, 1.0f);
 
-void DrawToolbar(Scene& scene, SceneState& sceneState);
+// PLAY, or STOP in play mode; true when it was pressed. PLAY needs a camera in the scene.
+bool DrawToolbar(Scene& scene, SceneState sceneState);
 // "File" (save, load, exit) and "Edit" (undo, redo, served here).
 MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment);
 void DrawHierarchy(EditorState& state, Scene& scene);
 void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity);
 void DrawSettings(EditorState& state, EnvironmentSettings& environment);
-void DrawAssetBrowser(EditorState& state, Scene& scene);
+void DrawAssetBrowser(EditorState& state);
 void DrawConsole();
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture);
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,

@@ -44,6 +44,14 @@ void ServeViewportKeys(EditorState& state)
         state.frameSelection = true;
 }
 
+// Names a gizmo drag's step: "Move \"Player\"".
+const char* GizmoAction(std::int32_t operation)
+{
+    if (operation == kGizmoRotate)
+        return "Rotate";
+    return operation == kGizmoScale ? "Scale" : "Move";
+}
+
 } // namespace
 
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
@@ -76,7 +84,8 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
                 grabbed = ManipulateTransform(state.gizmoDrag, view, state.gizmoOperation, *transform);
                 const bool moved = transform->position != before.position ||
                                    transform->rotation != before.rotation || transform->scale != before.scale;
-                TrackWidget(state, WidgetSubject::SelectedEntity, moved); // one drag, press to release
+                TrackWidget(state, WidgetSubject::SelectedEntity, GizmoAction(state.gizmoOperation),
+                            moved); // one drag, press to release
             }
             // A press that grabs no handle picks; the release at the end of a drag never does.
             if (pressed && !grabbed)

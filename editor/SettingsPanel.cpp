@@ -17,24 +17,24 @@ namespace {
 // Each widget's edit, from activation to release, is one undoable step, as is a drop.
 void DrawSkyAndLighting(EditorState& state, EnvironmentSettings& environment)
 {
-    const auto track = [&state] { TrackWidget(state, WidgetSubject::Environment); };
+    const auto track = [&state](const char* name) { TrackWidget(state, WidgetSubject::Environment, name); };
     ImGui::ColorEdit3("Sky Color", &environment.skyColor.x);
-    track();
+    track("Edit Sky Color");
     ImGui::DragFloat("Ambient", &environment.ambientStrength, 0.01f, 0.0f, 1.0f, "%.3f",
                      ImGuiSliderFlags_AlwaysClamp);
-    track();
+    track("Edit Ambient");
     // Saved in the environment file, which cannot hold infinity or NaN.
     DragFiniteFloat3("Sun Dir", &environment.sunDir.x, 0.1f, 0.0f, 0.0f, "%.3f");
-    track();
+    track("Edit Sun Dir");
     ImGui::ColorEdit3("Sun Color", &environment.sunColor.x);
-    track();
+    track("Edit Sun Color");
     ImGui::Separator();
     ImGui::Text("Texture: %s", environment.skyTexture.c_str());
     ImGui::Button("Drop Sky Texture", ImVec2(-1.0f, 30.0f));
     if (const auto path = AcceptPathDrop()) {
         std::error_code error;
         if (std::filesystem::is_regular_file(*path, error))
-            CommandEditEnvironment(state, environment, [&] { environment.skyTexture = *path; });
+            CommandEditEnvironment(state, environment, "Set Sky Texture", [&] { environment.skyTexture = *path; });
     }
 }
 

@@ -1,4 +1,7 @@
 // The toolbar with PLAY/STOP and the main menu bar.
+#include <string>
+#include <string_view>
+
 #include <imgui.h>
 
 #include "editor/PanelLayout.h"
@@ -6,8 +9,22 @@
 
 namespace Lmf {
 
-void DrawToolbar(Scene& scene, SceneState& sceneState)
+namespace {
+
+// "Undo Delete "Crate"", keeping one item identifier whatever step it names.
+std::string StepItemLabel(const char* verb, std::string_view step)
 {
+    std::string label = verb;
+    if (!step.empty())
+        label.append(" ").append(step);
+    return label.append("###").append(verb);
+}
+
+} // namespace
+
+bool DrawToolbar(Scene& scene, SceneState sceneState)
+{
+    bool pressed = false;
     SetNextPanelPlacement(Panel::Toolbar);
     ImGui::Begin("##toolbar", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
@@ -16,18 +33,19 @@ void DrawToolbar(Scene& scene, SceneState& sceneState)
     if (sceneState == SceneState::Edit) {
         if (ImGui::Button("PLAY", buttonSize)) {
             if (scene.size<CameraComponent>() > 0)
-                sceneState = SceneState::Play;
+                pressed = true;
             else
                 ImGui::OpenPopup("NoCam");
         }
-    } else if (ImGui::Button("STOP", buttonSize)) {
-        sceneState = SceneState::Edit;
+    } else {
+        pressed = ImGui::Button("STOP", buttonSize);
     }
     if (ImGui::BeginPopup("NoCam")) {
         ImGui::TextUnformatted("Ajoutez une Camera au jeu pour lancer !");
         ImGui::EndPopup();
     }
     ImGui::End();
+    return pressed;
 }
 
 MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment)
@@ -45,9 +63,11 @@ MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& 
             ImGui::EndMenu();
         }
         if (ImGui::BeginMenu("Edit")) {
-            if (ImGui::MenuItem("Undo", "Ctrl+Z", false, state.history.CanUndo()))
+            if (ImGui::MenuItem(StepItemLabel("Undo", state.history.UndoName()).c_str(), "Ctrl+Z", false,
+                                state.history.CanUndo()))
                 state.Undo(scene, environment);
-            if (ImGui::MenuItem("Redo", "Ctrl+Y", false, state.history.CanRedo()))
+            if (ImGui::MenuItem(StepItemLabel("Redo", state.history.RedoName()).c_str(), "Ctrl+Y", false,
+                                state.history.CanRedo()))
                 state.Redo(scene, environment);
             ImGui::EndMenu();
         }

@@ -6,9 +6,7 @@
 
 namespace Lmf {
 
-namespace {
-
-void Commit(EditorState& state)
+void CommitWidgetEdit(EditorState& state)
 {
     WidgetEdit& edit = state.widgetEdit;
     if (edit.open && edit.edited)
@@ -17,25 +15,29 @@ void Commit(EditorState& state)
     edit.edited = false;
 }
 
-} // namespace
-
 void BeginWidgetEdits(EditorState& state, Scene& scene, const EnvironmentSettings& environment)
 {
     WidgetEdit& edit = state.widgetEdit;
     edit.entityAtFrameStart = {state.selectedEntity, CaptureIfValid(scene, state.selectedEntity)};
+    edit.entityTagAtFrameStart = TagOf(scene, state.selectedEntity);
     edit.environmentAtFrameStart = environment;
     edit.focusAtFrameStart = state.Focus();
 }
 
-void TrackWidget(EditorState& state, WidgetSubject subject, bool edited)
+void TrackWidget(EditorState& state, WidgetSubject subject, std::string_view action, bool edited)
 {
     WidgetEdit& edit = state.widgetEdit;
-    if (ImGui::IsItemActivated()) {
-        Commit(state); // focus moved straight from another widget
+    const bool activated = ImGui::IsItemActivated();
+    if (activated)
+        CommitWidgetEdit(state); // focus moved straight from another widget
+    // Also a widget still held after its edit was committed early, by a load or STOP.
+    if (activated || (!edit.open && ImGui::IsItemActive())) {
         if (subject == WidgetSubject::Environment)
-            edit.open = EnvironmentEdited(edit.environmentAtFrameStart, edit.focusAtFrameStart);
+            edit.open = EnvironmentEdited(edit.environmentAtFrameStart, edit.focusAtFrameStart, std::string(action));
         else
-            edit.open = EditStep{edit.entityAtFrameStart, std::nullopt, std::nullopt, edit.focusAtFrameStart};
+            edit.open = EditStep{.entity = edit.entityAtFrameStart,
+                                 .focus = edit.focusAtFrameStart,
+                                 .name = EntityStepName(action, edit.entityTagAtFrameStart)};
     }
     if (edit.open && (edited || ImGui::IsItemEdited()))
         edit.edited = true;
@@ -44,7 +46,7 @@ void TrackWidget(EditorState& state, WidgetSubject subject, bool edited)
 void EndWidgetEdits(EditorState& state)
 {
     if (!ImGui::IsAnyItemActive())
-        Commit(state);
+        CommitWidgetEdit(state);
 }
 
 } // namespace Lmf

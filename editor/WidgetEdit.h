@@ -3,6 +3,8 @@
 // typed in, the gizmo) become one step each, from the widget's activation to its release.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "editor/History.h"
 
@@ -16,6 +18,7 @@ struct WidgetEdit {
     // The state at the start of this frame, before any widget ran: a widget may already change
     // its value in the frame it is activated (a click in a colour picker does).
     EditStep::EntityState entityAtFrameStart;
+    std::string entityTagAtFrameStart; // names the step
     EnvironmentSettings environmentAtFrameStart;
     EditorFocus focusAtFrameStart;
 
@@ -27,10 +30,16 @@ struct WidgetEdit {
 void BeginWidgetEdits(EditorState& state, Scene& scene, const EnvironmentSettings& environment);
 
 // Right after an editing widget: its activation opens an edit of subject; edited (or the
-// widget's own edited flag) marks that it changed something.
-void TrackWidget(EditorState& state, WidgetSubject subject, bool edited = false);
+// widget's own edited flag) marks that it changed something. The step is named by action, and
+// for an entity also by its tag ("Move \"Player\"").
+void TrackWidget(EditorState& state, WidgetSubject subject, std::string_view action, bool edited = false);
 
 // At the end of the panels: once no widget is held, a changed edit becomes one step.
 void EndWidgetEdits(EditorState& state);
+
+// Before anything replaces the whole scene (a load, STOP): the edit in progress becomes its own
+// step now, while the state it holds belongs to the scene it was made in. A widget still held
+// afterwards starts a new edit from the new scene.
+void CommitWidgetEdit(EditorState& state);
 
 } // namespace Lmf

@@ -1,5 +1,9 @@
 #include "scene/EntitySnapshot.h"
 
+#include <string>
+
+#include "scene/ConsoleLog.h"
+
 namespace Lmf {
 
 namespace {
@@ -63,10 +67,20 @@ EntitySnapshot CaptureEntity(Scene& scene, EntityHandle entity)
     return snapshot;
 }
 
-void RestoreEntity(Scene& scene, const EntitySnapshot& snapshot)
+bool RestoreEntity(Scene& scene, const EntitySnapshot& snapshot)
 {
-    const EntityHandle entity = scene.valid(snapshot.entity) ? snapshot.entity : scene.create(snapshot.entity);
+    const EntityHandle entity = snapshot.entity;
+    if (!scene.valid(entity)) {
+        // create() would hand out a new identifier: a stray entity nothing refers to.
+        if (scene.occupied(entity)) {
+            PrintError("Entity " + std::to_string(EntityIndex(entity)) +
+                       " not restored: another entity holds its place");
+            return false;
+        }
+        scene.create(entity);
+    }
     RestoreParts(scene, entity, snapshot.components);
+    return true;
 }
 
 std::optional<EntitySnapshot> CaptureIfValid(Scene& scene, EntityHandle entity)

@@ -37,10 +37,12 @@ struct EntitySnapshot {
 // entity must be valid.
 EntitySnapshot CaptureEntity(Scene& scene, EntityHandle entity);
 
-// Makes the snapshot's entity exist again under its identifier (its index must be free or hold
-// that same entity) with exactly the captured components, each back at its captured position.
-// Exact when the scene is as it was when the snapshot was taken, less or plus this one entity.
-void RestoreEntity(Scene& scene, const EntitySnapshot& snapshot);
+// Makes the snapshot's entity exist again under its identifier with exactly the captured
+// components, each back at its captured position. Exact when the scene is as it was when the
+// snapshot was taken, less or plus this one entity. When another entity holds the identifier's
+// index (the snapshot comes from another scene), changes nothing, says so in one line and
+// returns false.
+bool RestoreEntity(Scene& scene, const EntitySnapshot& snapshot);
 
 // The entity's state when it exists, none when it does not.
 std::optional<EntitySnapshot> CaptureIfValid(Scene& scene, EntityHandle entity);

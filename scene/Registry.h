@@ -278,6 +278,13 @@ public:
         return !IsNull(e) && index < slots.size() && slots[index] == e;
     }
 
+    // Whether a live entity, e or another version of it, holds e's index.
+    bool occupied(EntityHandle e) const
+    {
+        const std::uint32_t index = EntityIndex(e);
+        return !IsNull(e) && index < slots.size() && EntityIndex(slots[index]) == index;
+    }
+
     template <typename T, typename... Args>
     T& emplace(EntityHandle e, Args&&... args)
     {

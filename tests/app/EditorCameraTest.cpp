@@ -30,24 +30,24 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 TEST(EditorCamera, StartValuesAndAStillSteeringFrameKeepThem)
 {
     EditorCamera camera;
-    EXPECT_EQ(camera.position, glm::vec3(0.0f, 2.0f, 10.0f));
-    EXPECT_EQ(camera.front, glm::vec3(0.0f, 0.0f, -1.0f));
-    EXPECT_EQ(camera.right, glm::vec3(1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(camera.up, glm::vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(camera.aspect, 1.778f);
-    EXPECT_EQ(camera.view, glm::lookAt(camera.position, camera.position + camera.front, camera.up));
+    EXPECT_EQ(camera.Position(), glm::vec3(0.0f, 2.0f, 10.0f));
+    EXPECT_EQ(camera.Front(), glm::vec3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(camera.Right(), glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(camera.Up(), glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(camera.Aspect(), 1.778f);
+    EXPECT_EQ(camera.Matrices().view, glm::lookAt(camera.Position(), camera.Position() + camera.Front(), camera.Up()));
     // Perspective with clip depth -1..1: x scale 1/(aspect tan(fov/2)), depth -(f+n)/(f-n).
     const float t = std::tan(glm::radians(45.0f) / 2.0f);
-    EXPECT_NEAR(camera.projection[0][0], 1.0f / (1.778f * t), 1e-5f);
-    EXPECT_NEAR(camera.projection[1][1], 1.0f / t, 1e-5f);
-    EXPECT_NEAR(camera.projection[2][2], -(1000.0f + 0.1f) / (1000.0f - 0.1f), 1e-6f);
-    EXPECT_EQ(camera.projection[2][3], -1.0f);
+    EXPECT_NEAR(camera.Matrices().projection[0][0], 1.0f / (1.778f * t), 1e-5f);
+    EXPECT_NEAR(camera.Matrices().projection[1][1], 1.0f / t, 1e-5f);
+    EXPECT_NEAR(camera.Matrices().projection[2][2], -(1000.0f + 0.1f) / (1000.0f - 0.1f), 1e-6f);
+    EXPECT_EQ(camera.Matrices().projection[2][3], -1.0f);
 
     camera.Apply(0.016f, Steering(300.0, 200.0));
-    ExpectNear(camera.front, {0.0f, 0.0f, -1.0f});
-    ExpectNear(camera.right, {1.0f, 0.0f, 0.0f});
-    ExpectNear(camera.up, {0.0f, 1.0f, 0.0f});
-    EXPECT_EQ(camera.position, glm::vec3(0.0f, 2.0f, 10.0f));
+    ExpectNear(camera.Front(), {0.0f, 0.0f, -1.0f});
+    ExpectNear(camera.Right(), {1.0f, 0.0f, 0.0f});
+    ExpectNear(camera.Up(), {0.0f, 1.0f, 0.0f});
+    EXPECT_EQ(camera.Position(), glm::vec3(0.0f, 2.0f, 10.0f));
 }
 
 TEST(EditorCamera, OneSecondOfFastForwardMovesTwentyUnits)
@@ -55,33 +55,33 @@ TEST(EditorCamera, OneSecondOfFastForwardMovesTwentyUnits)
     EditorCamera camera;
     EditorCameraInput input = Steering();
     camera.Apply(0.0f, input); // settle the vectors at yaw -90, pitch 0
-    const glm::vec3 start = camera.position;
-    const glm::vec3 front = camera.front;
+    const glm::vec3 start = camera.Position();
+    const glm::vec3 front = camera.Front();
     input.forward = true;
     input.fast = true;
     for (float dt : {0.1f, 0.25f, 0.016f, 0.3f, 0.334f})
         camera.Apply(dt, input);
-    ExpectNear(camera.position, start + front * 20.0f, 1e-4f);
+    ExpectNear(camera.Position(), start + front * 20.0f, 1e-4f);
 
     input.back = true; // opposite keys cancel
     camera.Apply(0.5f, input);
-    ExpectNear(camera.position, start + front * 20.0f, 1e-4f);
+    ExpectNear(camera.Position(), start + front * 20.0f, 1e-4f);
 }
 
 TEST(EditorCamera, FirstSteeringFrameOnlyRecordsTheCursor)
 {
     EditorCamera camera;
     camera.Apply(0.016f, Steering(900.0, 700.0)); // far from the stored (0, 0)
-    EXPECT_EQ(camera.yaw, -90.0f);
-    EXPECT_EQ(camera.pitch, 0.0f);
+    EXPECT_EQ(camera.Yaw(), -90.0f);
+    EXPECT_EQ(camera.Pitch(), 0.0f);
 
     camera.Apply(0.016f, Steering(910.0, 700.0)); // 10 screen units right
-    EXPECT_NEAR(camera.yaw, -89.0f, 1e-5f);
+    EXPECT_NEAR(camera.Yaw(), -89.0f, 1e-5f);
 
     camera.Apply(0.016f, EditorCameraInput{}); // button released: the next press starts afresh
-    EXPECT_TRUE(camera.firstMouse);
+    EXPECT_TRUE(camera.AwaitsFirstSteeringFrame());
     camera.Apply(0.016f, Steering(100.0, 100.0));
-    EXPECT_NEAR(camera.yaw, -89.0f, 1e-5f);
+    EXPECT_NEAR(camera.Yaw(), -89.0f, 1e-5f);
 }
 
 TEST(EditorCamera, PitchStopsAtEightyNineDegrees)
@@ -89,11 +89,55 @@ TEST(EditorCamera, PitchStopsAtEightyNineDegrees)
     EditorCamera camera;
     camera.Apply(0.016f, Steering(0.0, 0.0));
     camera.Apply(0.016f, Steering(0.0, -2000.0)); // mouse far up: +200 degrees asked
-    EXPECT_EQ(camera.pitch, 89.0f);
-    EXPECT_GT(camera.front.y, 0.99f);
-    EXPECT_GT(camera.up.y, 0.0f); // not flipped over the pole
+    EXPECT_EQ(camera.Pitch(), 89.0f);
+    EXPECT_GT(camera.Front().y, 0.99f);
+    EXPECT_GT(camera.Up().y, 0.0f); // not flipped over the pole
     camera.Apply(0.016f, Steering(0.0, 4000.0));
-    EXPECT_EQ(camera.pitch, -89.0f);
+    EXPECT_EQ(camera.Pitch(), -89.0f);
+}
+
+// Setting the camera from outside (a benchmark placing it where the scene's camera stands) turns
+// its vectors and its view with it, as steering does.
+TEST(EditorCamera, SetOrientationAndPositionKeepTheVectorsAndTheViewInStep)
+{
+    const struct {
+        const char* what;
+        float yaw, pitch;
+        glm::vec3 front;   // expected
+        float keptPitch;   // after the limit
+    } cases[] = {
+        {"looking down at the crates", -90.0f, -25.0f,
+         {0.0f, -std::sin(glm::radians(25.0f)), -std::cos(glm::radians(25.0f))}, -25.0f},
+        {"along +x, level", 0.0f, 0.0f, {1.0f, 0.0f, 0.0f}, 0.0f},
+        {"past the pole is held at 89 degrees", 180.0f, 120.0f,
+         {-std::cos(glm::radians(89.0f)), std::sin(glm::radians(89.0f)), 0.0f}, 89.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorCamera camera;
+        camera.SetPosition({0.0f, 20.0f, 40.0f});
+        camera.SetOrientation(c.yaw, c.pitch);
+        EXPECT_EQ(camera.Pitch(), c.keptPitch);
+        ExpectNear(camera.Front(), c.front);
+        ExpectNear(camera.Right(), glm::normalize(glm::cross(c.front, glm::vec3(0.0f, 1.0f, 0.0f))));
+        EXPECT_NEAR(glm::dot(camera.Up(), camera.Front()), 0.0f, 1e-5f);
+        EXPECT_GT(camera.Up().y, 0.0f);
+        const glm::vec3 position(0.0f, 20.0f, 40.0f);
+        EXPECT_EQ(camera.Matrices().view, glm::lookAt(position, position + camera.Front(), camera.Up()));
+
+        // A frame without the right button keeps what was set.
+        camera.Apply(0.016f, EditorCameraInput{});
+        ExpectNear(camera.Front(), c.front);
+        EXPECT_EQ(camera.Matrices().view, glm::lookAt(position, position + camera.Front(), camera.Up()));
+    }
+}
+
+TEST(EditorCamera, SetAspectRebuildsTheProjection)
+{
+    EditorCamera camera;
+    camera.SetAspect(0.5f);
+    EXPECT_EQ(camera.Aspect(), 0.5f);
+    EXPECT_EQ(camera.Matrices().projection, glm::perspective(glm::radians(45.0f), 0.5f, 0.1f, 1000.0f));
 }
 
 // Pressing F: the camera keeps its direction and backs off until the sphere just fits the
@@ -115,21 +159,20 @@ TEST(EditorCamera, FramingFitsTheSphereTightlyAlongTheSameDirection)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EditorCamera camera;
-        camera.aspect = c.aspect;
-        camera.UpdateProjection();
+        camera.SetAspect(c.aspect);
         camera.Apply(0.0f, Steering(0.0, 0.0));
         camera.Apply(0.0f, Steering(c.yawSteps, -c.pitchSteps));
-        const glm::vec3 front = camera.front;
-        const float yaw = camera.yaw;
+        const glm::vec3 front = camera.Front();
+        const float yaw = camera.Yaw();
 
         camera.Frame(c.center, c.radius);
-        EXPECT_EQ(camera.front, front);
-        EXPECT_EQ(camera.yaw, yaw);
-        ExpectNear(glm::normalize(c.center - camera.position), front);
-        EXPECT_EQ(camera.view, glm::lookAt(camera.position, camera.position + front, camera.up));
+        EXPECT_EQ(camera.Front(), front);
+        EXPECT_EQ(camera.Yaw(), yaw);
+        ExpectNear(glm::normalize(c.center - camera.Position()), front);
+        EXPECT_EQ(camera.Matrices().view, glm::lookAt(camera.Position(), camera.Position() + front, camera.Up()));
 
         // Points all over the sphere land inside the image, and some touch its narrower edges.
-        const glm::mat4 viewProjection = camera.projection * camera.view;
+        const glm::mat4 viewProjection = camera.Matrices().projection * camera.Matrices().view;
         float widest = 0.0f;
         for (int i = 0; i < 64; ++i) {
             for (int j = 0; j <= 32; ++j) {
@@ -152,8 +195,8 @@ TEST(EditorCamera, FramingAPointStopsShortOfTheNearPlane)
 {
     EditorCamera camera;
     camera.Frame({0.0f, 0.0f, 0.0f}, 0.0f);
-    const float distance = glm::distance(camera.position, glm::vec3(0.0f));
-    EXPECT_GT(distance, camera.nearPlane);
+    const float distance = glm::distance(camera.Position(), glm::vec3(0.0f));
+    EXPECT_GT(distance, camera.NearPlane());
     EXPECT_LT(distance, 1.0f);
 }
 

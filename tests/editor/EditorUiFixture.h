@@ -13,6 +13,7 @@
 #include <imgui_internal.h>
 
 #include "editor/EditorState.h"
+#include "editor/PlayRecord.h"
 
 namespace LmfTest {
 
@@ -63,6 +64,7 @@ protected:
     Lmf::CameraMatrices camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
     Lmf::SceneState sceneState = Lmf::SceneState::Edit;
+    std::optional<Lmf::PlayRecord> playRecord; // what PLAY, pressed in the toolbar, found
     std::vector<Lmf::MenuCommand> menuCommands; // one per frame in which the menu asked for one
     std::function<void()> extraWindows; // drawn after the panels in every frame
 

@@ -71,49 +71,58 @@ void PrintTo(const Seen& seen, std::ostream* os) { *os << seen.sceneText << "\n"
 
 struct StepCase {
     const char* name;
+    const char* stepName; // as the "Edit" menu shows it
     std::function<void(World&)> edit;
 };
 
 const StepCase kSteps[] = {
-    {"CreateEmpty", [](World& w) { CommandCreateEmpty(w.state, w.scene); }},
-    {"DropModel", [](World& w) { CommandCreateModel(w.state, w.scene, "assets/models/robot.fbx"); }},
-    {"DuplicateWithClips", [](World& w) { CommandDuplicate(w.state, w.scene, w.e[2]); }},
-    {"DeleteFromTheMiddle", [](World& w) { CommandDelete(w.state, w.scene, w.e[1]); }},
-    {"DeleteTheSelectedAnimatedEntity", [](World& w) { CommandDelete(w.state, w.scene, w.e[2]); }},
-    {"DeleteTheOldest", [](World& w) { CommandDelete(w.state, w.scene, w.e[0]); }},
-    {"AddComponent",
-     [](World& w) { CommandEditEntity(w.state, w.scene, w.e[3], [&] { w.scene.emplace<ScriptComponent>(w.e[3]); }); }},
-    {"RemoveComponent",
-     [](World& w) { CommandEditEntity(w.state, w.scene, w.e[1], [&] { w.scene.erase<MeshComponent>(w.e[1]); }); }},
-    {"EditAField",
+    {"CreateEmpty", "Create \"Entity\"", [](World& w) { CommandCreateEmpty(w.state, w.scene); }},
+    {"DropModel", "Create \"robot\"",
+     [](World& w) { CommandCreateModel(w.state, w.scene, "assets/models/robot.fbx"); }},
+    {"DuplicateWithClips", "Duplicate \"Hero\"", [](World& w) { CommandDuplicate(w.state, w.scene, w.e[2]); }},
+    {"DeleteFromTheMiddle", "Delete \"Crate\"", [](World& w) { CommandDelete(w.state, w.scene, w.e[1]); }},
+    {"DeleteTheSelectedAnimatedEntity", "Delete \"Hero\"", [](World& w) { CommandDelete(w.state, w.scene, w.e[2]); }},
+    {"DeleteTheOldest", "Delete \"Camera\"", [](World& w) { CommandDelete(w.state, w.scene, w.e[0]); }},
+    {"AddComponent", "Add Script to \"Lamp\"",
      [](World& w) {
-         CommandEditEntity(w.state, w.scene, w.e[1], [&] { w.scene.get<TransformComponent>(w.e[1]).scale.x = 3.0f; });
+         CommandEditEntity(w.state, w.scene, w.e[3], "Add Script to", [&] { w.scene.emplace<ScriptComponent>(w.e[3]); });
      }},
-    {"DropATexture",
+    {"RemoveComponent", "Remove Mesh from \"Crate\"",
      [](World& w) {
-         CommandEditEntity(w.state, w.scene, w.e[2],
+         CommandEditEntity(w.state, w.scene, w.e[1], "Remove Mesh from", [&] { w.scene.erase<MeshComponent>(w.e[1]); });
+     }},
+    {"EditAField", "Scale \"Crate\"",
+     [](World& w) {
+         CommandEditEntity(w.state, w.scene, w.e[1], "Scale",
+                           [&] { w.scene.get<TransformComponent>(w.e[1]).scale.x = 3.0f; });
+     }},
+    {"DropATexture", "Set Texture of \"Hero\"",
+     [](World& w) {
+         CommandEditEntity(w.state, w.scene, w.e[2], "Set Texture of",
                            [&] { w.scene.get<MaterialComponent>(w.e[2]).texturePath = "assets/t.png"; });
      }},
-    {"SaveAClip",
+    {"SaveAClip", "Save Clip of \"Hero\"",
      [](World& w) {
-         CommandEditEntity(w.state, w.scene, w.e[2],
+         CommandEditEntity(w.state, w.scene, w.e[2], "Save Clip of",
                            [&] { w.scene.get<MeshComponent>(w.e[2]).clips.push_back({"Run", 0, 1, 2, true, 3}); });
      }},
-    {"DeleteAClip",
+    {"DeleteAClip", "Delete Clip of \"Hero\"",
      [](World& w) {
-         CommandEditEntity(w.state, w.scene, w.e[2], [&] { w.scene.get<MeshComponent>(w.e[2]).clips.pop_back(); });
+         CommandEditEntity(w.state, w.scene, w.e[2], "Delete Clip of",
+                           [&] { w.scene.get<MeshComponent>(w.e[2]).clips.pop_back(); });
      }},
-    {"DropASkyImage",
+    {"DropASkyImage", "Set Sky Texture",
      [](World& w) {
-         CommandEditEnvironment(w.state, w.environment, [&] { w.environment.skyTexture = "assets/sky.png"; });
+         CommandEditEnvironment(w.state, w.environment, "Set Sky Texture",
+                                [&] { w.environment.skyTexture = "assets/sky.png"; });
      }},
-    {"LoadAScene",
+    {"LoadAScene", "Load QuickSave.json",
      [](World& w) {
          LmfTest::TempDir dir;
          const std::string path = dir.Write("QuickSave.json", R"([{"Tag": "Loaded"}, {"Tag": "Also"}])").string();
          dir.Write("QuickSave.environment.json", R"({"Ambient": 1, "SkyColor": [1, 0, 0], "SkyTexture": "None",
                                                     "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})");
-         w.state.Record(SceneReplaced(w.scene, w.environment, w.state.Focus()));
+         w.state.Record(SceneReplaced(w.scene, w.environment, w.state.Focus(), "Load QuickSave.json"));
          ASSERT_TRUE(LoadSceneAndEnvironment(w.scene, w.environment, path).ok);
      }},
 };
@@ -129,12 +138,15 @@ TEST_P(HistoryStep, UndoRestoresExactlyAndRedoReappliesEveryTime)
     ASSERT_NE(after, before) << "the edit changed nothing";
     ASSERT_TRUE(w.state.history.CanUndo());
     ASSERT_FALSE(w.state.history.CanRedo());
+    EXPECT_EQ(w.state.history.UndoName(), GetParam().stepName);
+    EXPECT_EQ(w.state.history.RedoName(), "");
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         w.state.Undo(w.scene, w.environment);
         EXPECT_EQ(Seen(w), before);
         EXPECT_FALSE(w.state.history.CanUndo());
+        EXPECT_EQ(w.state.history.RedoName(), GetParam().stepName); // the same step, waiting to be redone
         w.state.Redo(w.scene, w.environment);
         EXPECT_EQ(Seen(w), after);
         EXPECT_FALSE(w.state.history.CanRedo());
@@ -162,7 +174,8 @@ TEST(History, StepsUndoneInAChainComeBackInOrderAndANewEditClearsRedo)
     const Seen start(w);
     CommandCreateEmpty(w.state, w.scene);
     const EntityHandle created = w.state.selectedEntity;
-    CommandEditEntity(w.state, w.scene, created, [&] { w.scene.get<TagComponent>(created).tag = "Named"; });
+    CommandEditEntity(w.state, w.scene, created, "Edit Tag of",
+                      [&] { w.scene.get<TagComponent>(created).tag = "Named"; });
     CommandDuplicate(w.state, w.scene, created);
     CommandDelete(w.state, w.scene, w.e[0]);
     const Seen end(w);
@@ -184,7 +197,7 @@ TEST(History, KeepsTheNewestHundredSteps)
 {
     World w;
     for (int i = 0; i < 130; ++i)
-        CommandEditEntity(w.state, w.scene, w.e[1],
+        CommandEditEntity(w.state, w.scene, w.e[1], "Move",
                           [&] { w.scene.get<TransformComponent>(w.e[1]).position.x = static_cast<float>(i + 1); });
     EXPECT_EQ(w.state.history.UndoCount(), History::kKeptSteps);
     while (w.state.history.CanUndo())

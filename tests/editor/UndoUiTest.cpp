@@ -3,7 +3,11 @@
 #include <GLFW/glfw3.h>
 
 #include "EditorUiFixture.h"
+#include "editor/EditCommands.h"
 #include "editor/EntityFactory.h"
+#include "scene/EnvironmentFile.h"
+#include "scene/SceneFile.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -74,18 +78,19 @@ TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
     const auto positionX = [this] { return Position().x; };
     const struct {
         const char* what;
+        const char* stepName;
         std::function<ImVec2()> grab;
         std::function<float()> value;
     } cases[] = {
-        {"inspector Pos",
+        {"inspector Pos", "Edit Pos of \"Entity\"",
          [this] {
              const int x = 0; // the first of the three fields, pushed as an integer id
              return *FindItem("Inspector", ImHashData(&x, sizeof x, ItemId("Inspector", {"Transform", "Pos"})));
          },
          positionX},
-        {"settings Ambient", [this] { return *FindItem("Settings", ItemId("Settings", {"Ambient"})); },
+        {"settings Ambient", "Edit Ambient", [this] { return *FindItem("Settings", ItemId("Settings", {"Ambient"})); },
          [this] { return environment.ambientStrength; }},
-        {"gizmo X arrow",
+        {"gizmo X arrow", "Move \"Entity\"",
          [this] {
              const GizmoView view = SceneView();
              const auto gizmo = ComputeGizmoGeometry(view, scene.get<TransformComponent>(entity));
@@ -105,6 +110,7 @@ TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
         const float dragged = c.value();
         ASSERT_NE(dragged, start);
         EXPECT_EQ(state.history.UndoCount(), steps + 1);
+        EXPECT_EQ(state.history.UndoName(), c.stepName);
         ControlKey(ImGuiKey_Z);
         EXPECT_EQ(c.value(), start);
         ControlKey(ImGuiKey_Y);
@@ -125,6 +131,7 @@ TEST_F(UndoUiTest, TypingIsOneStepAndControlZWhileTypingBelongsToTheField)
     const std::string typed = scene.get<TagComponent>(entity).tag;
     ASSERT_NE(typed, "Entity");
     EXPECT_EQ(state.history.UndoCount(), 1u);
+    EXPECT_EQ(state.history.UndoName(), "Edit Tag of \"Entity\"");
     ControlKey(ImGuiKey_Z);
     EXPECT_EQ(scene.get<TagComponent>(entity).tag, "Entity");
     ControlKey(ImGuiKey_Z, true); // Ctrl+Shift+Z redoes
@@ -182,23 +189,86 @@ TEST_F(UndoUiTest, ContextMenusDuplicateDeleteAndRemoveComponents)
     EXPECT_EQ(scene.view<TagComponent>().entities(), (std::vector<EntityHandle>{copy, entity}));
 }
 
-TEST_F(UndoUiTest, EditMenuItemsUndoAndRedo)
+TEST_F(UndoUiTest, EditMenuItemsNameTheirStepsAndUndoAndRedo)
 {
-    const auto choose = [this](const char* item) {
+    const auto openEdit = [this] {
         Click(ImVec2(Window("##MainMenuBar")->Pos.x + 50.0f, ImGui::GetFrameHeight() * 0.5f)); // "Edit"
         Frame();
-        ChooseInPopup(item);
     };
+    // The menu's text without blanks, as DrawnText reads it.
+    const auto shown = [this] { return DrawnText(GImGui->OpenPopupStack.back().Window->Name); };
     const std::size_t before = scene.size<TagComponent>();
     const auto create = FindItem("Hierarchy", ItemId("Hierarchy", {"Create Empty"}));
     ASSERT_TRUE(create);
     Click(*create);
     EXPECT_EQ(scene.size<TagComponent>(), before + 1);
-    choose("Undo");
+    openEdit();
+    EXPECT_EQ(shown(), "\nUndoCreate\"Entity\"Ctrl+Z\nRedoCtrl+Y");
+    ChooseInPopup("###Undo");
     EXPECT_EQ(scene.size<TagComponent>(), before);
     EXPECT_FALSE(state.history.CanUndo());
-    choose("Redo");
+    openEdit();
+    EXPECT_EQ(shown(), "\nUndoCtrl+Z\nRedoCreate\"Entity\"Ctrl+Y");
+    ChooseInPopup("###Redo");
     EXPECT_EQ(scene.size<TagComponent>(), before + 1);
+}
+
+// A settings drag held while Ctrl+L loads: what it changed before the load is one step, the load
+// another, and what it changes in the loaded scene while still held a third.
+TEST_F(UndoUiTest, ASettingsDragHeldAcrossALoadSplitsAroundIt)
+{
+    LmfTest::TempDir dir;
+    const std::string path = dir.Write("QuickSave.json", R"([{"Tag": "Loaded"}])").string();
+    dir.Write("QuickSave.environment.json", R"({"Ambient": 0.5, "SkyColor": [1, 0, 0], "SkyTexture": "None",
+                                                "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})");
+    const float start = environment.ambientStrength;
+    const ImVec2 from = *FindItem("Settings", ItemId("Settings", {"Ambient"}));
+    MoveMouse(from);
+    Press();
+    for (int i = 1; i <= 6; ++i)
+        MoveMouse(ImVec2(from.x + 10.0f * i, from.y));
+    const float dragged = environment.ambientStrength;
+    ASSERT_NE(dragged, start);
+
+    ASSERT_TRUE(CommandLoadScene(state, scene, environment, "Load QuickSave.json",
+                                 [&] { return LoadSceneAndEnvironment(scene, environment, path).ok; }));
+    for (int i = 1; i <= 6; ++i)
+        MoveMouse(ImVec2(from.x + 60.0f - 10.0f * i, from.y));
+    Release();
+    const float draggedAfterLoad = environment.ambientStrength;
+    ASSERT_NE(draggedAfterLoad, 0.5f);
+
+    EXPECT_EQ(state.history.UndoCount(), 3u);
+    for (const float expected : {0.5f, dragged, start}) {
+        ControlKey(ImGuiKey_Z);
+        EXPECT_EQ(environment.ambientStrength, expected);
+    }
+    EXPECT_EQ(scene.size<TagComponent>(), 1u);
+    EXPECT_TRUE(scene.valid(entity));
+}
+
+// PLAY and STOP switch history's pause at once: a Ctrl+L served before the first frame after
+// STOP is recorded.
+TEST_F(UndoUiTest, ALoadRightAfterStopIsRecorded)
+{
+    LmfTest::TempDir dir;
+    const std::string path = dir.Write("QuickSave.json", R"([{"Tag": "Loaded"}])").string();
+    scene.emplace<CameraComponent>(entity);
+    Frame();
+    const auto button = FindItem("##toolbar", ItemId("##toolbar", {"PLAY"}));
+    ASSERT_TRUE(button);
+    Click(*button);
+    ASSERT_EQ(sceneState, SceneState::Play);
+    Frame();
+    Click(*button); // STOP, in the same place
+    ASSERT_EQ(sceneState, SceneState::Edit);
+
+    ASSERT_TRUE(CommandLoadScene(state, scene, environment, "Load QuickSave.json",
+                                 [&] { return LoadSceneAndEnvironment(scene, environment, path).ok; }));
+    EXPECT_EQ(state.history.UndoName(), "Load QuickSave.json");
+    ControlKey(ImGuiKey_Z);
+    EXPECT_TRUE(scene.valid(entity));
+    EXPECT_EQ(scene.get<TagComponent>(entity).tag, "Entity");
 }
 
 } // namespace

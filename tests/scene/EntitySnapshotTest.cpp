@@ -4,6 +4,7 @@
 
 #include "scene/EntitySnapshot.h"
 #include "scene/SceneFile.h"
+#include "support/TestSupport.h"
 
 using namespace Lmf;
 
@@ -55,6 +56,28 @@ TEST(EntitySnapshot, DestroyedEntityComesBackUnderItsIdentifierInEveryStorageOrd
         EXPECT_EQ(scene.view<TagComponent>().entities(), (std::vector<EntityHandle>{e[4], e[3], e[2], e[1], e[0]}));
         EXPECT_EQ((scene.view<TransformComponent, CameraComponent>().entities()), cameras);
     }
+}
+
+// A snapshot kept from a scene that was since replaced: another entity holds its index now.
+// Creating a new identifier instead would leave an entity nothing refers to.
+TEST(EntitySnapshot, RestoringOntoAnIndexAnotherEntityHoldsChangesNothingAndSaysSo)
+{
+    Scene scene;
+    const std::vector<EntityHandle> old = MixedScene(scene);
+    const EntitySnapshot snapshot = CaptureEntity(scene, old[1]);
+    scene.clear();
+    const std::vector<EntityHandle> replaced = MixedScene(scene); // the same indices, one version on
+    ASSERT_EQ(EntityIndex(replaced[1]), EntityIndex(old[1]));
+    ASSERT_FALSE(scene.valid(old[1]));
+    const std::string before = SavedText(scene);
+
+    LmfTest::StdoutCapture out;
+    EXPECT_FALSE(RestoreEntity(scene, snapshot));
+    PutEntity(scene, old[1], snapshot);
+    const std::string printed = out.Finish();
+    EXPECT_EQ(SavedText(scene), before);
+    EXPECT_EQ(scene.size<TagComponent>(), 5u);
+    EXPECT_NE(printed.find("Entity 1 not restored: another entity holds its place"), std::string::npos) << printed;
 }
 
 TEST(EntitySnapshot, PutEntityUndoesAddedAndRemovedComponentsAndCreation)

@@ -84,6 +84,8 @@ const HeldWidgetCase kHeldWidgets[] = {
      }},
 };
 
+void PrintTo(const HeldWidgetCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadWhileHeld : public ::testing::TestWithParam<HeldWidgetCase> {};
 
 // The held edit becomes its own step before the load, so undo walks back through the load and

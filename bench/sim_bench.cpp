@@ -172,7 +172,7 @@ void BM_Patterns(benchmark::State& state)
         Lmf::OpenBoundedPatterns(lua);
     Lmf::ScriptBudget budget;
     Lmf::AttachScriptBudget(lua, budget);
-    luaL_loadstring(lua, R"(
+    luaL_loadstring(lua, R"lua(
         local line = "2025-05-06 12:34:56 [player] jumped   over  the crate at x=12.5 y=3 z=-7.25"
         local found = 0
         for i = 1, 200 do
@@ -181,7 +181,7 @@ void BM_Patterns(benchmark::State& state)
             found = found + select(2, line:gsub("%s+", " ")) + (line:find("crate", 1, true) or 0)
             found = found + (line:find("%f[%a]over%f[%A]") or 0)
         end
-        return found)");
+        return found)lua");
     const int chunk = lua_gettop(lua);
     for (auto _ : state) {
         lua_pushvalue(lua, chunk);

@@ -532,4 +532,28 @@ TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
     EXPECT_EQ(program->CountLines("Scene Loaded!"), loads + 1) << program->Output();
 }
 
+// A script's os.exit ends play mode as STOP does, and only that: the editor goes on with the
+// scene as PLAY found it. (The exit code is a failure, so a real exit would show.)
+TEST_F(DemoRoad, OsExitFromAScriptEndsPlayModeOnly)
+{
+    work.Write("assets/scripts/quitter.lua", "os.exit(3)\n");
+    json scene = demoScene;
+    scene.push_back({{"Tag", "Quitter"},
+                     {"Transform", {{"Pos", {0, 0, 0}}, {"Rot", {0, 0, 0}}, {"Scl", {1, 1, 1}}}},
+                     {"Script", "assets/scripts/quitter.lua"}});
+    std::ofstream(quickSave) << scene.dump(4) << "\n";
+    ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+    const std::string beforePlay = SavedText();
+
+    const glm::vec2 play = layout.PlayButtonCentre();
+    const auto stopped = [&] { return program->CountLines("Play stopped: scene restored") > 0; };
+    ASSERT_TRUE(program->ClickUntil(play.x, play.y, stopped)) << program->Output();
+    // Each PLAY (one per click the program saw) ends in its first frame, with one line of each.
+    const int exits = program->CountLines("os.exit: play mode stops");
+    EXPECT_GE(exits, 1) << program->Output();
+    EXPECT_EQ(program->CountLines("Play stopped: scene restored"), exits) << program->Output();
+    EXPECT_EQ(SavedText(), beforePlay);
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
 } // namespace

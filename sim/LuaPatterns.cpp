@@ -589,7 +589,8 @@ int StringGSub(lua_State* state)
 void OpenBoundedPatterns(lua_State* state)
 {
     static const luaL_Reg functions[] = {
-        {"find", StringFind}, {"match", StringMatch}, {"gmatch", StringGMatch}, {"gsub", StringGSub}, {nullptr, nullptr},
+        {"find", StringFind}, {"match", StringMatch}, {"gmatch", StringGMatch},
+        {"gsub", StringGSub}, {nullptr, nullptr},
     };
     lua_getglobal(state, LUA_STRLIBNAME);
     luaL_setfuncs(state, functions, 0);

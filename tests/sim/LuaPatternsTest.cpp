@@ -231,7 +231,9 @@ const PatternCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Patterns, PatternAgreement, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PatternCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Patterns and subjects made of the pieces patterns are made of, many of them malformed: the
 // two libraries must agree on each of them, including the errors.

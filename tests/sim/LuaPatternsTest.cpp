@@ -175,6 +175,7 @@ const PatternCase kCases[] = {
     {"FrontierAtStart", "string.find('abc', '%f[%a]')"},
     {"FrontierAtEnd", "string.find('abc', '%f[%z]')"},
     {"FrontierNegated", "string.find('aa  bb', '%f[^%a]')"},
+    {"FrontierNotInsideAWord", "string.find('THE (quick) fox', '%f[%a]%a', 2)"},
     // gmatch
     {"GMatchWords", "steps(string.gmatch('one two  three', '%a+'))"},
     {"GMatchPairs", "steps(string.gmatch('a=1, b=2', '(%w+)=(%w+)'))"},

@@ -134,6 +134,10 @@ void Application::RunFrame(float deltaTime)
         const KeyQuery scriptKeys =
             ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
         scriptEngine->Update(scene, deltaTime, scriptKeys);
+        if (scriptEngine->ExitCalled()) { // a script's os.exit ends play mode, as STOP does
+            sceneState = SceneState::Edit;
+            SwitchPlayMode();
+        }
     } else {
         editorCamera->Update(deltaTime, handle);
     }

@@ -11,6 +11,7 @@
 #include "bench/support/BenchTable.h"
 #include "scene/Components.h"
 #include "sim/EngineFunctions.h"
+#include "sim/LuaPatterns.h"
 #include "sim/PhysicsSystem.h"
 #include "sim/ScriptBudget.h"
 #include "sim/ScriptDispatch.h"
@@ -161,6 +162,37 @@ void BM_ScriptsRecompiled(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
 
+// Ordinary pattern work (a log line split into fields, words counted, spaces squeezed) through
+// the standard library's matcher (0) and the engine's bounded one (1), both timed by a budget.
+void BM_Patterns(benchmark::State& state)
+{
+    lua_State* lua = luaL_newstate();
+    luaL_openlibs(lua);
+    if (state.range(0) == 1)
+        Lmf::OpenBoundedPatterns(lua);
+    Lmf::ScriptBudget budget;
+    Lmf::AttachScriptBudget(lua, budget);
+    luaL_loadstring(lua, R"lua(
+        local line = "2025-05-06 12:34:56 [player] jumped   over  the crate at x=12.5 y=3 z=-7.25"
+        local found = 0
+        for i = 1, 200 do
+            local date, time, who, rest = line:match("^(%d+%-%d+%-%d+) (%d+:%d+:%d+) %[(%w+)%] (.*)$")
+            for key, value in rest:gmatch("(%a)=(%-?[%d%.]+)") do found = found + #key end
+            found = found + select(2, line:gsub("%s+", " ")) + (line:find("crate", 1, true) or 0)
+            found = found + (line:find("%f[%a]over%f[%A]") or 0)
+        end
+        return found)lua");
+    const int chunk = lua_gettop(lua);
+    for (auto _ : state) {
+        lua_pushvalue(lua, chunk);
+        if (Lmf::CallWithinBudget(lua, 0, 1) != LUA_OK)
+            state.SkipWithError(lua_tostring(lua, -1));
+        lua_pop(lua, 1);
+    }
+    lua_close(lua);
+}
+BENCHMARK(BM_Patterns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +203,7 @@ int main(int argc, char** argv)
         table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
                        "BM_PhysicsStep/" + bodies);
     table.AddRatio("200 entities, 5 scripts: recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
+    table.AddRatio("find, match, gmatch, gsub on a log line: bounded / stock", "BM_Patterns/1", "BM_Patterns/0");
     table.Print();
     return 0;
 }

@@ -55,21 +55,31 @@ ScriptBudget* BudgetOf(lua_State* state)
     return lua_getallocf(state, &userData) == Allocate ? static_cast<ScriptBudget*>(userData) : nullptr;
 }
 
-void CheckClock(lua_State* state, lua_Debug*)
+bool TimeIsUp(const ScriptBudget* budget) { return budget && budget->inCall && PastDeadline(*budget); }
+
+void CheckClock(lua_State* state, lua_Debug*);
+
+// Raises the time error after the text on top of the stack. From now on every instruction
+// errors, here and in the main thread (whose new coroutines inherit it), so a script that
+// catches the error with pcall cannot carry on.
+void RaiseTimeError(lua_State* state, const ScriptBudget& budget)
 {
-    const ScriptBudget* budget = BudgetOf(state);
-    if (!budget || !budget->inCall || !PastDeadline(*budget))
-        return;
-    // From now on every instruction errors, here and in the main thread (whose new coroutines
-    // inherit it), so a script that catches the error with pcall cannot carry on.
     lua_sethook(state, CheckClock, LUA_MASKCOUNT, 1);
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_MAINTHREAD);
     lua_sethook(lua_tothread(state, -1), CheckClock, LUA_MASKCOUNT, 1);
     lua_pop(state, 1);
-    luaL_where(state, 0); // the script's line; level 1 would be its caller
-    PushTimeError(state, *budget);
+    PushTimeError(state, budget);
     lua_concat(state, 2);
     lua_error(state);
+}
+
+void CheckClock(lua_State* state, lua_Debug*)
+{
+    const ScriptBudget* budget = BudgetOf(state);
+    if (!TimeIsUp(budget))
+        return;
+    luaL_where(state, 0); // the script's line; level 1 would be its caller
+    RaiseTimeError(state, *budget);
 }
 
 // debug.sethook as scripts see it: the library's own, then the clock check back on the thread
@@ -127,6 +137,17 @@ int CallWithinBudget(lua_State* state, int arguments, int results)
                             static_cast<int>(budget->limits.memory >> 20));
     }
     return status;
+}
+
+void CheckScriptClock(lua_State* state, const char* function)
+{
+    const ScriptBudget* budget = BudgetOf(state);
+    if (!TimeIsUp(budget))
+        return;
+    luaL_where(state, 1); // the line that called the function
+    lua_pushfstring(state, "%s: ", function);
+    lua_concat(state, 2);
+    RaiseTimeError(state, *budget);
 }
 
 } // namespace Lmf

@@ -35,4 +35,9 @@ void AttachScriptBudget(lua_State* state, ScriptBudget& budget);
 // never refused, since an error there would be unprotected.
 int CallWithinBudget(lua_State* state, int arguments, int results);
 
+// For C code that may run long without a Lua instruction or an allocation (pattern matching):
+// once the call in progress is past its time limit, raises the time limit's error after
+// "function: ", as the count hook would; otherwise returns. Without a budget it always returns.
+void CheckScriptClock(lua_State* state, const char* function);
+
 } // namespace Lmf

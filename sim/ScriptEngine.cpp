@@ -49,6 +49,7 @@ ScriptEngine::ScriptEngine(ScriptLimits limits)
     , chunks(state)
 {
     luaL_openlibs(state);
+    OpenScriptSandbox(state, sandbox);
     RegisterEngineFunctions(state, targets);
     AttachScriptBudget(state, budget);
 }

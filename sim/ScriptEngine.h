@@ -5,6 +5,7 @@
 #include "sim/ChunkCache.h"
 #include "sim/EngineFunctions.h"
 #include "sim/ScriptBudget.h"
+#include "sim/ScriptSandbox.h"
 #include "sim/SoundPlayer.h"
 
 struct lua_State;
@@ -26,10 +27,14 @@ public:
     // nothing when it is empty. Errors are printed and never stop the frame.
     void Update(Scene& scene, float deltaTime, const KeyQuery& keyDown);
 
+    // A script called os.exit: play mode should end (the editor stays).
+    bool ExitCalled() const { return sandbox.exitCalled; }
+
 private:
     // Declared before the state, which allocates through the budget and plays through the
     // sound player up to its last finalizer.
     ScriptBudget budget;
+    ScriptSandbox sandbox;
     SoundPlayer sound;
     ScriptTargets targets{sound};
     lua_State* state;

@@ -260,6 +260,19 @@ protected:
     }
     json QuickSave() { return json::parse(SavedText()); }
 
+    // Quick-loads the demo with one more entity, tagged tag, whose script has that source.
+    void LoadDemoWithScript(const std::string& tag, const std::string& source)
+    {
+        const std::string path = "assets/scripts/" + tag + ".lua";
+        work.Write(path, source);
+        json scene = demoScene;
+        scene.push_back({{"Tag", tag},
+                         {"Transform", {{"Pos", {0, 0, 0}}, {"Rot", {0, 0, 0}}, {"Scl", {1, 1, 1}}}},
+                         {"Script", path}});
+        std::ofstream(quickSave) << scene.dump(4) << "\n";
+        ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+    }
+
     // Takes a screenshot and returns the number of colours inside the "Scene 3D" image.
     std::size_t SceneColours(const std::string& name)
     {
@@ -485,13 +498,8 @@ namespace {
 // what left Control+S and L do, once per click.
 TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
 {
-    work.Write("assets/scripts/speaker.lua", "function OnUpdate(dt, x, y, z) print('Lumenword') return x, y, z end\n");
-    json scene = demoScene;
-    scene.push_back({{"Tag", "Speaker"},
-                     {"Transform", {{"Pos", {0, 0, 0}}, {"Rot", {0, 0, 0}}, {"Scl", {1, 1, 1}}}},
-                     {"Script", "assets/scripts/speaker.lua"}});
-    std::ofstream(quickSave) << scene.dump(4) << "\n";
-    ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+    ASSERT_NO_FATAL_FAILURE(
+        LoadDemoWithScript("Speaker", "function OnUpdate(dt, x, y, z) print('Lumenword') return x, y, z end\n"));
 
     // "Clear" empties the console (held keys log once per frame, so the load may have left
     // several equal rows). Playing, the script prints a line per frame and the panel follows
@@ -530,6 +538,24 @@ TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
     EXPECT_EQ(saves, 1) << program->Output();
     ASSERT_TRUE(program->HoldUntilLogged("Control_L+s", "Scene Saved!")) << program->Output();
     EXPECT_EQ(program->CountLines("Scene Loaded!"), loads + 1) << program->Output();
+}
+
+// A script's os.exit ends play mode as STOP does, and only that: the editor goes on with the
+// scene as PLAY found it. (The exit code is a failure, so a real exit would show.)
+TEST_F(DemoRoad, OsExitFromAScriptEndsPlayModeOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadDemoWithScript("Quitter", "os.exit(3)\n"));
+    const std::string beforePlay = SavedText();
+
+    const glm::vec2 play = layout.PlayButtonCentre();
+    const auto stopped = [&] { return program->CountLines("Play stopped: scene restored") > 0; };
+    ASSERT_TRUE(program->ClickUntil(play.x, play.y, stopped)) << program->Output();
+    // Each PLAY (one per click the program saw) ends in its first frame, with one line of each.
+    const int exits = program->CountLines("os.exit: play mode stops");
+    EXPECT_GE(exits, 1) << program->Output();
+    EXPECT_EQ(program->CountLines("Play stopped: scene restored"), exits) << program->Output();
+    EXPECT_EQ(SavedText(), beforePlay);
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
 }
 
 } // namespace

@@ -255,8 +255,9 @@ TEST_F(ScriptEngineTest, PrecompiledChunksRunEveryFrameWhateverTheirUpvalues)
     }
 }
 
-// Finalizers run when the state closes, long after the last dispatch; by then the engine
-// functions have no scene, entity or keys to act on.
+// Finalizers would run when the state closes, long after the last dispatch, with no scene,
+// entity or keys to act on, and outside any time limit: scripts cannot set them. The refusal is
+// reported in the frame, and closing the state runs no script code.
 TEST_F(ScriptEngineTest, ScriptRunOutsideADispatchTouchesNoSceneOrKeys)
 {
     auto closing = std::make_unique<ScriptEngine>();
@@ -269,11 +270,14 @@ TEST_F(ScriptEngineTest, ScriptRunOutsideADispatchTouchesNoSceneOrKeys)
     mesh.animationNames = {"Idle", "Run"};
     heldKeys = {"W"};
     scene.get<ScriptComponent>(e).active = true;
+    LmfTest::StdoutCapture frame;
     closing->Update(scene, 0.016f, keys);
+    const std::string refusal = frame.Finish();
+    EXPECT_NE(refusal.find("setmetatable: a metatable with a __gc field is refused"), std::string::npos) << refusal;
 
     LmfTest::StdoutCapture capture;
     closing.reset();
-    EXPECT_EQ(capture.Finish(), "[LUA] no keys\n"); // the finalizer did run
+    EXPECT_EQ(capture.Finish(), "");
     EXPECT_EQ(mesh.animationIndex, 0);
     EXPECT_FALSE(mesh.playing);
 }

@@ -1,0 +1,273 @@
+// Scripts that would get past the time limit through C: an endless finalizer, a pattern that
+// backtracks for hours, a read from standard input, os.exit. Each runs for one frame in a fresh
+// engine that is then closed, all under a watchdog, so that a hang fails the test program
+// instead of blocking it.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "ScriptFixture.h"
+
+using namespace Lmf;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Aborts the program, naming what ran, if it is still alive after the time given.
+class Watchdog {
+public:
+    Watchdog(std::string what, std::chrono::seconds limit)
+        : thread([this, what = std::move(what), limit] {
+            std::unique_lock lock(mutex);
+            if (!finished.wait_for(lock, limit, [this] { return done; })) {
+                std::fprintf(stderr, "%s: still running after %lld s\n", what.c_str(),
+                             static_cast<long long>(limit.count()));
+                std::abort();
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_all();
+        thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread thread; // last: it starts once the rest is ready
+};
+
+// Standard input replaced by a pipe whose writing end stays open: a read from it waits forever.
+class SilentStdin {
+public:
+    SilentStdin()
+    {
+        if (::pipe(ends) != 0 || (saved = ::dup(STDIN_FILENO)) < 0 || ::dup2(ends[0], STDIN_FILENO) < 0)
+            std::abort();
+    }
+    ~SilentStdin()
+    {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        std::clearerr(stdin);
+    }
+    SilentStdin(const SilentStdin&) = delete;
+    SilentStdin& operator=(const SilentStdin&) = delete;
+
+private:
+    int ends[2] = {-1, -1};
+    int saved = -1;
+};
+
+constexpr ScriptLimits kQuickLimits{100ms, std::size_t{16} << 20};
+constexpr auto kHang = 60s; // far beyond a frame of 100 ms scripts, even on a busy machine
+
+struct Outcome {
+    std::string output;
+    bool exitCalled;
+};
+
+// One frame of the script in a fresh engine, then the engine closed.
+Outcome RunOnceAndClose(const std::string& path)
+{
+    const Watchdog watchdog(path, kHang);
+    Scene scene;
+    const EntityHandle e = scene.create();
+    scene.emplace<TransformComponent>(e);
+    scene.emplace<ScriptComponent>(e, path, true);
+    LmfTest::StdoutCapture capture;
+    bool exitCalled = false;
+    {
+        ScriptEngine engine(kQuickLimits);
+        engine.Update(scene, 0.016f, {});
+        exitCalled = engine.ExitCalled();
+    }
+    return {capture.Finish(), exitCalled};
+}
+
+struct HazardCase {
+    const char* name;
+    const char* source;
+    const char* expected; // the one line the frame prints; for errors, what follows "[LUA EXEC ERR] <path>:1: "
+    bool error;
+};
+
+constexpr const char* kLoop = "function() while true do end end";
+
+class ScriptHazard : public ::testing::TestWithParam<HazardCase> {
+protected:
+    LmfTest::TempDir dir;
+};
+
+TEST_P(ScriptHazard, EndsWithinTheFrameAndTheStateCloses)
+{
+    const HazardCase& c = GetParam();
+    std::string source = c.source;
+    for (std::size_t at; (at = source.find("LOOP")) != std::string::npos;)
+        source.replace(at, 4, kLoop);
+    const std::string path = dir.Write(std::string(c.name) + ".lua", source).string();
+    const SilentStdin silentStdin;
+    const Outcome outcome = RunOnceAndClose(path);
+    if (c.error) { // Lua shortens a long path in the middle, so the line is checked at both ends
+        EXPECT_EQ(CountLinesStartingWith(outcome.output, "[LUA EXEC ERR] "), 1) << outcome.output;
+        EXPECT_EQ(CountLinesStartingWith(outcome.output, "["), 1) << outcome.output;
+        EXPECT_TRUE(outcome.output.ends_with(std::string(":1: ") + c.expected + "\n")) << outcome.output;
+    } else {
+        EXPECT_EQ(outcome.output, c.expected + std::string("\n"));
+    }
+    EXPECT_FALSE(outcome.exitCalled);
+}
+
+const HazardCase kHazards[] = {
+    // Finalizers run with hooks off, in a collection or when the state closes.
+    {"GcField", "setmetatable({}, {__gc = LOOP}) collectgarbage()",
+     "setmetatable: a metatable with a __gc field is refused (finalizers run outside the time limit)", true},
+    {"GcAtClose", "collectgarbage('stop') setmetatable({}, {__gc = LOOP})",
+     "setmetatable: a metatable with a __gc field is refused (finalizers run outside the time limit)", true},
+    {"GcFalseReplacedLater", "local mt = {__gc = false} setmetatable({}, mt) mt.__gc = LOOP collectgarbage()",
+     "setmetatable: a metatable with a __gc field is refused (finalizers run outside the time limit)", true},
+    {"GcDebugSetMetatable", "debug.setmetatable({}, {__gc = LOOP}) collectgarbage()",
+     "debug.setmetatable: a metatable with a __gc field is refused (finalizers run outside the time limit)", true},
+    // Lua marks an object for finalization only when its metatable already holds __gc.
+    {"GcAddedAfterwardsIsIgnored",
+     "local mt = {} local t = setmetatable({}, mt) kept = setmetatable({}, mt) mt.__gc = LOOP "
+     "t = nil collectgarbage() print('collected')",
+     "[LUA] collected", false},
+    // Files are finalized by their shared metatable, which scripts must not reach.
+    {"GcOnFileMetatable", "getmetatable(io.stdout).__gc = LOOP local f = io.tmpfile() f = nil collectgarbage()",
+     "attempt to index a nil value", true},
+    {"GcOnFileMetatableThroughDebug",
+     "debug.getmetatable(io.stdout).__gc = LOOP local f = io.tmpfile() f = nil collectgarbage()",
+     "attempt to index a nil value", true},
+    {"GcThroughRegistry", "debug.getregistry()['FILE*'].__gc = LOOP",
+     "debug.getregistry: the registry is not available to scripts", true},
+    {"GcOnFileGivenANewMetatable",
+     "local mt = {} debug.setmetatable(io.tmpfile(), mt) mt.__gc = LOOP collectgarbage()",
+     "debug.setmetatable: a library object's metatable cannot be changed", true},
+    // Pattern matching runs in C without allocating.
+    {"Find", "local s = string.rep('a', 3000) s:find('.-.-.-.-b')",
+     "string.find: stopped: the script ran longer than 100 ms", true},
+    {"Match", "string.match(string.rep('a', 3000), '.-.-.-.-b')",
+     "string.match: stopped: the script ran longer than 100 ms", true},
+    {"GMatch", "for _ in string.gmatch(string.rep('a', 3000), '(.-)(.-)(.-)b') do end",
+     "string.gmatch: stopped: the script ran longer than 100 ms", true},
+    {"GSub", "string.gsub(string.rep('a', 3000), '.*.*.*b', '')",
+     "string.gsub: stopped: the script ran longer than 100 ms", true},
+    {"BackReferences", "string.find(string.rep('a', 5000), '(.*)%1%1b')",
+     "string.find: stopped: the script ran longer than 100 ms", true},
+    {"CaughtAndCarriedOn", "pcall(string.find, string.rep('a', 3000), '.-.-.-.-b') while true do end",
+     "stopped: the script ran longer than 100 ms", true},
+    {"EmptyRepeat", "print(#string.rep('', 1 << 50) + #(''):rep(1 << 50, ''))", "[LUA] 0", false},
+    // Waiting on other programs or on standard input.
+    {"Execute", "os.execute('sleep 1000')", "os.execute: scripts cannot run programs (they could wait forever)",
+     true},
+    {"POpen", "io.popen('sleep 1000'):read('a')", "io.popen: scripts cannot run programs (they could wait forever)",
+     true},
+    {"IoRead", "io.read()",
+     "io.read: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"IoLines", "for line in io.lines() do end",
+     "io.lines: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"StdinRead", "io.stdin:read('n')",
+     "file:read: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"StdinLines", "for line in io.stdin:lines() do end",
+     "file:lines: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)",
+     true},
+    {"StdinByPath", "io.open('/dev/stdin'):read()",
+     "file:read: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"StdinLinesByPath", "for line in io.lines('/dev/stdin') do end",
+     "io.lines: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"StdinAsDefaultInput", "io.input('/dev/stdin') io.read('a')",
+     "io.read: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptHazard, ::testing::ValuesIn(kHazards),
+                         [](const ::testing::TestParamInfo<HazardCase>& info) { return std::string(info.param.name); });
+
+// Regular files read as before, through every way in.
+TEST_F(ScriptHazard, RegularFilesReadAsUsual)
+{
+    const std::string data = dir.Write("data.txt", "first\nsecond\n").string();
+    const std::string path = dir.Write("reader.lua", "local p = '" + data + R"(' local f = io.open(p)
+        local a = f:read('l') local b = f:lines()() f:close()
+        local c = 0 for _ in io.lines(p) do c = c + 1 end
+        io.input(p) local d = io.read('a')
+        print(a, b, c, #d))").string();
+    const SilentStdin silentStdin;
+    EXPECT_EQ(RunOnceAndClose(path).output, "[LUA] first[LUA] second[LUA] 2[LUA] 13\n");
+}
+
+using MetatableTest = ScriptFixture;
+
+// Without a __gc the metatable functions behave as Lua's own, errors included (the texts are the
+// standard library's).
+TEST_F(MetatableTest, OrdinaryUseIsUnchanged)
+{
+    AddScripted(Script("metatables.lua", R"(
+        local function failure(...) return select(2, pcall(...)) end
+        local mt = {__index = {a = 1}}
+        local t = setmetatable({}, mt)
+        local locked = setmetatable({}, {__metatable = 'locked'})
+        assert(getmetatable(t) == mt and debug.getmetatable(t) == mt and t.a == 1)
+        assert(getmetatable(locked) == 'locked' and debug.getmetatable(locked).__metatable == 'locked')
+        assert(getmetatable('').__index == string and setmetatable(t, nil) == t and getmetatable(t) == nil)
+        assert(debug.setmetatable(5, nil) == 5 and getmetatable(io.stdout) == nil)
+        print(failure(setmetatable, 1))
+        print(failure(setmetatable, {}, 1))
+        print(failure(setmetatable, locked, {}))
+        print(failure(getmetatable))
+        print(failure(debug.setmetatable, 1, 2))
+        print(failure(debug.getmetatable)))"));
+    EXPECT_EQ(CapturedFrames(1), "[LUA] bad argument #1 to 'setmetatable' (table expected, got number)\n"
+                                 "[LUA] bad argument #2 to 'setmetatable' (nil or table expected, got number)\n"
+                                 "[LUA] cannot change a protected metatable\n"
+                                 "[LUA] bad argument #1 to 'getmetatable' (value expected)\n"
+                                 "[LUA] bad argument #2 to 'debug.setmetatable' (nil or table expected, got number)\n"
+                                 "[LUA] bad argument #1 to 'debug.getmetatable' (value expected)\n");
+}
+
+using OsExitTest = ScriptFixture;
+
+// os.exit ends play mode, not the program: the frame goes on, and the engine says so. The exit
+// codes are failures, so that a real exit fails the test.
+TEST_F(OsExitTest, EndsPlayModeInsteadOfTheProgram)
+{
+    const std::string caught = Script("caught.lua", "print(pcall(os.exit, 3))");
+    const std::string plain = Script("plain.lua", "function OnUpdate() os.exit(false, true) end");
+    for (const std::string& path : {caught, plain}) {
+        SCOPED_TRACE(path);
+        ScriptEngine fresh(kQuickLimits);
+        scene.clear();
+        AddScripted(path);
+        const EntityHandle other = AddScripted(Script("other.lua", "function OnUpdate(dt, x, y, z) return 5 end"));
+        EXPECT_FALSE(fresh.ExitCalled());
+        LmfTest::StdoutCapture capture;
+        const Watchdog watchdog(path, kHang);
+        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+        fresh.Update(scene, 0.016f, keys);
+        const std::string output = capture.Finish();
+        EXPECT_TRUE(fresh.ExitCalled());
+        EXPECT_NE(output.find("os.exit: play mode stops"), std::string::npos) << output;
+        EXPECT_EQ(CountLinesStartingWith(output, "["), 1) << output;
+        EXPECT_EQ(PositionOf(other).x, 5.0f);
+    }
+}
+
+} // namespace

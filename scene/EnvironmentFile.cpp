@@ -114,8 +114,10 @@ SceneFileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings&
     } catch (const std::exception& e) {
         return EnvironmentFailure(path, e.what());
     }
-    const SceneFileResult saved = SaveScene(scene, scenePath);
-    return saved.ok ? ReplaceFile(path, [&text](const TextSink& sink) { sink(text); }) : saved;
+    // Both or neither: a save reported failed leaves both files as they were.
+    const FileWrite files[] = {{scenePath, [&scene](const TextSink& sink) { WriteSceneText(scene, sink); }},
+                               {path, [&text](const TextSink& sink) { sink(text); }}};
+    return ReplaceFiles(files);
 }
 
 SceneFileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environment,

@@ -106,12 +106,17 @@ struct JsonFields {
     {
         const json& value = At(key);
         const Place here{&place, key};
-        // A fraction is truncated toward zero; one beyond the 32-bit range has no defined conversion.
-        if (value.is_number_float()) {
-            const double d = value.get<double>();
-            if (!(d > -2147483649.0 && d < 2147483648.0))
-                Fail(here, "out of the 32-bit integer range");
-        }
+        // A fraction is truncated toward zero. Beyond the 32-bit range the library's conversion
+        // wraps a whole number (2147483648 would read as -2147483648) and has no defined result
+        // for a fraction, so either is refused.
+        constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+        constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+        const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t{kMax}
+                             : value.is_number_integer() ? value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax
+                             : value.is_number_float()   ? value.get<double>() > kMin - 1.0 && value.get<double>() < kMax + 1.0
+                                                         : true;
+        if (!inRange)
+            Fail(here, "out of the 32-bit integer range");
         return Convert<std::int32_t>(value, here);
     }
 

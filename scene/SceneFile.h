@@ -2,6 +2,7 @@
 // The quick-save scene file: a JSON array with one object per tagged entity.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,17 @@ struct SceneFileResult {
     std::string error; // why the save or load failed, when !ok
 };
 
-// Replaces the file at path with the text write passes to its sink, written beside it, flushed
-// to the disk and renamed over it: the previous file survives any failure. An exception from
-// write fails the save with its text. Creates missing folders.
+// One file of a save: its path and what passes its text to the sink.
+struct FileWrite {
+    std::string path;
+    std::function<void(const TextSink&)> write;
+};
+
+// Replaces each file with the text its write passes to the sink, written beside it, flushed to
+// the disk and renamed over it: all of them, or on any failure none (each keeps its previous
+// content, and one that did not exist is not left behind). An exception from a write fails the
+// save with its text. Creates missing folders.
+SceneFileResult ReplaceFiles(std::span<const FileWrite> files);
 SceneFileResult ReplaceFile(const std::string& path, const std::function<void(const TextSink&)>& write);
 
 // Writes every tagged entity to path, flushed to the disk before it replaces the previous

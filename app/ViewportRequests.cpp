@@ -1,7 +1,10 @@
 #include "app/ViewportRequests.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -26,6 +29,14 @@ BoundingSphere EntitySphere(const Renderer& renderer, Scene& scene, EntityHandle
     return SphereAround(box, scene.get<TransformComponent>(entity).GetModelMatrix());
 }
 
+bool CanFrame(const BoundingSphere& sphere)
+{
+    constexpr float kLargestFramed = 1e6f; // across
+    const glm::vec3& c = sphere.center;
+    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) && std::isfinite(sphere.radius) &&
+           2.0f * sphere.radius <= kLargestFramed;
+}
+
 void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer, PickPass& pickPass,
                            EditorCamera& camera, glm::ivec2 sceneImageSize)
 {
@@ -39,7 +50,10 @@ void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer,
         const EntityHandle entity = state.selectedEntity;
         if (!IsNull(entity) && scene.valid(entity) && scene.all_of<TransformComponent>(entity)) {
             const BoundingSphere sphere = EntitySphere(renderer, scene, entity);
-            camera.Frame(sphere.center, sphere.radius);
+            if (CanFrame(sphere))
+                camera.Frame(sphere.center, sphere.radius);
+            else
+                PrintLine("Cannot frame the selection: its bounding box is not finite or larger than 10^6 units");
         }
     }
 }

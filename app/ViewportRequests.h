@@ -26,6 +26,10 @@ BoundingSphere SphereAround(const Box& box, const glm::mat4& transform);
 // drawn model stands in as the unit cube at its transform.
 BoundingSphere EntitySphere(const Renderer& renderer, Scene& scene, EntityHandle entity);
 
+// Whether framing can bring the sphere into view: one that is not finite, or wider than 10^6
+// units, would put the editor camera at NaN or beyond any useful precision.
+bool CanFrame(const BoundingSphere& sphere);
+
 // Both requests are cleared once served. sceneImageSize is the scene framebuffer's size, which
 // the click's pixel refers to.
 void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer, PickPass& pickPass,

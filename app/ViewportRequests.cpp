@@ -1,10 +1,20 @@
 #include "app/ViewportRequests.h"
 
+#include <cmath>
 #include <utility>
 
+#include "base/ConsoleLog.h"
 #include "render/BoundingSphere.h"
 
 namespace Lmf {
+
+bool CanFrame(const BoundingSphere& sphere)
+{
+    constexpr float kLargestFramed = 1e6f; // across
+    const glm::vec3& c = sphere.center;
+    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) && std::isfinite(sphere.radius) &&
+           2.0f * sphere.radius <= kLargestFramed;
+}
 
 void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer, PickPass& pickPass,
                            EditorCamera& camera, glm::ivec2 sceneImageSize)
@@ -19,7 +29,10 @@ void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer,
         const EntityHandle entity = state.selectedEntity;
         if (!IsNull(entity) && scene.valid(entity) && scene.all_of<TransformComponent>(entity)) {
             const BoundingSphere sphere = EntitySphere(renderer, scene, entity);
-            camera.Frame(sphere.center, sphere.radius);
+            if (CanFrame(sphere))
+                camera.Frame(sphere.center, sphere.radius);
+            else
+                PrintLine("Cannot frame the selection: its bounding box is not finite or larger than 10^6 units");
         }
     }
 }

@@ -12,6 +12,10 @@
 
 namespace Lmf {
 
+// Whether framing can bring the sphere into view: one that is not finite, or wider than 10^6
+// units, would put the editor camera at NaN or beyond any useful precision.
+bool CanFrame(const BoundingSphere& sphere);
+
 // Both requests are cleared once served. sceneImageSize is the scene framebuffer's size, which
 // the click's pixel refers to.
 void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer, PickPass& pickPass,

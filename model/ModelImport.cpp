@@ -48,13 +48,48 @@ void AddInfluence(Vertex& vertex, std::int32_t boneId, float weight)
     }
 }
 
+// Why the node tree under node cannot be walked, or nothing when it can. Both walks (the meshes
+// here, the pose nodes for animation) follow every child and mesh index without looking:
+// Assimp 5.2's RAW reader leaves null children, and a node may name a mesh the scene lacks.
+// Assimp's own validation step would catch these too, but it also refuses files that load well.
+std::string TreeFault(const aiScene& scene, const aiNode& node)
+{
+    const std::string name = "node \"" + std::string(node.mName.C_Str()) + "\"";
+    for (unsigned int i = 0; i < node.mNumMeshes; ++i) {
+        const unsigned int mesh = node.mMeshes[i];
+        if (mesh >= scene.mNumMeshes || !scene.mMeshes[mesh])
+            return name + " names mesh " + std::to_string(mesh) + " of " + std::to_string(scene.mNumMeshes);
+    }
+    for (unsigned int i = 0; i < node.mNumChildren; ++i) {
+        if (!node.mChildren[i])
+            return name + " has a null child (" + std::to_string(i + 1) + " of " + std::to_string(node.mNumChildren) +
+                   ")";
+        if (std::string fault = TreeFault(scene, *node.mChildren[i]); !fault.empty())
+            return fault;
+    }
+    return {};
+}
+
+// Why an import is refused, or nothing when its scene can be used; Assimp's own text first.
+std::string ImportFault(const Assimp::Importer& importer, const aiScene* imported)
+{
+    const std::string said = importer.GetErrorString();
+    if (!imported)
+        return said.empty() ? "the file could not be imported" : said;
+    if (imported->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
+        return said.empty() ? "incomplete scene" : "incomplete scene: " + said;
+    if (!imported->mRootNode)
+        return "no root node";
+    return TreeFault(*imported, *imported->mRootNode);
+}
+
 } // namespace
 
 ModelData::ModelData(const std::string& path)
 {
     const aiScene* imported = importer.ReadFile(path, kImportFlags);
-    if (!imported || (imported->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !imported->mRootNode) {
-        PrintError(std::string("ERREUR ASSIMP: ") + importer.GetErrorString());
+    if (const std::string fault = ImportFault(importer, imported); !fault.empty()) {
+        PrintError("ERREUR ASSIMP: " + path + ": " + fault);
         importer.FreeScene();
         return;
     }
@@ -64,6 +99,10 @@ ModelData::ModelData(const std::string& path)
         animationNames.emplace_back(scene->mAnimations[i]->mName.C_Str());
     finalBoneMatrices.assign(MAX_BONES, glm::mat4(1.0f));
     ProcessNode(scene->mRootNode);
+    // Imported, yet the draw skips points and lines: without a word the model would just be missing.
+    if (indices.empty())
+        PrintLine("Model " + path + " draws nothing: it holds " +
+                  (vertices.empty() ? "no vertices" : "only points or lines"));
     BuildAnimationTables();
 }
 

@@ -1,5 +1,8 @@
 #include "render/Frustum.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Lmf {
 
 namespace {
@@ -12,12 +15,20 @@ constexpr float kMargin = 1e-3f;
 
 Box BoundingBox(std::span<const Vertex> vertices)
 {
-    if (vertices.empty())
+    // One infinite or NaN coordinate would make the whole box useless for culling and framing.
+    const auto finite = [](const Vertex& vertex) {
+        const glm::vec3& p = vertex.position;
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
+    const auto first = std::find_if(vertices.begin(), vertices.end(), finite);
+    if (first == vertices.end())
         return {};
-    Box box{vertices.front().position, vertices.front().position};
-    for (const Vertex& vertex : vertices) {
-        box.min = glm::min(box.min, vertex.position);
-        box.max = glm::max(box.max, vertex.position);
+    Box box{first->position, first->position};
+    for (auto vertex = first; vertex != vertices.end(); ++vertex) {
+        if (!finite(*vertex))
+            continue;
+        box.min = glm::min(box.min, vertex->position);
+        box.max = glm::max(box.max, vertex->position);
     }
     return box;
 }

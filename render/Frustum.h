@@ -15,8 +15,8 @@ struct Box {
     glm::vec3 max{0.0f};
 };
 
-// The smallest box holding every vertex position as imported (unskinned); no vertices give the
-// empty box at the origin.
+// The smallest box holding every finite vertex position as imported (unskinned); no finite
+// position gives the empty box at the origin.
 Box BoundingBox(std::span<const Vertex> vertices);
 
 // The six clip planes of a view-projection, as rows combined the way GL clips: a point p is

@@ -114,8 +114,10 @@ FileResult SaveSceneAndEnvironment(Scene& scene, const EnvironmentSettings& envi
     } catch (const std::exception& e) {
         return EnvironmentFailure(path, e.what());
     }
-    const FileResult saved = SaveScene(scene, scenePath);
-    return saved.ok ? ReplaceFile(path, [&text](const TextSink& sink) { sink(text); }) : saved;
+    // Both or neither: a save reported failed leaves both files as they were.
+    const FileWrite files[] = {{scenePath, [&scene](const TextSink& sink) { WriteSceneText(scene, sink); }},
+                               {path, [&text](const TextSink& sink) { sink(text); }}};
+    return ReplaceFiles(files);
 }
 
 FileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environment,

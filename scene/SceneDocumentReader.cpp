@@ -74,6 +74,22 @@ float Float(const json& value, const Place& place)
     return static_cast<float>(number);
 }
 
+// Whether a number converts to a 32-bit integer as it stands, a fraction truncated toward zero.
+// Beyond that range the library's conversion wraps a whole number (2147483648 would read as
+// -2147483648) and has no defined result for a fraction. Other kinds are left to the conversion.
+bool FitsInt32(const json& value)
+{
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax);
+    if (value.is_number_integer())
+        return value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
+    if (value.is_number_float())
+        return value.get<double>() > kMin - 1.0 && value.get<double>() < kMax + 1.0;
+    return true;
+}
+
 // An object of the document with its place in the file, so that errors can say where.
 struct JsonFields {
     const json& object;
@@ -106,12 +122,8 @@ struct JsonFields {
     {
         const json& value = At(key);
         const Place here{&place, key};
-        // A fraction is truncated toward zero; one beyond the 32-bit range has no defined conversion.
-        if (value.is_number_float()) {
-            const double d = value.get<double>();
-            if (!(d > -2147483649.0 && d < 2147483648.0))
-                Fail(here, "out of the 32-bit integer range");
-        }
+        if (!FitsInt32(value))
+            Fail(here, "out of the 32-bit integer range");
         return Convert<std::int32_t>(value, here);
     }
 

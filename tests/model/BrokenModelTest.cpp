@@ -1,8 +1,9 @@
-// Model files that are cut short, mislabelled or empty: the importer says why in one line and
-// the model is left empty; nothing crashes.
+// Model files that are cut short, mislabelled, empty or hold a scene that cannot be walked: the
+// importer says why in one line and the model is left empty; nothing crashes.
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <assimp/Exporter.hpp>
@@ -11,6 +12,7 @@
 #include "model/Model.h"
 #include "support/TestSupport.h"
 #include "tests/demo/GeneratedDemo.h"
+#include "tests/model/SceneFixture.h"
 
 namespace {
 
@@ -55,6 +57,59 @@ TEST(BrokenModel, EachBrokenFileIsReportedAndLeavesTheModelEmpty)
         EXPECT_TRUE(model.AnimationNames().empty());
     }
 }
+
+// Files Assimp imports but whose scene cannot be used: the line names the file and says why.
+struct RefusedFile {
+    const char* name;
+    std::function<std::filesystem::path(const LmfTest::TempDir&)> write;
+    const char* reason;
+};
+
+// Failure messages show the case's name, not the struct's bytes.
+void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
+
+std::function<std::filesystem::path(const LmfTest::TempDir&)> Text(const char* file, const char* contents)
+{
+    return [=](const LmfTest::TempDir& dir) { return dir.Write(file, contents); };
+}
+
+class RefusedFileTest : public ::testing::TestWithParam<RefusedFile> {};
+
+TEST_P(RefusedFileTest, IsRefusedInOneLineNamingTheFileAndTheReason)
+{
+    LmfTest::TempDir dir;
+    const std::string path = GetParam().write(dir).string();
+    LmfTest::StdoutCapture output;
+    Model model(path, GpuUpload::Later);
+    const std::string text = output.Finish();
+    ExpectOneImporterLine(text);
+    EXPECT_EQ(text.rfind("ERREUR ASSIMP: " + path + ": ", 0), 0u) << text;
+    EXPECT_NE(text.find(GetParam().reason), std::string::npos) << text;
+    EXPECT_FALSE(model.Imported());
+    EXPECT_TRUE(model.Vertices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(
+        // Assimp 5.2's RAW reader leaves every root child after the first null.
+        RefusedFile{"RawWithTwoGroups", Text("two.raw", "A\n0 0 0 1 0 0 0 1 0\n\nB\n0 0 1 1 0 1 0 1 1\n"),
+                    "has a null child (2 of 2)"},
+        RefusedFile{"NodeNamingAMeshTheSceneLacks",
+                    [](const LmfTest::TempDir& dir) {
+                        LmfTest::FixtureScene scene;
+                        scene.root = {"Root", {}, {}, {{"Holder", {}, {3}, {}}}};
+                        scene.meshes = {{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {}}};
+                        return LmfTest::WriteAssbin(scene, dir, "missing-mesh.assbin");
+                    },
+                    "node \"Holder\" names mesh 3 of 1"},
+        RefusedFile{"GltfWithAnEmptyScene",
+                    Text("empty.gltf", R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[]}],"scene":0})"),
+                    "incomplete scene"},
+        RefusedFile{"OpenGexWithoutNodes", Text("metric.ogex", "Metric {string {\"distance\"} float {1.0}}\n"),
+                    "no root node"},
+        RefusedFile{"GltfWithoutAScene", Text("none.gltf", R"({"asset":{"version":"2.0"}})"), "GLTF: No scene"}),
+    LmfTest::RowName());
 
 // The same model as binary glTF, through Assimp's exporter: the demo writes text glTF.
 std::string AsGlb(const std::filesystem::path& gltf, const LmfTest::TempDir& dir)

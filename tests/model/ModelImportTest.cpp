@@ -140,6 +140,32 @@ TEST(ModelImport, PointsGetDefaultsAndStayOutOfTheTriangleList)
     EXPECT_EQ(model.Vertices()[2].boneIds[0], -1);
 }
 
+// Imported, but with nothing the draw takes: one line names the file, instead of a model that is
+// silently missing from the view.
+TEST(ModelImport, FileWithoutTrianglesSaysItDrawsNothing)
+{
+    const struct {
+        const char* file;
+        const char* contents;
+    } cases[] = {
+        {"lines.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\n"},
+        {"points.obj", "v 0 0 0\nv 1 0 0\np 1\np 2\n"},
+        {"cloud.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                      "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        LmfTest::TempDir dir;
+        const std::string path = dir.Write(c.file, c.contents).string();
+        LmfTest::StdoutCapture output;
+        Model model(path, GpuUpload::Later);
+        EXPECT_EQ(output.Finish(), "Model " + path + " draws nothing: it holds only points or lines\n");
+        EXPECT_TRUE(model.Imported());
+        EXPECT_FALSE(model.Vertices().empty());
+        EXPECT_TRUE(model.Indices().empty());
+    }
+}
+
 TEST(ModelImport, FileWithoutMeshesLoadsItsAnimations)
 {
     LmfTest::TempDir dir;
@@ -149,7 +175,7 @@ TEST(ModelImport, FileWithoutMeshesLoadsItsAnimations)
     const auto path = LmfTest::WriteAssbin(fixture, dir, "empty.assbin");
     LmfTest::StdoutCapture output;
     Model model(path.string(), GpuUpload::Later);
-    EXPECT_EQ(output.Finish(), "");
+    EXPECT_EQ(output.Finish(), "Model " + path.string() + " draws nothing: it holds no vertices\n");
     ASSERT_TRUE(model.Imported());
     EXPECT_TRUE(model.Vertices().empty());
     EXPECT_TRUE(model.Indices().empty());

@@ -46,7 +46,8 @@ aiMesh* BuildMesh(const FixtureMesh& source)
         mesh->mFaces[f].mIndices = CopyArray(std::vector<unsigned>(source.triangles[f].begin(), source.triangles[f].end()));
     }
     mesh->mNumBones = static_cast<unsigned>(source.bones.size());
-    mesh->mBones = new aiBone*[mesh->mNumBones];
+    // aiMesh deletes the bone array only when it counts bones.
+    mesh->mBones = mesh->mNumBones ? new aiBone*[mesh->mNumBones] : nullptr;
     for (unsigned b = 0; b < mesh->mNumBones; ++b) {
         const FixtureBone& from = source.bones[b];
         auto* bone = new aiBone();

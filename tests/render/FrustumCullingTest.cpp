@@ -2,11 +2,14 @@
 // without it, for boxes all around and across the view's edges and for skinned models whose pose
 // leaves their imported box.
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "model/Model.h"
 #include "render/Frustum.h"
 #include "render/RenderFixture.h"
 #include "tools/GltfWriter.h"
@@ -51,6 +54,46 @@ TEST(FrustumTest, ExcludesOnlyBoxesWhollyBeyondOnePlane)
     };
     for (const Case& c : cases)
         EXPECT_EQ(frustum.Excludes(Placed(c.at, glm::vec3(c.scale)), unit), c.excluded) << c.what;
+}
+
+// One infinite or NaN coordinate (a glTF or PLY file can hold them) must not make the box infinite.
+TEST(FrustumTest, BoundingBoxSkipsPositionsThatAreNotFinite)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const auto at = [](float x, float y, float z) {
+        Vertex vertex{};
+        vertex.position = {x, y, z};
+        return vertex;
+    };
+    const struct {
+        const char* what;
+        std::vector<Vertex> vertices;
+        glm::vec3 min, max;
+    } cases[] = {
+        {"no vertices", {}, glm::vec3(0.0f), glm::vec3(0.0f)},
+        {"finite", {at(1, 2, 3), at(-1, 5, 0)}, {-1, 2, 0}, {1, 5, 3}},
+        {"infinite first", {at(kInfinity, 0, 0), at(1, 2, 3), at(-1, 5, 0)}, {-1, 2, 0}, {1, 5, 3}},
+        {"infinite and NaN among them", {at(1, 2, 3), at(0, -kInfinity, 0), at(std::nanf(""), 9, 9), at(-1, 5, 0)},
+         {-1, 2, 0}, {1, 5, 3}},
+        {"none finite", {at(kInfinity, 0, 0), at(0, 0, std::nanf(""))}, glm::vec3(0.0f), glm::vec3(0.0f)},
+    };
+    for (const auto& c : cases) {
+        const Box box = BoundingBox(c.vertices);
+        EXPECT_EQ(box.min, c.min) << c.what;
+        EXPECT_EQ(box.max, c.max) << c.what;
+    }
+}
+
+// 1e39 is beyond the float range: Assimp reads it as infinity, and the model still imports.
+TEST(FrustumTest, BoundingBoxOfAModelWithAnInfiniteCoordinateIsItsFinitePart)
+{
+    LmfTest::TempDir dir;
+    const auto path = dir.Write("far.obj", "v 0 0 0\nv 1e39 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\n");
+    const Model model(path.string(), GpuUpload::Later);
+    ASSERT_TRUE(model.Imported());
+    const Box box = BoundingBox(model.Vertices());
+    EXPECT_EQ(box.min, glm::vec3(0.0f));
+    EXPECT_EQ(box.max, glm::vec3(0.0f, 1.0f, 1.0f));
 }
 
 class FrustumCullingTest : public LmfTest::RenderFixture {

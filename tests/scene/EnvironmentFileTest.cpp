@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,47 @@ TEST_F(EnvironmentFile, AValueTheFileCannotHoldFailsTheSaveBeforeEitherFileIsWri
     EXPECT_NE(result.error.find("SunDir"), std::string::npos) << result.error;
     EXPECT_FALSE(std::filesystem::exists(ScenePath()));
     EXPECT_FALSE(std::filesystem::exists(EnvironmentPath()));
+}
+
+// A save that fails at either rename leaves both files as they were: one already replaced is put
+// back, one that was not there is not left behind, and no temporary or kept copy remains.
+TEST_F(EnvironmentFile, ASaveThatFailsAtEitherFileLeavesBothAsTheyWere)
+{
+    const struct {
+        const char* what;
+        const char* folderAt;  // the file standing in the way is a folder with a file inside
+        const char* otherFile; // the other file's content before the save; null when absent
+    } cases[] = {
+        {"scene file is a folder", "QuickSave.json", "previous environment"},
+        {"scene file is a folder, no environment file", "QuickSave.json", nullptr},
+        {"environment file is a folder", "QuickSave.environment.json", "previous scene"},
+        {"environment file is a folder, no scene file", "QuickSave.environment.json", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LmfTest::TempDir folder;
+        const std::filesystem::path blocked = folder.Write(std::string(c.folderAt) + "/inside", "kept").parent_path();
+        const std::string other = blocked.filename() == "QuickSave.json" ? "QuickSave.environment.json" : "QuickSave.json";
+        if (c.otherFile)
+            folder.Write(other, c.otherFile);
+
+        const SceneFileResult result =
+            SaveSceneAndEnvironment(scene, EnvironmentSettings{}, (folder.path() / "QuickSave.json").string());
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(blocked.string() + ": cannot replace the file: Is a directory"), std::string::npos)
+            << result.error;
+        if (c.otherFile) {
+            EXPECT_EQ(LmfTest::ReadFile(folder.path() / other), c.otherFile);
+        }
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.insert(entry.path().filename().string());
+        std::set<std::string> expected{c.folderAt};
+        if (c.otherFile)
+            expected.insert(other);
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(LmfTest::ReadFile(blocked / "inside"), "kept");
+    }
 }
 
 TEST_F(EnvironmentFile, MissingFileLoadsTheSceneAndKeepsTheEnvironment)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,50 @@ TEST_F(SceneFileReader, EntityLimitIsCheckedBeforeTheSceneIsCleared)
     EXPECT_NE(result.error.find("entry 1048576: one more entity than a scene can hold (1048575)"), std::string::npos)
         << result.error;
     ExpectSceneUntouched();
+}
+
+// Whole numbers beyond 32 bits are refused instead of wrapping, by the quick reader and by the
+// library alike; the escape in the tag sends the file to the library.
+TEST_F(SceneFileReader, IntegerKeysOutsideThirtyTwoBitsAreRefusedOnBothReadingPaths)
+{
+    const struct {
+        const char* sourceIdx;
+        std::optional<std::int32_t> loaded; // none when refused
+    } cases[] = {
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"-2147483648.5", std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"4294967297", std::nullopt},
+        {"18446744073709551615", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775808", std::nullopt},
+        {"2147483648.0", std::nullopt},
+    };
+    for (const char* tag : {"M", R"(M\u0021)"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(tag) + " " + c.sourceIdx);
+            const std::string text = std::string(R"([{"Tag": ")") + tag +
+                                     R"(", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": [{"Name": "a", "SourceIdx": )" +
+                                     c.sourceIdx + R"(, "Start": 0, "End": 1, "Loop": true, "Speed": 1}]}}])";
+            if (c.loaded) {
+                Scene loaded;
+                const SceneFileResult result = LoadSceneText(loaded, text);
+                ASSERT_TRUE(result.ok) << result.error;
+                const MeshComponent& mesh = loaded.get<MeshComponent>(Only(loaded));
+                ASSERT_EQ(mesh.clips.size(), 1u);
+                EXPECT_EQ(mesh.clips[0].sourceIdx, *c.loaded);
+                continue;
+            }
+            const SceneFileResult result = LoadSceneText(scene, text);
+            EXPECT_FALSE(result.ok);
+            EXPECT_NE(result.error.find("entry 1: Mesh.Clips[0].SourceIdx: out of the 32-bit integer range"),
+                      std::string::npos)
+                << result.error;
+            ExpectSceneUntouched();
+        }
+    }
 }
 
 // Holds for root too, who reads and writes where others cannot.

@@ -38,6 +38,14 @@ public:
     EntityHandle EntityAt(std::uint32_t slot) const { return entities[slot]; }
     const Box& BoxAt(std::uint32_t slot) const { return boxes[slot]; }
     bool IsTrigger(std::uint32_t slot) const { return triggers[slot] != 0; }
+    // kNoSlot for an entity that is not a filed collider.
+    std::uint32_t SlotOf(EntityHandle e) const
+    {
+        const std::uint32_t index = EntityIndex(e);
+        if (IsNull(e) || index >= slotOfIndex.size() || slotOfIndex[index] == kNoSlot)
+            return kNoSlot;
+        return entities[slotOfIndex[index]] == e ? slotOfIndex[index] : kNoSlot;
+    }
 
 private:
     struct CellRange {

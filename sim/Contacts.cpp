@@ -1,6 +1,7 @@
 #include "sim/Contacts.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "sim/PhysicsRules.h"
@@ -20,6 +21,21 @@ float RestingGap(float deltaTime)
 bool HasNaN(const Box& box) { return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max)); }
 
 Box Grown(const Box& box, float by) { return {box.min - by, box.max + by}; }
+
+// Negated without turning zeros into -0.
+glm::vec3 Opposite(const glm::vec3& normal) { return glm::vec3(0.0f) - normal; }
+
+int AxisOf(const glm::vec3& normal) { return normal.x != 0.0f ? 0 : normal.y != 0.0f ? 1 : 2; }
+
+// How far apart two boxes lie along `axis` (negative when they overlap on it), or infinity when
+// they do not overlap on the other two axes.
+float SeparationAlong(const Box& a, const Box& b, int axis)
+{
+    for (int other = 0; other < 3; ++other)
+        if (other != axis && !(b.max[other] > a.min[other] && a.max[other] > b.min[other]))
+            return std::numeric_limits<float>::infinity();
+    return std::max(a.min[axis] - b.max[axis], b.min[axis] - a.max[axis]);
+}
 
 // The normal towards `a` when the boxes touch: they overlap (along the axis of least
 // penetration), or lie within `gap` along one axis and overlap on the other two.
@@ -58,6 +74,7 @@ std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
 void ContactTracker::Reset()
 {
     contacts.clear();
+    separations.clear();
     groups.clear();
     selves.clear();
     changes.clear();
@@ -86,9 +103,47 @@ void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport&
         FindTouching(*step.colliders, RestingGap(deltaTime));
     for (const PhysicsSystem::RefusedMove& move : step.refused) {
         found.push_back({move.self, move.other, move.normal, false});
-        found.push_back({move.other, move.self, -move.normal, false});
+        found.push_back({move.other, move.self, Opposite(move.normal), false});
     }
+    if (step.colliders)
+        KeepApproaching(*step.colliders);
     File(scene);
+    Measure(step.colliders);
+}
+
+// A body that landed from high up is stopped up to one frame's fall short of the floor, and
+// creeps down over the next frames before it rests: a contact holds while the two keep closing in.
+void ContactTracker::KeepApproaching(const PhysicsSystem::BroadPhase& colliders)
+{
+    for (const EntityHandle self : selves) {
+        const Group& group = groups[EntityIndex(self)];
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            const Contact& contact = contacts[i];
+            const std::uint32_t a = colliders.SlotOf(self);
+            const std::uint32_t b = colliders.SlotOf(contact.other);
+            if (contact.trigger || a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+                continue;
+            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i])
+                found.push_back({self, contact.other, contact.normal, false});
+        }
+    }
+}
+
+// Keeps how far apart each contact's two boxes lie along its normal, for KeepApproaching.
+void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
+{
+    separations.assign(contacts.size(), std::numeric_limits<float>::infinity());
+    if (!colliders)
+        return;
+    for (const EntityHandle self : selves) {
+        const Group& group = groups[EntityIndex(self)];
+        const std::uint32_t a = colliders->SlotOf(self);
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            const std::uint32_t b = colliders->SlotOf(contacts[i].other);
+            if (a != PhysicsSystem::BroadPhase::kNoSlot && b != PhysicsSystem::BroadPhase::kNoSlot)
+                separations[i] = SeparationAlong(colliders->BoxAt(a), colliders->BoxAt(b), AxisOf(contacts[i].normal));
+        }
+    }
 }
 
 // Each pair of filed colliders once, from the one in the lower slot.
@@ -106,7 +161,7 @@ void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float ga
             if (!normal)
                 continue;
             found.push_back({colliders.EntityAt(a), colliders.EntityAt(b), *normal, trigger});
-            found.push_back({colliders.EntityAt(b), colliders.EntityAt(a), -*normal, trigger});
+            found.push_back({colliders.EntityAt(b), colliders.EntityAt(a), Opposite(*normal), trigger});
         }
     }
 }
@@ -116,6 +171,7 @@ void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float ga
 void ContactTracker::File(const Scene& scene)
 {
     std::swap(contacts, lastContacts);
+    std::swap(separations, lastSeparations);
     std::swap(groups, lastGroups);
     std::swap(selves, lastSelves);
 

@@ -61,16 +61,20 @@ private:
     };
 
     void FindTouching(PhysicsSystem::BroadPhase& colliders, float gap);
+    void KeepApproaching(const PhysicsSystem::BroadPhase& colliders);
     void File(const Scene& scene);
+    void Measure(const PhysicsSystem::BroadPhase* colliders);
     const Group* GroupOf(EntityHandle self) const;
 
     std::vector<Found> found;
     std::vector<std::uint32_t> candidates;
     // The current contacts by self (`selves` in the order they were filed) and the last frame's.
     std::vector<Contact> contacts;
+    std::vector<float> separations; // by place in contacts: how far apart along the normal
     std::vector<Group> groups; // by entity index
     std::vector<EntityHandle> selves;
     std::vector<Contact> lastContacts;
+    std::vector<float> lastSeparations;
     std::vector<Group> lastGroups;
     std::vector<EntityHandle> lastSelves;
     std::vector<std::uint8_t> kept; // by place in lastContacts: still in contact

@@ -1,6 +1,7 @@
 #include "sim/Contacts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -11,10 +12,13 @@ namespace Lmf {
 namespace {
 
 // A resting body is left less than one frame's fall, g * dt^2, above what it rests on; twice
-// that also covers a frame somewhat longer than the one that left it there.
+// that also covers a frame somewhat longer than the one that left it there. A stall of the
+// program (a long frame) does not make bodies far apart touch: a body at rest is held there by
+// the refused moves anyway.
 float RestingGap(float deltaTime)
 {
-    const float gap = 2.0f * PhysicsSystem::kGravity * deltaTime * deltaTime;
+    const float frame = std::min(deltaTime, 0.2f);
+    const float gap = 2.0f * PhysicsSystem::kGravity * frame * frame;
     return gap >= 0.0f ? gap : 0.0f;
 }
 
@@ -75,6 +79,9 @@ void ContactTracker::Reset()
 {
     contacts.clear();
     separations.clear();
+    known.clear();
+    near.clear();
+    margin = -1.0f;
     groups.clear();
     selves.clear();
     changes.clear();
@@ -146,23 +153,62 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
     }
 }
 
-// Each pair of filed colliders once, from the one in the lower slot.
+// Only pairs with a collider that changed since the last frame are looked for again: the pairs
+// of colliders that stayed as they were keep their distance, so the near pairs found before
+// hold. Near means within a margin of a few gaps, so the gap may grow up to the margin (a longer
+// frame) before every collider has to be looked at again.
 void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float gap)
 {
-    for (std::uint32_t a = 0; a < colliders.Count(); ++a) {
-        const Box& box = colliders.BoxAt(a);
-        colliders.Candidates(Grown(box, gap), candidates);
-        for (const std::uint32_t b : candidates) {
-            if (b <= a)
-                continue;
-            const bool trigger = colliders.IsTrigger(a) || colliders.IsTrigger(b);
-            // A trigger reports what enters it, not what lies beside it.
-            const std::optional<glm::vec3> normal = Touching(box, colliders.BoxAt(b), trigger ? -1.0f : gap);
-            if (!normal)
-                continue;
-            found.push_back({colliders.EntityAt(a), colliders.EntityAt(b), *normal, trigger});
-            found.push_back({colliders.EntityAt(b), colliders.EntityAt(a), Opposite(*normal), trigger});
+    // Also when the margin has grown far wider than needed, which makes every query slow.
+    const bool everything = !(gap <= margin) || gap * 16.0f < margin;
+    if (everything) {
+        margin = 4.0f * gap;
+        near.clear();
+    }
+    const std::uint32_t count = colliders.Count();
+    changed.assign(count, 0);
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+        const EntityHandle e = colliders.EntityAt(slot);
+        const std::uint32_t index = EntityIndex(e);
+        if (index >= known.size())
+            known.resize(index + 1);
+        Known& k = known[index];
+        const Box& box = colliders.BoxAt(slot);
+        const bool trigger = colliders.IsTrigger(slot);
+        if (everything || k.entity != e || k.trigger != trigger || std::memcmp(&k.box, &box, sizeof box) != 0) {
+            changed[slot] = 1;
+            k = {e, box, trigger};
         }
+    }
+    // A pair stays near while both of its colliders stay as they were.
+    std::erase_if(near, [&](const NearPair& pair) {
+        const std::uint32_t a = colliders.SlotOf(pair.a);
+        const std::uint32_t b = colliders.SlotOf(pair.b);
+        return a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot || changed[a] ||
+               changed[b];
+    });
+    for (std::uint32_t a = 0; a < count; ++a) {
+        if (!changed[a])
+            continue;
+        const Box& box = colliders.BoxAt(a);
+        colliders.Candidates(Grown(box, margin), candidates);
+        for (const std::uint32_t b : candidates)
+            // Two changed colliders are paired by the one in the lower slot.
+            if (b != a && !(changed[b] && b < a) && Touching(Grown(box, margin), colliders.BoxAt(b), 0.0f))
+                near.push_back({colliders.EntityAt(a), colliders.EntityAt(b)});
+    }
+
+    for (const NearPair& pair : near) {
+        const std::uint32_t a = colliders.SlotOf(pair.a);
+        const std::uint32_t b = colliders.SlotOf(pair.b);
+        const bool trigger = colliders.IsTrigger(a) || colliders.IsTrigger(b);
+        // A trigger reports what enters it, not what lies beside it.
+        const std::optional<glm::vec3> normal =
+            Touching(colliders.BoxAt(a), colliders.BoxAt(b), trigger ? -1.0f : gap);
+        if (!normal)
+            continue;
+        found.push_back({pair.a, pair.b, *normal, trigger});
+        found.push_back({pair.b, pair.a, Opposite(*normal), trigger});
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <glm/glm.hpp>
 
+#include "base/Box.h"
 #include "scene/Registry.h"
 #include "sim/PhysicsSystem.h"
 
@@ -65,6 +66,22 @@ private:
     void File(const Scene& scene);
     void Measure(const PhysicsSystem::BroadPhase* colliders);
     const Group* GroupOf(EntityHandle self) const;
+
+    // A collider as the last frame left it, by entity index.
+    struct Known {
+        EntityHandle entity = kNullEntity;
+        Box box;
+        bool trigger = false;
+    };
+    struct NearPair {
+        EntityHandle a;
+        EntityHandle b;
+    };
+
+    std::vector<Known> known;
+    std::vector<NearPair> near; // pairs within `margin` of each other on every axis
+    float margin = -1.0f;       // none yet: the first frame looks at every collider
+    std::vector<std::uint8_t> changed; // by slot
 
     std::vector<Found> found;
     std::vector<std::uint32_t> candidates;

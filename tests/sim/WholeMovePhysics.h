@@ -30,7 +30,11 @@ inline bool WholeMoveOverlaps(const WholeMoveBox& a, const WholeMoveBox& b)
     return true;
 }
 
-inline void WholeMovePhysicsStep(Lmf::Scene& scene, float deltaTime)
+// Visits the non-static bodies in view order; `hitsAny(self, movedBox)` says whether the moved
+// box overlaps a collider other than `self` at its current place, and `settled(self, box)` hears
+// where each body ended.
+template <typename HitsAny, typename Settled>
+void WholeMoveBodies(Lmf::Scene& scene, float deltaTime, HitsAny&& hitsAny, Settled&& settled)
 {
     using namespace Lmf;
     const float gravity = 9.81f;
@@ -45,15 +49,7 @@ inline void WholeMovePhysicsStep(Lmf::Scene& scene, float deltaTime)
                 body.velocity.y -= deltaTime * gravity;
             const glm::vec3 oldPosition = transform.position;
             transform.position += body.velocity * deltaTime;
-            const WholeMoveBox moved = WholeMoveWorldBox(transform, collider);
-            bool hit = false;
-            scene.view<TransformComponent, BoxColliderComponent>().each(
-                [&](EntityHandle other, const TransformComponent& otherTransform,
-                    const BoxColliderComponent& otherCollider) {
-                    if (!hit && other != self)
-                        hit = WholeMoveOverlaps(moved, WholeMoveWorldBox(otherTransform, otherCollider));
-                });
-            if (hit) {
+            if (hitsAny(self, WholeMoveWorldBox(transform, collider))) {
                 transform.position = oldPosition;
                 body.velocity = glm::vec3(0.0f);
             }
@@ -61,7 +57,26 @@ inline void WholeMovePhysicsStep(Lmf::Scene& scene, float deltaTime)
                 transform.position = resetPosition;
                 body.velocity = glm::vec3(0.0f);
             }
+            settled(self, WholeMoveWorldBox(transform, collider));
         });
+}
+
+// Every moving body tested against every collider.
+inline void WholeMovePhysicsStep(Lmf::Scene& scene, float deltaTime)
+{
+    using namespace Lmf;
+    WholeMoveBodies(
+        scene, deltaTime,
+        [&scene](EntityHandle self, const WholeMoveBox& moved) {
+            bool hit = false;
+            scene.view<TransformComponent, BoxColliderComponent>().each(
+                [&](EntityHandle other, const TransformComponent& transform, const BoxColliderComponent& collider) {
+                    if (!hit && other != self)
+                        hit = WholeMoveOverlaps(moved, WholeMoveWorldBox(transform, collider));
+                });
+            return hit;
+        },
+        [](EntityHandle, const WholeMoveBox&) {});
 }
 
 } // namespace LmfTest

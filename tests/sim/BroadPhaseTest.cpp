@@ -16,21 +16,11 @@ class BroadPhaseStep : public ::testing::TestWithParam<EquivalenceScene> {};
 
 TEST_P(BroadPhaseStep, MatchesTheDirectStepBitForBit)
 {
-    const EquivalenceScene& s = GetParam();
-    Scene engine;
-    Scene reference;
-    s.build(engine);
-    s.build(reference);
     PhysicsSystem::Stepper physics;
-    for (int step = 0; step < s.steps; ++step) {
-        if (s.betweenSteps) {
-            s.betweenSteps(engine, step);
-            s.betweenSteps(reference, step);
-        }
-        physics.Step(engine, s.deltaTime);
-        LmfTest::ReferencePhysicsStep(reference, s.deltaTime);
-        ASSERT_EQ(LmfTest::FirstDifference(engine, reference), "") << "after step " << step + 1;
-    }
+    EXPECT_EQ(LmfTest::SideBySide(
+                  GetParam(), [&](Scene& scene, float deltaTime) { physics.Step(scene, deltaTime); },
+                  LmfTest::ReferencePhysicsStep),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, BroadPhaseStep, ::testing::ValuesIn(LmfTest::Scenes()),

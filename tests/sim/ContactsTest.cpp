@@ -1,6 +1,7 @@
 // Which entities touch, frame by frame: what begins and ends, with which normal, at rest, for
 // triggers, for moves the step refused and for entities destroyed while touching.
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -9,8 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "sim/Contacts.h"
+#include "sim/PhysicsRules.h"
 #include "sim/PhysicsSystem.h"
-#include "tests/sim/PhysicsBodies.h"
+#include "tests/sim/PhysicsScenes.h"
 
 using namespace Lmf;
 
@@ -167,6 +169,81 @@ TEST(Contacts, ResetForgetsEverything)
     play.Frame(1.0f / 60.0f);
     EXPECT_EQ(play.ChangesOf(play.entities[0]), "+Floor ");
 }
+
+// Whether two boxes touch by their places alone, written out directly: they overlap, or lie
+// within `gap` along one axis and overlap on the other two (a trigger only by overlapping).
+bool TouchByPlace(const Box& a, const Box& b, float gap)
+{
+    int apart = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float separation = std::max(a.min[axis] - b.max[axis], b.min[axis] - a.max[axis]);
+        if (separation < 0.0f)
+            continue;
+        if (!(separation <= gap))
+            return false;
+        ++apart;
+    }
+    return apart <= 1;
+}
+
+// The tracker looks again only at colliders that changed: scenes where bodies fly, bounce, pass
+// through triggers and are dragged, resized and added between frames must still give every pair
+// that touches, at every step.
+class ContactsByPlace : public ::testing::TestWithParam<LmfTest::EquivalenceScene> {};
+
+TEST_P(ContactsByPlace, NoTouchingPairIsMissed)
+{
+    const LmfTest::EquivalenceScene& s = GetParam();
+    Scene scene;
+    s.build(scene);
+    PhysicsSystem::Stepper physics;
+    ContactTracker contacts;
+    // A little under the tracker's gap, so that rounding at its edge does not count.
+    const float gap = 1.99f * PhysicsSystem::kGravity * s.deltaTime * s.deltaTime;
+    for (int step = 0; step < s.steps; ++step) {
+        if (s.betweenSteps)
+            s.betweenSteps(scene, step);
+        contacts.Update(scene, physics.Step(scene, s.deltaTime), s.deltaTime);
+        std::vector<std::pair<EntityHandle, Box>> boxes;
+        std::vector<bool> triggers;
+        scene.view<TransformComponent, BoxColliderComponent>().each(
+            [&](EntityHandle e, const TransformComponent& transform, const BoxColliderComponent& collider) {
+                boxes.emplace_back(e, PhysicsSystem::WorldBox(transform, collider));
+                triggers.push_back(collider.isTrigger);
+            });
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = 0; j < boxes.size(); ++j) {
+                const bool trigger = triggers[i] || triggers[j];
+                if (i == j || !TouchByPlace(boxes[i].second, boxes[j].second, trigger ? -1.0f : gap))
+                    continue;
+                const auto listed = contacts.ContactsOf(boxes[i].first);
+                ASSERT_TRUE(std::any_of(listed.begin(), listed.end(),
+                                        [&](const Contact& c) { return c.other == boxes[j].first; }))
+                    << "entity " << static_cast<unsigned>(boxes[i].first) << " misses "
+                    << static_cast<unsigned>(boxes[j].first) << " after step " << step + 1;
+            }
+    }
+}
+
+std::vector<LmfTest::EquivalenceScene> MovingScenes()
+{
+    std::vector<LmfTest::EquivalenceScene> scenes;
+    for (const LmfTest::EquivalenceScene& s : LmfTest::Scenes())
+        for (const char* name : {"TriggersAndBounces", "FastBodiesColliding", "Stacks", "OverlapsAndTouchingFaces"})
+            if (s.name == name)
+                scenes.push_back(s);
+    // The crate field edited between frames, shortened: every pair is compared at every step.
+    LmfTest::EquivalenceScene edited = LmfTest::Scenes().back();
+    for (const LmfTest::EquivalenceScene& s : LmfTest::Scenes())
+        if (s.name == "EditedBetweenFrames")
+            edited = s;
+    edited.steps = 120;
+    scenes.push_back(edited);
+    return scenes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ContactsByPlace, ::testing::ValuesIn(MovingScenes()),
+                         [](const auto& info) { return info.param.name; });
 
 // A body dropped onto the floor settles into one contact that then holds, frame after frame.
 class RestingContact : public ::testing::TestWithParam<float> {};

@@ -311,5 +311,26 @@ inline std::string FirstDifference(Scene& engine, Scene& reference)
     return "";
 }
 
-
+// Builds the scene twice and steps one copy with each step, editing both alike between steps;
+// says after which step they first differ, or nothing when they never do.
+template <typename EngineStep, typename ReferenceStep>
+std::string SideBySide(const EquivalenceScene& s, EngineStep&& engineStep, ReferenceStep&& referenceStep)
+{
+    Scene engine;
+    Scene reference;
+    s.build(engine);
+    s.build(reference);
+    for (int step = 0; step < s.steps; ++step) {
+        if (s.betweenSteps) {
+            s.betweenSteps(engine, step);
+            s.betweenSteps(reference, step);
+        }
+        engineStep(engine, s.deltaTime);
+        referenceStep(reference, s.deltaTime);
+        const std::string difference = FirstDifference(engine, reference);
+        if (!difference.empty())
+            return difference + " after step " + std::to_string(step + 1);
+    }
+    return "";
+}
 } // namespace LmfTest

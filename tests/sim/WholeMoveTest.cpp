@@ -68,17 +68,11 @@ class FallingScene : public ::testing::TestWithParam<EquivalenceScene> {};
 
 TEST_P(FallingScene, StepsBitForBitAsTheWholeMoveStep)
 {
-    const EquivalenceScene& s = GetParam();
-    Scene engine;
-    Scene reference;
-    s.build(engine);
-    s.build(reference);
     PhysicsSystem::Stepper physics;
-    for (int step = 0; step < s.steps; ++step) {
-        physics.Step(engine, s.deltaTime);
-        LmfTest::WholeMovePhysicsStep(reference, s.deltaTime);
-        ASSERT_EQ(LmfTest::FirstDifference(engine, reference), "") << "after step " << step + 1;
-    }
+    EXPECT_EQ(LmfTest::SideBySide(
+                  GetParam(), [&](Scene& scene, float deltaTime) { physics.Step(scene, deltaTime); },
+                  LmfTest::WholeMovePhysicsStep),
+              "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FallingScene, ::testing::ValuesIn(FallingScenes()),

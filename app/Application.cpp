@@ -130,7 +130,7 @@ void Application::RunFrame(float deltaTime)
     SetScriptsActive(scene, sceneState == SceneState::Play); // also in a scene loaded meanwhile
 
     if (sceneState == SceneState::Play) {
-        PhysicsSystem::Step(scene, deltaTime);
+        physics.Step(scene, deltaTime);
         const KeyQuery scriptKeys =
             ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
         scriptEngine->Update(scene, deltaTime, scriptKeys);

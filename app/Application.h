@@ -16,6 +16,7 @@
 #include "scene/Components.h"
 #include "scene/Registry.h"
 #include "scene/SceneState.h"
+#include "sim/PhysicsSystem.h"
 #include "sim/ScriptEngine.h"
 
 namespace Lmf {
@@ -64,6 +65,7 @@ private:
     glm::vec2 viewportSize{kWindowSize};
     SceneState sceneState = SceneState::Edit;
     std::optional<PlayRecord> playRecord;
+    PhysicsSystem::Stepper physics;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
 };
 

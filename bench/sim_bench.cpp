@@ -10,6 +10,7 @@
 
 #include "bench/support/BenchTable.h"
 #include "scene/Components.h"
+#include "sim/Contacts.h"
 #include "sim/EngineFunctions.h"
 #include "sim/LuaPatterns.h"
 #include "sim/PhysicsSystem.h"
@@ -19,6 +20,7 @@
 #include "support/TestSupport.h"
 #include "support/CrateScene.h"
 #include "tests/sim/ReferencePhysics.h"
+#include "tests/sim/WholeMovePhysics.h"
 
 namespace {
 
@@ -30,10 +32,67 @@ void BM_PhysicsStep(benchmark::State& state)
 {
     Lmf::Scene scene;
     LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    Lmf::PhysicsSystem::Stepper physics;
     for (auto _ : state)
-        Lmf::PhysicsSystem::Step(scene, kFrameTime);
+        physics.Step(scene, kFrameTime);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Sends every moving crate sideways, one way on even frames and back on odd ones, so the crates
+// stay where they are while every move goes axis by axis.
+void PushSideways(Lmf::Scene& scene, int frame)
+{
+    const float speed = frame % 2 == 0 ? 0.5f : -0.5f;
+    scene.view<Lmf::RigidBodyComponent>().each([speed](Lmf::EntityHandle, Lmf::RigidBodyComponent& body) {
+        if (!body.isStatic)
+            body.velocity.x = speed;
+    });
+}
+
+// Before and after per-axis moves and contacts, at 10,000 crates: the step with the whole-move
+// rules it had before (on the same broad phase), against the step with contact tracking; range(0)
+// is 1 when every moving crate is also pushed sideways.
+void BM_WholeMoveStep(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, 10000);
+    Lmf::PhysicsSystem::BroadPhase broadPhase;
+    std::vector<std::uint32_t> candidates;
+    int frame = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1)
+            PushSideways(scene, frame++);
+        broadPhase.Build(scene);
+        LmfTest::WholeMoveBodies(
+            scene, kFrameTime,
+            [&](Lmf::EntityHandle self, const LmfTest::WholeMoveBox& moved) {
+                broadPhase.Candidates({moved.min, moved.max}, candidates);
+                for (const std::uint32_t slot : candidates) {
+                    const Lmf::Box& other = broadPhase.BoxAt(slot);
+                    if (broadPhase.EntityAt(slot) != self && LmfTest::WholeMoveOverlaps(moved, {other.min, other.max}))
+                        return true;
+                }
+                return false;
+            },
+            [&](Lmf::EntityHandle self, const LmfTest::WholeMoveBox& box) { broadPhase.Moved(self, {box.min, box.max}); });
+    }
+}
+BENCHMARK(BM_WholeMoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_StepWithContacts(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, 10000);
+    Lmf::PhysicsSystem::Stepper physics;
+    Lmf::ContactTracker contacts;
+    int frame = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1)
+            PushSideways(scene, frame++);
+        contacts.Update(scene, physics.Step(scene, kFrameTime), kFrameTime);
+    }
+}
+BENCHMARK(BM_StepWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStepReference(benchmark::State& state)
 {
@@ -202,6 +261,10 @@ int main(int argc, char** argv)
     for (const std::string bodies : {"1000", "10000"})
         table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
                        "BM_PhysicsStep/" + bodies);
+    table.AddRatio("10000 crates falling: step with contacts / whole-move step", "BM_StepWithContacts/0",
+                   "BM_WholeMoveStep/0");
+    table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1",
+                   "BM_WholeMoveStep/1");
     table.AddRatio("200 entities, 5 scripts: recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
     table.AddRatio("find, match, gmatch, gsub on a log line: bounded / stock", "BM_Patterns/1", "BM_Patterns/0");
     table.Print();

@@ -64,9 +64,10 @@ void Checkbox(const Inspected& in, const char* label, bool& value)
     in.Track(label);
 }
 
-void DragNumber(const Inspected& in, const char* label, float& value, float minimum = 0.0f, float maximum = 0.0f)
+void DragNumber(const Inspected& in, const char* label, float& value, float minimum = 0.0f, float maximum = 0.0f,
+                float speed = 1.0f)
 {
-    DragFiniteFloat(label, &value, 1.0f, minimum, maximum, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    DragFiniteFloat(label, &value, speed, minimum, maximum, "%.3f", ImGuiSliderFlags_AlwaysClamp);
     in.Track(label);
 }
 
@@ -161,6 +162,8 @@ void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity)
     Section<RigidBodyComponent>(in, "RigidBody", [&in](RigidBodyComponent& body) {
         Checkbox(in, "Use Gravity", body.useGravity);
         Checkbox(in, "Is Static", body.isStatic);
+        // 1 keeps the speed of a bounce; above 1 every bounce would gain speed.
+        DragNumber(in, "Bounce", body.bounce, 0.0f, 1.0f, 0.01f);
     });
     Section<CameraComponent>(in, "Camera", [&in](CameraComponent& camera) {
         Checkbox(in, "Primary", camera.primary);

@@ -5,18 +5,13 @@
 
 #include <glm/glm.hpp>
 
+#include "base/Box.h"
 #include "model/Vertex.h"
 
 namespace Lmf {
 
-// An axis-aligned box in a model's own space.
-struct Box {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-};
-
-// The smallest box holding every finite vertex position as imported (unskinned); no finite
-// position gives the empty box at the origin.
+// The smallest box, in the model's own space, holding every finite vertex position as imported
+// (unskinned); no finite position gives the empty box at the origin.
 Box BoundingBox(std::span<const Vertex> vertices);
 
 // The six clip planes of a view-projection, as rows combined the way GL clips: a point p is

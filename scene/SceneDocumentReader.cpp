@@ -215,6 +215,8 @@ void ReadEntity(const JsonFields& entity, SceneRecords& records)
         RigidBodyComponent result;
         result.useGravity = body.Boolean("UseGravity");
         result.isStatic = body.Boolean("IsStatic");
+        if (body.Find("Bounce"))
+            result.bounce = body.Number("Bounce");
         return result;
     });
     component("Camera", ReadCamera);

@@ -227,6 +227,11 @@ void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e, const TagComponent
     if (const auto* body = scene.try_get<RigidBodyComponent>(e)) {
         w.Key("RigidBody");
         w.Begin('{');
+        // Written only when set, so scenes that never bounce save the same bytes as before.
+        if (body->bounce != 0.0f) {
+            w.Key("Bounce");
+            w.Number(body->bounce, "RigidBody.Bounce");
+        }
         w.Key("IsStatic");
         w.Boolean(body->isStatic);
         w.Key("UseGravity");

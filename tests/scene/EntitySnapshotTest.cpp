@@ -34,6 +34,7 @@ std::vector<EntityHandle> MixedScene(Scene& scene)
     }
     scene.emplace<CameraComponent>(e[4]);
     scene.emplace<CameraComponent>(e[1]).fov = 60.0f;
+    scene.emplace<RigidBodyComponent>(e[1]).bounce = 0.75f;
     return e;
 }
 
@@ -112,6 +113,7 @@ TEST(EntitySnapshot, DuplicateCopiesEveryComponentAndGoesFirstInTheHierarchy)
     EXPECT_EQ(source.at("Tag"), "E1");
     EXPECT_EQ(source.at("Mesh").at("Clips").size(), 1u);
     EXPECT_EQ(source.at("Camera").at("FOV"), 60.0);
+    EXPECT_EQ(source.at("RigidBody").at("Bounce"), 0.75);
     EXPECT_EQ(saved.at(0), source);
 }
 

@@ -112,6 +112,16 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(s.get<MaterialComponent>(e).texturePath, "t.png");
          EXPECT_FALSE(s.get<RigidBodyComponent>(e).useGravity);
          EXPECT_TRUE(s.get<RigidBodyComponent>(e).isStatic);
+         EXPECT_EQ(s.get<RigidBodyComponent>(e).bounce, 0.0f); // absent
+     }},
+    // Once as the writer writes it (the quick reader), once with an escape only the library reads.
+    {"BounceAsWritten", R"([{"RigidBody": {"Bounce": 0.75, "IsStatic": false, "UseGravity": true}, "Tag": "Ball"}])", "",
+     [](Scene& s) { EXPECT_EQ(s.get<RigidBodyComponent>(Only(s)).bounce, 0.75f); }},
+    {"BounceThroughTheLibrary", R"([{"RigidBody": {"Bounce": 1, "IsStatic": false, "UseGravity": true}, "Tag": "B\u0061ll"}])",
+     "",
+     [](Scene& s) {
+         EXPECT_EQ(s.get<TagComponent>(Only(s)).tag, "Ball");
+         EXPECT_EQ(s.get<RigidBodyComponent>(Only(s)).bounce, 1.0f);
      }},
     {"ObjectRootGivesMemberValuesInKeyOrder", R"({"b": {"Tag": "Second"}, "a": {"Tag": "First"}})", "",
      [](Scene& s) {
@@ -155,6 +165,8 @@ const ReaderCase kCases[] = {
      R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": [
             {"Name": "a", "SourceIdx": 0, "Start": 0, "End": 1, "Loop": 1, "Speed": 1}]}}])",
      "Mesh.Clips[0].Loop: type must be boolean, but is number"},
+    {"BounceMustBeANumber", R"([{"Tag": "A", "RigidBody": {"Bounce": "high", "UseGravity": true, "IsStatic": false}}])",
+     "RigidBody.Bounce: type must be number, but is string"},
     {"UseGravityMustBeABoolean", R"([{"Tag": "A", "RigidBody": {"UseGravity": 1, "IsStatic": false}}])",
      "RigidBody.UseGravity: type must be boolean, but is number"},
     {"ClipsThatAreNotClipObjects", R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": 5}}])",

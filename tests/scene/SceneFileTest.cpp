@@ -193,6 +193,7 @@ TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
     mesh.playing = true;
     mesh.animationIndex = 3;
     scene.emplace<CameraComponent>(b).showDebug = false;
+    scene.emplace<RigidBodyComponent>(b).bounce = 0.5f;
 
     LmfTest::TempDir dir;
     const fs::path first = dir.path() / "first.json";
@@ -211,6 +212,7 @@ TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
     EXPECT_EQ(loadedMesh.animationIndex, 0);
     EXPECT_TRUE(loadedMesh.animationNames.empty());
     EXPECT_FALSE(loaded.get<CameraComponent>(loadedB).showDebug);
+    EXPECT_EQ(loaded.get<RigidBodyComponent>(loadedB).bounce, 0.5f);
 
     ASSERT_TRUE(SaveScene(loaded, second.string()).ok);
     EXPECT_EQ(TagsInFile(second), (std::vector<std::string>{"A", "B", "C"}));

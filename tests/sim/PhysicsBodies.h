@@ -16,6 +16,8 @@ struct Body {
     glm::vec3 scale{1.0f};
     glm::vec3 offset{0.0f};
     bool hasTransform = true;
+    float bounce = 0.0f;
+    bool isTrigger = false;
 };
 
 inline Lmf::EntityHandle Add(Lmf::Scene& scene, const Body& body)
@@ -24,9 +26,9 @@ inline Lmf::EntityHandle Add(Lmf::Scene& scene, const Body& body)
     if (body.hasTransform)
         scene.emplace<Lmf::TransformComponent>(e, body.position, glm::vec3(0.0f), body.scale);
     if (body.hasRigidBody)
-        scene.emplace<Lmf::RigidBodyComponent>(e, body.useGravity, body.isStatic, body.velocity);
+        scene.emplace<Lmf::RigidBodyComponent>(e, body.useGravity, body.isStatic, body.velocity, body.bounce);
     if (body.hasCollider)
-        scene.emplace<Lmf::BoxColliderComponent>(e, body.size, body.offset);
+        scene.emplace<Lmf::BoxColliderComponent>(e, body.size, body.offset, body.isTrigger);
     return e;
 }
 

@@ -77,12 +77,55 @@ const std::vector<PhysicsCase>& Cases()
              EXPECT_EQ(PositionOf(s, e[0]), glm::vec3(0, 0.2f, 0));
              EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(0, -3, 0));
          }},
-        {"OverlappingBodyCannotMoveAndLosesItsVelocity",
+        // A body already inside a box (a spawn in a wall) is not held by it, and leaves it.
+        {"OverlappingBodyIsNotHeldByWhatItOverlaps",
          {Body{{0, 0.2f, 0}, {1, 1, 1}, false, true, {0, -3, 0}}, StaticBox({0, 0, 0}, {1, 1, 1})}, 0.1f, 4,
          [](Scene& s, const auto& e) {
-             EXPECT_EQ(PositionOf(s, e[0]), glm::vec3(0, 0.2f, 0));
-             EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(0.0f));
+             EXPECT_NEAR(PositionOf(s, e[0]).y, 0.2f - 4 * 0.3f - 10 * 0.0981f, 1e-5f);
+             EXPECT_NEAR(VelocityOf(s, e[0]).y, -3.0f - 4 * 0.981f, 1e-5f);
          }},
+        // Axis by axis: gravity is refused by the floor each step, the sideways move is kept.
+        {"SlidesAlongTheFloor",
+         {Body{{0, 1, 0}, {1, 1, 1}, false, true, {2, 0, 0}}, StaticBox({0, 0, 0}, {40, 1, 40})}, 0.1f, 10,
+         [](Scene& s, const auto& e) {
+             EXPECT_NEAR(PositionOf(s, e[0]).x, 2.0f, 1e-5f);
+             EXPECT_EQ(PositionOf(s, e[0]).y, 1.0f);
+             EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(2, 0, 0));
+         }},
+        {"SlidesAlongAWallItIsPushedInto",
+         {Body{{0, 0, 0}, {1, 1, 1}, false, false, {3, 0, 3}}, StaticBox({2, 0, 0}, {1, 4, 40})}, 0.1f, 10,
+         [](Scene& s, const auto& e) {
+             EXPECT_NEAR(PositionOf(s, e[0]).z, 3.0f, 1e-5f);
+             EXPECT_GE(PositionOf(s, e[0]).x, 0.7f);
+             EXPECT_LE(PositionOf(s, e[0]).x, 1.0f);
+             EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(0, 0, 3));
+         }},
+        // Between two walls for many bounces: the speed never changes, the body never gets out.
+        {"BounceOneKeepsTheSpeed",
+         {Body{{0, 0, 0}, {1, 1, 1}, false, false, {5, 0, 0}, true, true, {1, 1, 1}, {0, 0, 0}, true, 1.0f},
+          StaticBox({-3, 0, 0}, {1, 4, 4}), StaticBox({3, 0, 0}, {1, 4, 4})},
+         0.1f, 100,
+         [](Scene& s, const auto& e) {
+             EXPECT_EQ(std::abs(VelocityOf(s, e[0]).x), 5.0f);
+             EXPECT_EQ(VelocityOf(s, e[0]).y, 0.0f);
+         },
+         [](Scene& s, const auto& e) { ASSERT_LE(std::abs(PositionOf(s, e[0]).x), 2.0f); }},
+        {"BounceHalfSendsAFallingBodyBackUpAtHalfSpeed",
+         {Body{{0, 1.5f, 0}, {1, 1, 1}, false, false, {0, -5, 0}, true, true, {1, 1, 1}, {0, 0, 0}, true, 0.5f},
+          StaticBox({0, 0, 0}, {4, 1, 4})},
+         0.1f, 2,
+         [](Scene& s, const auto& e) {
+             EXPECT_EQ(PositionOf(s, e[0]).y, 1.0f);
+             EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(0, 2.5f, 0));
+         }},
+        {"TriggerBoxIsPassedThrough",
+         {Body{{0, 1, 0}},
+          Body{{0, 0, 0}, {10, 1, 10}, true, true, {0, 0, 0}, true, true, {1, 1, 1}, {0, 0, 0}, true, 0.0f, true}},
+         0.1f, 10, [](Scene& s, const auto& e) { EXPECT_LT(PositionOf(s, e[0]).y, -1.0f); }},
+        {"TriggerBodyFallsThroughAFloor",
+         {Body{{0, 1, 0}, {1, 1, 1}, false, true, {0, 0, 0}, true, true, {1, 1, 1}, {0, 0, 0}, true, 0.0f, true},
+          StaticBox({0, 0, 0}, {10, 1, 10})},
+         0.1f, 10, [](Scene& s, const auto& e) { EXPECT_LT(PositionOf(s, e[0]).y, -1.0f); }},
         {"RigidBodyWithoutColliderStaysPut",
          {Body{{0, 1, 0}, {1, 1, 1}, false, true, {0, -3, 0}, true, false}}, 0.1f, 10,
          [](Scene& s, const auto& e) {
@@ -126,8 +169,9 @@ TEST_P(PhysicsStep, Case)
     std::vector<EntityHandle> entities;
     for (const Body& body : c.bodies)
         entities.push_back(Add(scene, body));
+    PhysicsSystem::Stepper physics;
     for (int i = 0; i < c.steps; ++i) {
-        PhysicsSystem::Step(scene, c.deltaTime);
+        physics.Step(scene, c.deltaTime);
         if (c.eachStep)
             c.eachStep(scene, entities);
     }

@@ -1,0 +1,293 @@
+#include "sim/Contacts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "sim/PhysicsRules.h"
+
+namespace Lmf {
+
+namespace {
+
+// A resting body is left less than one frame's fall, g * dt^2, above what it rests on; twice
+// that also covers a frame somewhat longer than the one that left it there. A stall of the
+// program (a long frame) does not make bodies far apart touch: a body at rest is held there by
+// the refused moves anyway.
+float RestingGap(float deltaTime)
+{
+    const float frame = std::min(deltaTime, 0.2f);
+    const float gap = 2.0f * PhysicsSystem::kGravity * frame * frame;
+    return gap >= 0.0f ? gap : 0.0f;
+}
+
+bool HasNaN(const Box& box) { return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max)); }
+
+Box Grown(const Box& box, float by) { return {box.min - by, box.max + by}; }
+
+// Negated without turning zeros into -0.
+glm::vec3 Opposite(const glm::vec3& normal) { return glm::vec3(0.0f) - normal; }
+
+int AxisOf(const glm::vec3& normal) { return normal.x != 0.0f ? 0 : normal.y != 0.0f ? 1 : 2; }
+
+// How far apart two boxes lie along `axis` (negative when they overlap on it), or infinity when
+// they do not overlap on the other two axes.
+float SeparationAlong(const Box& a, const Box& b, int axis)
+{
+    for (int other = 0; other < 3; ++other)
+        if (other != axis && !(b.max[other] > a.min[other] && a.max[other] > b.min[other]))
+            return std::numeric_limits<float>::infinity();
+    return std::max(a.min[axis] - b.max[axis], b.min[axis] - a.max[axis]);
+}
+
+// The normal towards `a` when the boxes touch: they overlap (along the axis of least
+// penetration), or lie within `gap` along one axis and overlap on the other two.
+std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
+{
+    if (HasNaN(a) || HasNaN(b))
+        return std::nullopt;
+    int separatedAxis = -1;
+    int deepest = 0;
+    float deepestSeparation = 0.0f;
+    glm::vec3 side(0.0f); // +1 where `a` lies on the positive side of `b`
+    for (int axis = 0; axis < 3; ++axis) {
+        const float above = a.min[axis] - b.max[axis];
+        const float below = b.min[axis] - a.max[axis];
+        const float separation = std::max(above, below);
+        side[axis] = above >= below ? 1.0f : -1.0f;
+        if (separation < 0.0f) {
+            if (axis == 0 || separation > deepestSeparation) {
+                deepest = axis;
+                deepestSeparation = separation;
+            }
+        } else if (separation <= gap && separatedAxis < 0) {
+            separatedAxis = axis;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const int axis = separatedAxis >= 0 ? separatedAxis : deepest;
+    glm::vec3 normal(0.0f);
+    normal[axis] = side[axis];
+    return normal;
+}
+
+} // namespace
+
+void ContactTracker::Reset()
+{
+    contacts.clear();
+    separations.clear();
+    known.clear();
+    near.clear();
+    margin = -1.0f;
+    groups.clear();
+    selves.clear();
+    changes.clear();
+}
+
+std::span<const Contact> ContactTracker::ContactsOf(EntityHandle self) const
+{
+    const Group* group = GroupOf(self);
+    if (!group)
+        return {};
+    return std::span<const Contact>(contacts).subspan(group->first, group->count);
+}
+
+const ContactTracker::Group* ContactTracker::GroupOf(EntityHandle self) const
+{
+    const std::uint32_t index = EntityIndex(self);
+    if (IsNull(self) || index >= groups.size() || groups[index].self != self)
+        return nullptr;
+    return &groups[index];
+}
+
+void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport& step, float deltaTime)
+{
+    found.clear();
+    if (step.colliders)
+        FindTouching(*step.colliders, RestingGap(deltaTime));
+    for (const PhysicsSystem::RefusedMove& move : step.refused) {
+        found.push_back({move.self, move.other, move.normal, false});
+        found.push_back({move.other, move.self, Opposite(move.normal), false});
+    }
+    if (step.colliders)
+        KeepApproaching(*step.colliders);
+    File(scene);
+    Measure(step.colliders);
+}
+
+// A body that landed from high up is stopped up to one frame's fall short of the floor, and
+// creeps down over the next frames before it rests: a contact holds while the two keep closing in.
+void ContactTracker::KeepApproaching(const PhysicsSystem::BroadPhase& colliders)
+{
+    for (const EntityHandle self : selves) {
+        const Group& group = groups[EntityIndex(self)];
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            const Contact& contact = contacts[i];
+            const std::uint32_t a = colliders.SlotOf(self);
+            const std::uint32_t b = colliders.SlotOf(contact.other);
+            if (contact.trigger || a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+                continue;
+            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i])
+                found.push_back({self, contact.other, contact.normal, false});
+        }
+    }
+}
+
+// Keeps how far apart each contact's two boxes lie along its normal, for KeepApproaching.
+void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
+{
+    separations.assign(contacts.size(), std::numeric_limits<float>::infinity());
+    if (!colliders)
+        return;
+    for (const EntityHandle self : selves) {
+        const Group& group = groups[EntityIndex(self)];
+        const std::uint32_t a = colliders->SlotOf(self);
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            const std::uint32_t b = colliders->SlotOf(contacts[i].other);
+            if (a != PhysicsSystem::BroadPhase::kNoSlot && b != PhysicsSystem::BroadPhase::kNoSlot)
+                separations[i] = SeparationAlong(colliders->BoxAt(a), colliders->BoxAt(b), AxisOf(contacts[i].normal));
+        }
+    }
+}
+
+// Only pairs with a collider that changed since the last frame are looked for again: the pairs
+// of colliders that stayed as they were keep their distance, so the near pairs found before
+// hold. Near means within a margin of a few gaps, so the gap may grow up to the margin (a longer
+// frame) before every collider has to be looked at again.
+void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float gap)
+{
+    // Also when the margin has grown far wider than needed, which makes every query slow.
+    const bool everything = !(gap <= margin) || gap * 16.0f < margin;
+    if (everything) {
+        margin = 4.0f * gap;
+        near.clear();
+    }
+    const std::uint32_t count = colliders.Count();
+    changed.assign(count, 0);
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+        const EntityHandle e = colliders.EntityAt(slot);
+        const std::uint32_t index = EntityIndex(e);
+        if (index >= known.size())
+            known.resize(index + 1);
+        Known& k = known[index];
+        const Box& box = colliders.BoxAt(slot);
+        const bool trigger = colliders.IsTrigger(slot);
+        if (everything || k.entity != e || k.trigger != trigger || std::memcmp(&k.box, &box, sizeof box) != 0) {
+            changed[slot] = 1;
+            k = {e, box, trigger};
+        }
+    }
+    // A pair stays near while both of its colliders stay as they were.
+    std::erase_if(near, [&](const NearPair& pair) {
+        const std::uint32_t a = colliders.SlotOf(pair.a);
+        const std::uint32_t b = colliders.SlotOf(pair.b);
+        return a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot || changed[a] ||
+               changed[b];
+    });
+    for (std::uint32_t a = 0; a < count; ++a) {
+        if (!changed[a])
+            continue;
+        const Box& box = colliders.BoxAt(a);
+        colliders.Candidates(Grown(box, margin), candidates);
+        for (const std::uint32_t b : candidates)
+            // Two changed colliders are paired by the one in the lower slot.
+            if (b != a && !(changed[b] && b < a) && Touching(Grown(box, margin), colliders.BoxAt(b), 0.0f))
+                near.push_back({colliders.EntityAt(a), colliders.EntityAt(b)});
+    }
+
+    for (const NearPair& pair : near) {
+        const std::uint32_t a = colliders.SlotOf(pair.a);
+        const std::uint32_t b = colliders.SlotOf(pair.b);
+        const bool trigger = colliders.IsTrigger(a) || colliders.IsTrigger(b);
+        // A trigger reports what enters it, not what lies beside it.
+        const std::optional<glm::vec3> normal =
+            Touching(colliders.BoxAt(a), colliders.BoxAt(b), trigger ? -1.0f : gap);
+        if (!normal)
+            continue;
+        found.push_back({pair.a, pair.b, *normal, trigger});
+        found.push_back({pair.b, pair.a, Opposite(*normal), trigger});
+    }
+}
+
+// Files what was found under each self, the first finding of a pair winning, and compares it
+// with the last frame's contacts.
+void ContactTracker::File(const Scene& scene)
+{
+    std::swap(contacts, lastContacts);
+    std::swap(separations, lastSeparations);
+    std::swap(groups, lastGroups);
+    std::swap(selves, lastSelves);
+
+    std::uint32_t indexEnd = 0;
+    for (const Found& f : found)
+        indexEnd = std::max(indexEnd, EntityIndex(f.self) + 1);
+    groups.assign(indexEnd, Group{});
+    selves.clear();
+    for (const Found& f : found) {
+        Group& group = groups[EntityIndex(f.self)];
+        if (group.count++ == 0) {
+            group.self = f.self;
+            selves.push_back(f.self);
+        }
+    }
+    std::uint32_t next = 0;
+    for (const EntityHandle self : selves) {
+        Group& group = groups[EntityIndex(self)];
+        group.first = next;
+        next += group.count;
+        group.count = 0;
+    }
+    contacts.resize(next);
+    for (const Found& f : found) {
+        Group& group = groups[EntityIndex(f.self)];
+        const auto begin = contacts.begin() + group.first;
+        const auto end = begin + group.count;
+        if (std::find_if(begin, end, [&](const Contact& c) { return c.other == f.other; }) != end)
+            continue;
+        Contact& contact = *end;
+        contact.other = f.other;
+        contact.normal = f.normal;
+        contact.trigger = f.trigger;
+        ++group.count;
+    }
+
+    changes.clear();
+    kept.assign(lastContacts.size(), 0);
+    begun.clear();
+    for (const EntityHandle self : selves) {
+        const Group& group = groups[EntityIndex(self)];
+        const std::uint32_t index = EntityIndex(self);
+        const Group* last = index < lastGroups.size() && lastGroups[index].self == self ? &lastGroups[index] : nullptr;
+        for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            Contact& contact = contacts[i];
+            std::uint32_t match = 0xFFFFFFFFu;
+            if (last)
+                for (std::uint32_t j = last->first; j < last->first + last->count; ++j)
+                    if (lastContacts[j].other == contact.other) {
+                        match = j;
+                        break;
+                    }
+            if (match != 0xFFFFFFFFu) {
+                kept[match] = 1;
+                contact.otherTag = std::move(lastContacts[match].otherTag);
+            } else {
+                const auto* tag = scene.try_get<TagComponent>(contact.other);
+                contact.otherTag = tag ? tag->tag : std::string();
+                begun.push_back({self, i});
+            }
+        }
+    }
+    for (const EntityHandle self : lastSelves) {
+        const Group& group = lastGroups[EntityIndex(self)];
+        for (std::uint32_t j = group.first; j < group.first + group.count; ++j)
+            if (!kept[j])
+                changes.push_back({self, std::move(lastContacts[j]), false});
+    }
+    for (const auto& [self, i] : begun)
+        changes.push_back({self, contacts[i], true});
+}
+
+} // namespace Lmf

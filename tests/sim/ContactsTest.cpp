@@ -1,0 +1,272 @@
+// Which entities touch, frame by frame: what begins and ends, with which normal, at rest, for
+// triggers, for moves the step refused and for entities destroyed while touching.
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/Contacts.h"
+#include "sim/PhysicsRules.h"
+#include "sim/PhysicsSystem.h"
+#include "tests/sim/PhysicsScenes.h"
+
+using namespace Lmf;
+
+namespace {
+
+struct Tagged {
+    std::string tag;
+    Body body;
+};
+
+// A scene stepped and tracked as the play loop does.
+struct Play {
+    Scene scene;
+    std::vector<EntityHandle> entities;
+    PhysicsSystem::Stepper physics;
+    ContactTracker contacts;
+
+    explicit Play(const std::vector<Tagged>& bodies)
+    {
+        for (const Tagged& t : bodies) {
+            entities.push_back(Add(scene, t.body));
+            scene.emplace<TagComponent>(entities.back(), t.tag);
+        }
+    }
+
+    void Frame(float deltaTime) { contacts.Update(scene, physics.Step(scene, deltaTime), deltaTime); }
+
+    // This frame's changes seen from `self`: "+Floor" for a begin, "-Floor" for an end.
+    std::string ChangesOf(EntityHandle self) const
+    {
+        std::string text;
+        for (const ContactChange& change : contacts.Changes())
+            if (change.self == self)
+                text += (change.began ? "+" : "-") + change.contact.otherTag + " ";
+        return text;
+    }
+
+    // The current contacts of `self`: "Floor(0,1,0)", with a T for a trigger.
+    std::string ContactsOf(EntityHandle self) const
+    {
+        std::string text;
+        for (const Contact& c : contacts.ContactsOf(self)) {
+            char normal[64];
+            std::snprintf(normal, sizeof normal, "(%g,%g,%g)", c.normal.x, c.normal.y, c.normal.z);
+            text += c.otherTag + normal + (c.trigger ? "T " : " ");
+        }
+        return text;
+    }
+};
+
+Body Still(glm::vec3 position, glm::vec3 size = glm::vec3(1.0f)) { return {position, size, false, false}; }
+Body Moving(glm::vec3 position, glm::vec3 velocity) { return {position, glm::vec3(1.0f), false, false, velocity}; }
+Body Trigger(Body body)
+{
+    body.isTrigger = true;
+    return body;
+}
+
+const Tagged kFloor{"Floor", StaticBox({0, 0, 0}, {20, 1, 20})};
+
+// The first entity is the one watched; `action` runs before the step of each frame.
+struct ContactCase {
+    std::string name;
+    std::vector<Tagged> bodies;
+    float deltaTime;
+    int frames;
+    std::string changes;  // every change of the first entity over the run, in order
+    std::string contacts; // its contacts after the last frame
+    std::function<void(Play&, int frame)> action = nullptr;
+};
+void PrintTo(const ContactCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<ContactCase>& Cases()
+{
+    static const std::vector<ContactCase> cases = {
+        {"RestingOnTheFloor", {{"Crate", Body{{0, 1, 0}}}, kFloor}, 1.0f / 60.0f, 60, "+Floor ", "Floor(0,1,0) "},
+        {"FallingOntoTheFloor", {{"Crate", Body{{0, 4, 0}}}, kFloor}, 1.0f / 60.0f, 120, "+Floor ", "Floor(0,1,0) "},
+        {"AUnitAboveTheFloorIsNoContact", {{"Crate", Still({0, 2, 0})}, kFloor}, 1.0f / 10.0f, 10, "", ""},
+        {"FacesTouchingSideBySide", {{"Crate", Still({2.5f, 0, 0}, {4, 1, 1})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}},
+         1.0f / 60.0f, 3, "+Wall ", "Wall(1,0,0) "},
+        {"TouchingOnlyAtAnEdgeIsNoContact", {{"Crate", Still({1, 1, 0})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}},
+         1.0f / 60.0f, 3, "", ""},
+        {"OverlapTakesTheAxisOfLeastPenetration",
+         {{"Crate", Still({0.2f, 0, 0.9f})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}}, 1.0f / 60.0f, 1, "+Wall ",
+         "Wall(0,0,1) "},
+        // Refused from a whole unit away at a tenth of a second: in contact for that frame only.
+        {"RefusedMoveFromAfar", {{"Ball", Moving({-2, 0, 0}, {30, 0, 0})}, {"Wall", StaticBox({0, 0, 0}, {1, 4, 4})}},
+         0.1f, 3, "+Wall -Wall ", ""},
+        {"ThrownUpOffTheFloor", {{"Crate", Body{{0, 1, 0}}}, kFloor}, 1.0f / 60.0f, 30, "+Floor -Floor ", "",
+         [](Play& p, int frame) {
+             if (frame == 10)
+                 p.scene.get<RigidBodyComponent>(p.entities[0]).velocity.y = 5.0f;
+         }},
+        // A trigger is passed through and reports what is inside it, not what lies beside it.
+        {"FallingThroughATrigger",
+         {{"Crate", Body{{0, 3, 0}}}, {"Zone", Trigger(StaticBox({0, 0, 0}, {4, 1, 4}))}}, 1.0f / 30.0f, 60,
+         "+Zone -Zone ", ""},
+        {"TriggerBesideABoxIsNoContact",
+         {{"Crate", Still({1, 0, 0})}, {"Zone", Trigger(StaticBox({0, 0, 0}, {1, 1, 1}))}}, 1.0f / 60.0f, 3, "", ""},
+        {"TriggerBodyOverlappingTheFloor", {{"Crate", Trigger(Still({0, 0.2f, 0}))}, kFloor}, 1.0f / 60.0f, 2,
+         "+Floor ", "Floor(0,1,0)T "},
+        // Moved by hand (as a script moves it), with no rigid body at all.
+        {"MovedByHandOntoTheFloor", {{"Marker", Body{{5, 5, 5}, glm::vec3(1.0f), false, false, {}, false}}, kFloor},
+         1.0f / 60.0f, 4, "+Floor -Floor ", "",
+         [](Play& p, int frame) {
+             glm::vec3& position = p.scene.get<TransformComponent>(p.entities[0]).position;
+             position.y = frame == 1 ? 1.0f : 5.0f;
+         }},
+        // The floor goes while the crate rests on it: the end still names it.
+        {"OtherDestroyed", {{"Crate", Body{{0, 1, 0}}}, kFloor}, 1.0f / 60.0f, 10, "+Floor -Floor ", "",
+         [](Play& p, int frame) {
+             if (frame == 5)
+                 p.scene.destroy(p.entities[1]);
+         }},
+    };
+    return cases;
+}
+
+class Contacts : public ::testing::TestWithParam<ContactCase> {};
+
+TEST_P(Contacts, BeginAndEnd)
+{
+    const ContactCase& c = GetParam();
+    Play play(c.bodies);
+    std::string changes;
+    for (int frame = 0; frame < c.frames; ++frame) {
+        if (c.action)
+            c.action(play, frame);
+        play.Frame(c.deltaTime);
+        changes += play.ChangesOf(play.entities[0]);
+    }
+    EXPECT_EQ(changes, c.changes);
+    EXPECT_EQ(play.ContactsOf(play.entities[0]), c.contacts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Contacts, ::testing::ValuesIn(Cases()), [](const auto& info) { return info.param.name; });
+
+TEST(Contacts, BothSidesWithOppositeNormals)
+{
+    Play play({{"Crate", Body{{0, 1, 0}}}, kFloor});
+    play.Frame(1.0f / 60.0f);
+    EXPECT_EQ(play.ChangesOf(play.entities[1]), "+Crate ");
+    EXPECT_EQ(play.ContactsOf(play.entities[1]), "Crate(0,-1,0) ");
+    EXPECT_EQ(play.contacts.Changes().size(), 2u);
+}
+
+TEST(Contacts, ResetForgetsEverything)
+{
+    Play play({{"Crate", Body{{0, 1, 0}}}, kFloor});
+    play.Frame(1.0f / 60.0f);
+    play.contacts.Reset();
+    EXPECT_TRUE(play.contacts.Changes().empty());
+    EXPECT_TRUE(play.contacts.ContactsOf(play.entities[0]).empty());
+    play.Frame(1.0f / 60.0f);
+    EXPECT_EQ(play.ChangesOf(play.entities[0]), "+Floor ");
+}
+
+// Whether two boxes touch by their places alone, written out directly: they overlap, or lie
+// within `gap` along one axis and overlap on the other two (a trigger only by overlapping).
+bool TouchByPlace(const Box& a, const Box& b, float gap)
+{
+    int apart = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float separation = std::max(a.min[axis] - b.max[axis], b.min[axis] - a.max[axis]);
+        if (separation < 0.0f)
+            continue;
+        if (!(separation <= gap))
+            return false;
+        ++apart;
+    }
+    return apart <= 1;
+}
+
+// The tracker looks again only at colliders that changed: scenes where bodies fly, bounce, pass
+// through triggers and are dragged, resized and added between frames must still give every pair
+// that touches, at every step.
+class ContactsByPlace : public ::testing::TestWithParam<LmfTest::EquivalenceScene> {};
+
+TEST_P(ContactsByPlace, NoTouchingPairIsMissed)
+{
+    const LmfTest::EquivalenceScene& s = GetParam();
+    Scene scene;
+    s.build(scene);
+    PhysicsSystem::Stepper physics;
+    ContactTracker contacts;
+    // A little under the tracker's gap, so that rounding at its edge does not count.
+    const float gap = 1.99f * PhysicsSystem::kGravity * s.deltaTime * s.deltaTime;
+    for (int step = 0; step < s.steps; ++step) {
+        if (s.betweenSteps)
+            s.betweenSteps(scene, step);
+        contacts.Update(scene, physics.Step(scene, s.deltaTime), s.deltaTime);
+        std::vector<std::pair<EntityHandle, Box>> boxes;
+        std::vector<bool> triggers;
+        scene.view<TransformComponent, BoxColliderComponent>().each(
+            [&](EntityHandle e, const TransformComponent& transform, const BoxColliderComponent& collider) {
+                boxes.emplace_back(e, PhysicsSystem::WorldBox(transform, collider));
+                triggers.push_back(collider.isTrigger);
+            });
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = 0; j < boxes.size(); ++j) {
+                const bool trigger = triggers[i] || triggers[j];
+                if (i == j || !TouchByPlace(boxes[i].second, boxes[j].second, trigger ? -1.0f : gap))
+                    continue;
+                const auto listed = contacts.ContactsOf(boxes[i].first);
+                ASSERT_TRUE(std::any_of(listed.begin(), listed.end(),
+                                        [&](const Contact& c) { return c.other == boxes[j].first; }))
+                    << "entity " << static_cast<unsigned>(boxes[i].first) << " misses "
+                    << static_cast<unsigned>(boxes[j].first) << " after step " << step + 1;
+            }
+    }
+}
+
+std::vector<LmfTest::EquivalenceScene> MovingScenes()
+{
+    std::vector<LmfTest::EquivalenceScene> scenes;
+    for (const LmfTest::EquivalenceScene& s : LmfTest::Scenes())
+        for (const char* name : {"TriggersAndBounces", "FastBodiesColliding", "Stacks", "OverlapsAndTouchingFaces"})
+            if (s.name == name)
+                scenes.push_back(s);
+    // The crate field edited between frames, shortened: every pair is compared at every step.
+    LmfTest::EquivalenceScene edited = LmfTest::Scenes().back();
+    for (const LmfTest::EquivalenceScene& s : LmfTest::Scenes())
+        if (s.name == "EditedBetweenFrames")
+            edited = s;
+    edited.steps = 120;
+    scenes.push_back(edited);
+    return scenes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ContactsByPlace, ::testing::ValuesIn(MovingScenes()),
+                         [](const auto& info) { return info.param.name; });
+
+// A body dropped onto the floor settles into one contact that then holds, frame after frame.
+class RestingContact : public ::testing::TestWithParam<float> {};
+
+TEST_P(RestingContact, HoldsWithoutFlicker)
+{
+    const float deltaTime = GetParam();
+    for (const float height : {1.0f, 1.3f, 4.0f}) {
+        Play play({{"Crate", Body{{0, height, 0}}}, kFloor});
+        const int settle = static_cast<int>(2.0f / deltaTime);
+        for (int frame = 0; frame < settle; ++frame)
+            play.Frame(deltaTime);
+        ASSERT_EQ(play.ContactsOf(play.entities[0]), "Floor(0,1,0) ") << "dropped from " << height;
+        for (int frame = 0; frame < 300; ++frame) {
+            play.Frame(deltaTime);
+            ASSERT_EQ(play.ChangesOf(play.entities[0]), "") << "dropped from " << height << ", frame " << frame;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, RestingContact,
+                         ::testing::Values(1.0f / 240.0f, 1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 20.0f,
+                                           1.0f / 10.0f),
+                         [](const auto& info) { return std::to_string(static_cast<int>(1.0f / info.param + 0.5f)) + "fps"; });
+
+} // namespace

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include "app/Logger.h"
 #include "app/ScriptKeys.h"
@@ -12,6 +13,7 @@
 #include "app/ViewportRequests.h"
 #include "editor/EditCommands.h"
 #include "editor/EditorState.h"
+#include "editor/PlayerView.h"
 #include "render/AnimationPreview.h"
 #include "render/ScenePass.h"
 #include "scene/EnvironmentFile.h"
@@ -30,13 +32,6 @@ void LogSceneFileResult(const FileResult& result, const char* success, const cha
         EngineLogger->error("{}{}", failurePrefix, result.error);
 }
 
-// Left Control+S and "File" > "Save" do exactly this (and the same for L and "Load", in QuickLoad).
-void QuickSave(Scene& scene, const EnvironmentSettings& environment)
-{
-    LogSceneFileResult(SaveSceneAndEnvironment(scene, environment, kQuickSavePath), "Scene Saved!",
-                       "Scene save failed: ");
-}
-
 // Scripts run in play mode only.
 void SetScriptsActive(Scene& scene, bool active)
 {
@@ -45,7 +40,7 @@ void SetScriptsActive(Scene& scene, bool active)
 
 } // namespace
 
-Application::Application()
+Application::Application(std::optional<std::string> playScene)
 {
     // Installed first, so a termination request during start-up still shuts down in order.
     InstallTerminationHandlers();
@@ -61,22 +56,50 @@ Application::Application()
     InitEditorUI(window->handle);
     editorCamera = std::make_unique<EditorCamera>();
     glEnable(GL_DEPTH_TEST); // once, before the first frame; nothing turns it off
+    if (playScene)
+        StartPlayer(*playScene);
+}
+
+void Application::StartPlayer(const std::string& path)
+{
+    player = true;
+    ImGui::GetIO().IniFilename = nullptr; // playing a game never changes a file
+    const FileResult result = LoadSceneAndEnvironment(scene, environment, path);
+    if (!result.ok)
+        throw PlayerStartError("Cannot play " + path + ": " + result.error);
+    if (scene.size<CameraComponent>() == 0)
+        throw PlayerStartError("Cannot play " + path + ": the scene has no camera");
+    sceneState = SceneState::Play;
 }
 
 Application::~Application() { SaveEditorLayout(); }
 
 void Application::StartScriptEngine() { scriptEngine = std::make_unique<ScriptEngine>(); }
 
+std::string Application::SaveKeysPath() const
+{
+    return sceneState == SceneState::Edit ? editorState->openScene.path : kQuickSavePath;
+}
+
 void Application::ServeQuickSaveKeys()
 {
     GLFWwindow* handle = window->handle;
     const bool control = glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) == GLFW_PRESS;
     if (control && glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
-        QuickSave(scene, environment);
+        QuickSave();
     if (control && glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
         QuickLoad();
     else
         loadRecordedThisPress = false;
+}
+
+// Left Control+S and "File" > "Save": the open scene in edit mode, the quick-save in play mode.
+void Application::QuickSave()
+{
+    const FileResult result = SaveSceneAndEnvironment(scene, environment, SaveKeysPath());
+    if (result.ok && sceneState == SceneState::Edit)
+        editorState->openScene.modified = false;
+    LogSceneFileResult(result, "Scene Saved!", "Scene save failed: ");
 }
 
 void Application::QuickLoad()
@@ -84,14 +107,50 @@ void Application::QuickLoad()
     // The scene as it was before this press is kept for undo, once the first load of the press succeeds.
     std::optional<std::string> stepName;
     if (!loadRecordedThisPress)
-        stepName = "Load " + std::filesystem::path(kQuickSavePath).filename().string();
+        stepName = "Load " + std::filesystem::path(SaveKeysPath()).filename().string();
     FileResult result;
     const bool loaded = CommandLoadScene(*editorState, scene, environment, std::move(stepName), [&] {
-        result = LoadSceneAndEnvironment(scene, environment, kQuickSavePath);
+        result = LoadSceneAndEnvironment(scene, environment, SaveKeysPath());
         return result.ok;
     });
     loadRecordedThisPress = loadRecordedThisPress || loaded;
+    if (result.ok && sceneState == SceneState::Edit)
+        editorState->openScene.modified = false;
     LogSceneFileResult(result, "Scene Loaded!", "Scene load failed: ");
+}
+
+void Application::RunMenuCommand(MenuCommand command)
+{
+    const bool editing = sceneState == SceneState::Edit;
+    switch (command) {
+    case MenuCommand::Save:
+        QuickSave();
+        break;
+    case MenuCommand::Load:
+        QuickLoad();
+        break;
+    case MenuCommand::Exit:
+        glfwSetWindowShouldClose(window->handle, GLFW_TRUE);
+        break;
+    case MenuCommand::NewScene:
+        if (editing) {
+            CommandNewScene(*editorState, scene, environment);
+            EngineLogger->info("New scene");
+        }
+        break;
+    case MenuCommand::OpenScene:
+        if (editing)
+            LogSceneFileResult(CommandOpenScene(*editorState, scene, environment, editorState->commandPath),
+                               "Scene Loaded!", "Scene load failed: ");
+        break;
+    case MenuCommand::SaveSceneAs:
+        if (editing)
+            LogSceneFileResult(CommandSaveSceneAs(*editorState, scene, environment, editorState->commandPath),
+                               "Scene Saved!", "Scene save failed: ");
+        break;
+    case MenuCommand::None:
+        break;
+    }
 }
 
 void Application::SwitchPlayMode()
@@ -126,7 +185,8 @@ void Application::RunFrame(float deltaTime)
 {
     GLFWwindow* handle = window->handle;
     glfwPollEvents();
-    ServeQuickSaveKeys();
+    if (!player)
+        ServeQuickSaveKeys();
     SetScriptsActive(scene, sceneState == SceneState::Play); // also in a scene loaded meanwhile
 
     if (sceneState == SceneState::Play) {
@@ -134,10 +194,11 @@ void Application::RunFrame(float deltaTime)
         const KeyQuery scriptKeys =
             ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
         scriptEngine->Update(scene, deltaTime, scriptKeys);
-        if (scriptEngine->ExitCalled()) { // a script's os.exit ends play mode, as STOP does
-            sceneState = SceneState::Edit;
+        if (scriptEngine->ExitCalled()) // a script's os.exit ends play mode, as STOP does
             SwitchPlayMode();
-        }
+        // Escape ends a played game, after its scripts have seen the key in this frame.
+        else if (player && glfwGetKey(handle, GLFW_KEY_ESCAPE) == GLFW_PRESS)
+            glfwSetWindowShouldClose(handle, GLFW_TRUE);
     } else {
         editorCamera->Update(deltaTime, handle);
     }
@@ -151,24 +212,18 @@ void Application::RunFrame(float deltaTime)
         editorCamera->SetAspect(*aspect);
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
 
+    if (player) {
+        DrawPlayerView(sceneFramebuffer->ColorTexture(), viewportSize);
+        glfwSwapBuffers(handle);
+        return;
+    }
+
     const UiRequests requests = editorState->DrawUI(scene, editorCamera->Matrices(), environment,
                                                     sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize,
                                                     sceneState);
     if (requests.switchPlayMode)
         SwitchPlayMode();
-    switch (requests.menu) {
-    case MenuCommand::Save:
-        QuickSave(scene, environment);
-        break;
-    case MenuCommand::Load:
-        QuickLoad();
-        break;
-    case MenuCommand::Exit:
-        glfwSetWindowShouldClose(handle, GLFW_TRUE);
-        break;
-    case MenuCommand::None:
-        break;
-    }
+    RunMenuCommand(requests.menu);
     ServeViewportRequests(*editorState, scene, *renderer, *pickPass, *editorCamera,
                           {sceneFramebuffer->Width(), sceneFramebuffer->Height()});
 

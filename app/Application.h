@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -21,11 +23,18 @@
 
 namespace Lmf {
 
+// A scene given to "--play" that cannot be played: it does not read, or has no camera.
+struct PlayerStartError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Owns every long-lived object of the engine. Members are destroyed in reverse order,
 // so the window (and its GL context) outlives everything that holds GL names.
 class Application {
 public:
-    Application();
+    // The editor, or with a scene file the player: that scene in play mode through its camera,
+    // with no editor panels, no quick-save keys and no imgui.ini.
+    explicit Application(std::optional<std::string> playScene = std::nullopt);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -47,8 +56,13 @@ public:
     glm::vec2 ViewportSize() const { return viewportSize; }
 
 private:
+    // The file the save and load keys act on: the open scene while editing, the quick-save in play.
+    std::string SaveKeysPath() const;
     void ServeQuickSaveKeys();
+    void QuickSave();
     void QuickLoad();
+    // What the "File" menu or a scene file dialog asked for; scene files only in edit mode.
+    void RunMenuCommand(MenuCommand command);
     // A fresh Lua state: at start-up, and at every PLAY so each run starts with empty globals.
     void StartScriptEngine();
 
@@ -64,6 +78,11 @@ private:
     EnvironmentSettings environment;
     glm::vec2 viewportSize{kWindowSize};
     SceneState sceneState = SceneState::Edit;
+
+    // Loads the scene "--play" names and starts it.
+    void StartPlayer(const std::string& path);
+
+    bool player = false; // playing a game without the editor
     std::optional<PlayRecord> playRecord;
     PhysicsSystem::Stepper physics;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held

@@ -10,6 +10,7 @@
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
+#include "scene/SceneLibrary.h"
 
 namespace Lmf {
 
@@ -27,8 +28,9 @@ void ShowListingError(const fs::path& folder, const std::error_code& error)
     ImGui::TextColored(kErrorTextColor, "Cannot list %s: %s", folder.string().c_str(), error.message().c_str());
 }
 
-// One grid cell. Returns true when it is a folder and was clicked.
-bool DrawEntry(const fs::directory_entry& entry, const std::string& name, bool isFolder)
+// One grid cell. Returns true when it is a folder and was clicked. A double-click on a scene
+// file under assets/scenes opens it.
+bool DrawEntry(EditorState& state, const fs::directory_entry& entry, const std::string& name, bool isFolder)
 {
     ImGui::PushID(name.c_str());
     ImGui::PushStyleColor(ImGuiCol_Button, isFolder ? kFolderColor : kFileColor);
@@ -38,6 +40,9 @@ bool DrawEntry(const fs::directory_entry& entry, const std::string& name, bool i
         ImGui::Text("%s", name.c_str());
         ImGui::EndDragDropSource();
     }
+    if (!isFolder && ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
+        entry.path().parent_path() == fs::path(kScenesFolder) && IsSceneFile(name))
+        RequestOpenScene(state, entry.path().generic_string());
     ImGui::PopStyleColor();
     ImGui::TextWrapped("%s", name.c_str());
     ImGui::NextColumn();
@@ -66,7 +71,7 @@ void DrawFolder(EditorState& state)
         }
         std::error_code typeError;
         const bool isFolder = it->is_directory(typeError);
-        if (DrawEntry(*it, name, isFolder))
+        if (DrawEntry(state, *it, name, isFolder))
             state.currentDirectory /= name;
     }
     if (error) {

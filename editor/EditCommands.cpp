@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include "editor/EntityFactory.h"
+#include "base/ConsoleLog.h"
+#include "scene/SceneLibrary.h"
 
 namespace Lmf {
 
@@ -28,6 +30,16 @@ void CommandCreateModel(EditorState& state, Scene& scene, const std::string& pat
 {
     const EditorFocus before = state.Focus();
     SelectCreated(state, scene, CreateModelEntity(scene, path), before, "Create");
+}
+
+void CommandCreatePrefab(EditorState& state, Scene& scene, const std::string& path)
+{
+    const EditorFocus before = state.Focus();
+    const PrefabInstance created = InstantiatePrefab(scene, path);
+    if (IsNull(created.entity))
+        PrintError("Prefab not created: " + created.error);
+    else
+        SelectCreated(state, scene, created.entity, before, "Create");
 }
 
 void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity)

@@ -15,6 +15,8 @@ namespace Lmf {
 void CommandCreateEmpty(EditorState& state, Scene& scene);
 // Creates an entity showing the model at path and selects it.
 void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path);
+// Creates the entity a prefab file holds and selects it; a prefab that does not read says why.
+void CommandCreatePrefab(EditorState& state, Scene& scene, const std::string& path);
 // A copy of every component of entity, placed where new entities go, and selected.
 void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity);
 // Destroys entity; the selection and the animation editor let go of it.

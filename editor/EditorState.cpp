@@ -1,5 +1,7 @@
 #include "editor/EditorState.h"
 
+#include <utility>
+
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_glfw.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
@@ -32,18 +34,31 @@ void EditorState::SetFocus(const EditorFocus& focus)
     showAnimationEditor = focus.showAnimationEditor;
 }
 
+void EditorState::Record(EditStep step)
+{
+    if (!history.Paused())
+        openScene.modified = true;
+    history.Push(std::move(step));
+}
+
 void EditorState::Undo(Scene& scene, EnvironmentSettings& environment)
 {
+    if (!history.CanUndo())
+        return;
     EditorFocus focus = Focus();
-    history.Undo({scene, environment, focus});
+    history.Undo({scene, environment, focus, openScene.path});
     SetFocus(focus);
+    openScene.modified = true;
 }
 
 void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
 {
+    if (!history.CanRedo())
+        return;
     EditorFocus focus = Focus();
-    history.Redo({scene, environment, focus});
+    history.Redo({scene, environment, focus, openScene.path});
     SetFocus(focus);
+    openScene.modified = true;
 }
 
 UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
@@ -68,8 +83,9 @@ UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCam
     ServeEditKeys(*this, scene, environment);
 
     UiRequests requests;
-    requests.switchPlayMode = DrawToolbar(scene, sceneState);
-    requests.menu = DrawMainMenu(*this, scene, environment);
+    requests.switchPlayMode = DrawToolbar(scene, sceneState, openScene.Label());
+    requests.menu = DrawMainMenu(*this, scene, environment, sceneState == SceneState::Edit);
+    DrawSceneFileDialogs(*this, scene);
     DrawHierarchy(*this, scene);
 
     SetNextPanelPlacement(Panel::Inspector);
@@ -85,6 +101,8 @@ UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCam
     DrawConsole();
     DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, sceneState);
     EndWidgetEdits(*this);
+    if (requests.menu == MenuCommand::None)
+        requests.menu = std::exchange(sceneCommand, MenuCommand::None);
     return requests;
 }
 

@@ -9,6 +9,7 @@
 
 #include "editor/GizmoMath.h"
 #include "editor/History.h"
+#include "editor/SceneFileMenu.h"
 #include "editor/WidgetEdit.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
@@ -18,8 +19,9 @@ struct GLFWwindow;
 
 namespace Lmf {
 
-// What the "File" menu asked for in a frame; the application carries it out.
-enum class MenuCommand { None, Save, Load, Exit };
+// What the "File" menu asked for in a frame; the application carries it out. OpenScene and
+// SaveSceneAs name their file in EditorState::commandPath.
+enum class MenuCommand { None, Save, Load, Exit, NewScene, OpenScene, SaveSceneAs };
 
 // What the UI asked the application for in a frame.
 struct UiRequests {
@@ -47,11 +49,17 @@ struct EditorState {
     std::optional<glm::ivec2> pickPixel;
     bool frameSelection = false;
     bool revealSelection = false; // the hierarchy scrolls the selected row into view once
+    OpenSceneFile openScene;
+    SceneFileQuestion sceneQuestion;
+    char sceneNameInput[128] = "";
+    // A scene file command a panel or dialog chose; DrawPanels hands it on with the menu's.
+    MenuCommand sceneCommand = MenuCommand::None;
+    std::string commandPath;
 
     EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
     void SetFocus(const EditorFocus& focus);
-    // Records a step made by the panels (nothing in play mode).
-    void Record(EditStep step) { history.Push(std::move(step)); }
+    // Records a step made by the panels (nothing in play mode); the open scene then has changes.
+    void Record(EditStep step);
     void Undo(Scene& scene, EnvironmentSettings& environment);
     void Redo(Scene& scene, EnvironmentSettings& environment);
 

@@ -1,5 +1,5 @@
 // The "Hierarchy" panel: every tagged entity, newest first, "Create Empty", and a context menu
-// on each row to duplicate or delete it.
+// on each row to duplicate, delete or save it as a prefab.
 #include <cstdint>
 
 #include <imgui.h>
@@ -12,7 +12,7 @@ namespace Lmf {
 
 namespace {
 
-enum class RowCommand { None, Duplicate, Delete };
+enum class RowCommand { None, Duplicate, Delete, SavePrefab };
 
 } // namespace
 
@@ -57,6 +57,8 @@ void DrawHierarchy(EditorState& state, Scene& scene)
                     command = RowCommand::Duplicate;
                 if (ImGui::MenuItem("Delete", "Delete"))
                     command = RowCommand::Delete;
+                if (ImGui::MenuItem("Save as Prefab"))
+                    command = RowCommand::SavePrefab;
                 if (command != RowCommand::None)
                     commandEntity = entity;
                 ImGui::EndPopup();
@@ -68,6 +70,8 @@ void DrawHierarchy(EditorState& state, Scene& scene)
         CommandDuplicate(state, scene, commandEntity);
     else if (command == RowCommand::Delete)
         CommandDelete(state, scene, commandEntity);
+    else if (command == RowCommand::SavePrefab)
+        RequestSavePrefab(state, scene, commandEntity);
     state.revealSelection = false;
     ImGui::End();
 }

@@ -19,6 +19,8 @@ void Apply(EditStep& step, const EditTarget& target)
     }
     if (step.environment)
         std::swap(target.environment, *step.environment);
+    if (step.scenePath)
+        std::swap(target.scenePath, *step.scenePath);
     std::swap(target.focus, step.focus);
 }
 
@@ -69,6 +71,14 @@ EditStep SceneReplaced(const Scene& scene, const EnvironmentSettings& environmen
                        std::string name)
 {
     return {.environment = environment, .scene = scene.clone(), .focus = focus, .name = std::move(name)};
+}
+
+EditStep SceneOpened(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus,
+                     std::string name, const std::string& scenePath)
+{
+    EditStep step = SceneReplaced(scene, environment, focus, std::move(name));
+    step.scenePath = scenePath;
+    return step;
 }
 
 void History::Push(EditStep step)

@@ -29,6 +29,7 @@ struct EditTarget {
     Scene& scene;
     EnvironmentSettings& environment;
     EditorFocus& focus;
+    std::string& scenePath; // the scene file the editor has open
 };
 
 struct EditStep {
@@ -41,6 +42,7 @@ struct EditStep {
     std::optional<EntityState> entity;
     std::optional<EnvironmentSettings> environment;
     std::optional<Scene> scene; // a whole scene, for a load
+    std::optional<std::string> scenePath; // the open scene file, for opening another one
     EditorFocus focus;
     std::string name; // what the user did, as "Edit" > "Undo ..." shows it: "Delete \"Crate\""
 };
@@ -58,6 +60,9 @@ EditStep EntityCreated(Scene& scene, EntityHandle entity, const EditorFocus& foc
 EditStep EnvironmentEdited(const EnvironmentSettings& environment, const EditorFocus& focus, std::string name);
 EditStep SceneReplaced(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus,
                        std::string name);
+// A load that also changes which scene file is open (opening a scene, a new scene).
+EditStep SceneOpened(const Scene& scene, const EnvironmentSettings& environment, const EditorFocus& focus,
+                     std::string name, const std::string& scenePath);
 
 class History {
 public:

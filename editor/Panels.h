@@ -3,6 +3,7 @@
 // "Inspector" window the shell opens.
 
 #include <cstdint>
+#include <string>
 
 #include <glm/glm.hpp>
 #include <imgui.h>
@@ -14,10 +15,11 @@ namespace Lmf {
 // Error text in the panels: listing errors and the console's error lines.
 inline const ImVec4 kErrorTextColor(1.0f, 0.4f, 0.4f, 1.0f);
 
-// PLAY, or STOP in play mode; true when it was pressed. PLAY needs a camera in the scene.
-bool DrawToolbar(Scene& scene, SceneState sceneState);
-// "File" (save, load, exit) and "Edit" (undo, redo, served here).
-MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment);
+// PLAY, or STOP in play mode, and beside it the open scene file's label; true when PLAY or STOP
+// was pressed. PLAY needs a camera in the scene.
+bool DrawToolbar(Scene& scene, SceneState sceneState, const std::string& sceneLabel);
+// "File" (scene files, save, load, exit) and "Edit" (undo, redo, served here).
+MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment, bool editing);
 void DrawHierarchy(EditorState& state, Scene& scene);
 void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity);
 void DrawSettings(EditorState& state, EnvironmentSettings& environment);

@@ -1,5 +1,5 @@
-// The "Scene 3D" panel: the scene framebuffer's image, the model drop target, the gizmo, click
-// to select and the panel's keys.
+// The "Scene 3D" panel: the scene framebuffer's image, the model and prefab drop target, the
+// gizmo, click to select and the panel's keys.
 #include <cmath>
 #include <cstdint>
 
@@ -12,6 +12,7 @@
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "editor/TransformGizmo.h"
+#include "scene/SceneLibrary.h"
 
 namespace Lmf {
 
@@ -65,8 +66,12 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
     viewportSize = {size.x, size.y};
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(sceneTexture));
     ImGui::Image(texture, size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
-    if (const auto path = AcceptPathDrop(); path && IsModelFile(*path))
-        CommandCreateModel(state, scene, *path);
+    if (const auto path = AcceptPathDrop()) {
+        if (IsModelFile(*path))
+            CommandCreateModel(state, scene, *path);
+        else if (IsSceneFile(*path))
+            CommandCreatePrefab(state, scene, *path);
+    }
 
     // The image takes the left button, so pressing on it grabs the gizmo instead of moving the window.
     if (size.x >= 1.0f && size.y >= 1.0f) {

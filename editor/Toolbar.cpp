@@ -22,7 +22,7 @@ std::string StepItemLabel(const char* verb, std::string_view step)
 
 } // namespace
 
-bool DrawToolbar(Scene& scene, SceneState sceneState)
+bool DrawToolbar(Scene& scene, SceneState sceneState, const std::string& sceneLabel)
 {
     bool pressed = false;
     SetNextPanelPlacement(Panel::Toolbar);
@@ -40,6 +40,9 @@ bool DrawToolbar(Scene& scene, SceneState sceneState)
     } else {
         pressed = ImGui::Button("STOP", buttonSize);
     }
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(sceneLabel.c_str());
     if (ImGui::BeginPopup("NoCam")) {
         ImGui::TextUnformatted("Ajoutez une Camera au jeu pour lancer !");
         ImGui::EndPopup();
@@ -48,11 +51,13 @@ bool DrawToolbar(Scene& scene, SceneState sceneState)
     return pressed;
 }
 
-MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment)
+MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& environment, bool editing)
 {
     MenuCommand command = MenuCommand::None;
     if (ImGui::BeginMainMenuBar()) {
         if (ImGui::BeginMenu("File")) {
+            DrawSceneFileItems(state, editing);
+            ImGui::Separator();
             // The shortcuts are served by the application from the held keys, not by the menu.
             if (ImGui::MenuItem("Save", "Ctrl+S"))
                 command = MenuCommand::Save;

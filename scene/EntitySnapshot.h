@@ -54,4 +54,7 @@ void PutEntity(Scene& scene, EntityHandle entity, const std::optional<EntitySnap
 // (last in every storage, so first in the hierarchy).
 EntityHandle DuplicateEntity(Scene& scene, EntityHandle source);
 
+// The same into another scene (a prefab read from its file, or written to one).
+EntityHandle CopyEntity(Scene& from, EntityHandle source, Scene& to);
+
 } // namespace Lmf

@@ -84,7 +84,7 @@ TEST_F(ToolbarTest, FileMenuShowsItsShortcutsAndReportsEachChoiceOncePerClick)
         menuCommands.clear();
         Click(ImVec2(20.0f, 8.0f)); // "File" at the left of the main menu bar
         ImGuiWindow* menu = GImGui->OpenPopupStack.back().Window;
-        EXPECT_EQ(DrawnText(menu->Name), "\nSaveCtrl+S\nLoadCtrl+L\nExit");
+        EXPECT_EQ(DrawnText(menu->Name), "\nNewScene\nOpenScene...\nSaveSceneAs...\nSaveCtrl+S\nLoadCtrl+L\nExit");
         const auto item = FindItem(menu->Name, ImHashStr(choice.item, 0, menu->ID));
         ASSERT_TRUE(item);
         EXPECT_TRUE(menuCommands.empty());

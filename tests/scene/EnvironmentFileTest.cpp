@@ -114,7 +114,7 @@ TEST_F(EnvironmentFile, ASaveThatFailsAtEitherFileLeavesBothAsTheyWere)
         if (c.otherFile)
             folder.Write(other, c.otherFile);
 
-        const SceneFileResult result =
+        const FileResult result =
             SaveSceneAndEnvironment(scene, EnvironmentSettings{}, (folder.path() / "QuickSave.json").string());
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.error.find(blocked.string() + ": cannot replace the file: Is a directory"), std::string::npos)

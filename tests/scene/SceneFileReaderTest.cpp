@@ -284,14 +284,14 @@ TEST_F(SceneFileReader, IntegerKeysOutsideThirtyTwoBitsAreRefusedOnBothReadingPa
                                      c.sourceIdx + R"(, "Start": 0, "End": 1, "Loop": true, "Speed": 1}]}}])";
             if (c.loaded) {
                 Scene loaded;
-                const SceneFileResult result = LoadSceneText(loaded, text);
+                const FileResult result = LoadSceneText(loaded, text);
                 ASSERT_TRUE(result.ok) << result.error;
                 const MeshComponent& mesh = loaded.get<MeshComponent>(Only(loaded));
                 ASSERT_EQ(mesh.clips.size(), 1u);
                 EXPECT_EQ(mesh.clips[0].sourceIdx, *c.loaded);
                 continue;
             }
-            const SceneFileResult result = LoadSceneText(scene, text);
+            const FileResult result = LoadSceneText(scene, text);
             EXPECT_FALSE(result.ok);
             EXPECT_NE(result.error.find("entry 1: Mesh.Clips[0].SourceIdx: out of the 32-bit integer range"),
                       std::string::npos)

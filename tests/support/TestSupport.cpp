@@ -201,7 +201,8 @@ int RunOn(const VirtualDisplay& display, const std::string& command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Program::Program(const VirtualDisplay& display, const fs::path& workingDir) : display(display)
+Program::Program(const VirtualDisplay& display, const fs::path& workingDir, const std::vector<std::string>& arguments)
+    : display(display)
 {
     logFile = workingDir / ("lumenforge-" + std::to_string(std::random_device{}()) + ".log");
     const fs::path exe = ExecutablePath();
@@ -215,7 +216,11 @@ Program::Program(const VirtualDisplay& display, const fs::path& workingDir) : di
         ::dup2(err, STDERR_FILENO);
         ::setenv("DISPLAY", display.name().c_str(), 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
 }

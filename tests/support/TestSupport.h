@@ -110,7 +110,8 @@ int RunOn(const VirtualDisplay& display, const std::string& command);
 // to a log file that Output() reads back.
 class Program {
 public:
-    Program(const VirtualDisplay& display, const std::filesystem::path& workingDir);
+    Program(const VirtualDisplay& display, const std::filesystem::path& workingDir,
+            const std::vector<std::string>& arguments = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

@@ -1,16 +1,30 @@
 #include "editor/EditCommands.h"
 
+#include <stdexcept>
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include "editor/EntityFactory.h"
+#include "scene/ConsoleLog.h"
 
 namespace Lmf {
 
 namespace {
 
-void SelectCreated(EditorState& state, EntityHandle entity, const EditorFocus& before)
+// make creates the entity. At the entity limit it throws before changing anything: the one
+// action is refused with a line, and the scene, the selection and the history stay.
+template <typename Make>
+void CreateAndSelect(EditorState& state, Make&& make)
 {
+    const EditorFocus before = state.Focus();
+    EntityHandle entity = kNullEntity;
+    try {
+        entity = std::forward<Make>(make)();
+    } catch (const std::length_error& error) {
+        PrintError(std::string("No entity created: ") + error.what());
+        return;
+    }
     state.Record(EntityCreated(entity, before));
     state.selectedEntity = entity;
 }
@@ -19,22 +33,18 @@ void SelectCreated(EditorState& state, EntityHandle entity, const EditorFocus& b
 
 void CommandCreateEmpty(EditorState& state, Scene& scene)
 {
-    const EditorFocus before = state.Focus();
-    SelectCreated(state, CreateEmptyEntity(scene), before);
+    CreateAndSelect(state, [&] { return CreateEmptyEntity(scene); });
 }
 
 void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path)
 {
-    const EditorFocus before = state.Focus();
-    SelectCreated(state, CreateModelEntity(scene, path), before);
+    CreateAndSelect(state, [&] { return CreateModelEntity(scene, path); });
 }
 
 void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity)
 {
-    if (!scene.valid(entity))
-        return;
-    const EditorFocus before = state.Focus();
-    SelectCreated(state, DuplicateEntity(scene, entity), before);
+    if (scene.valid(entity))
+        CreateAndSelect(state, [&] { return DuplicateEntity(scene, entity); });
 }
 
 void CommandDelete(EditorState& state, Scene& scene, EntityHandle entity)

@@ -144,6 +144,26 @@ TEST_F(InspectorTest, TypedNumbersThatAreNotFiniteLeaveTheFieldAsItWas)
     }
 }
 
+// "Ambient" clamps to its range, which takes infinity to an end but lets NaN through; the
+// environment file could not save that.
+TEST_F(InspectorTest, AmbientTypedStaysFiniteAndWithinItsRange)
+{
+    const struct {
+        const char* typed;
+        float ambient;
+    } cases[] = {{"nan", 0.3f}, {"-nan", 0.3f}, {"inf", 1.0f}, {"-inf", 0.0f},
+                 {"1e39", 1.0f}, {"7", 1.0f},     {"0.25", 0.25f}};
+    const auto ambient = FindItem("Settings", ItemId("Settings", {"Ambient"}));
+    ASSERT_TRUE(ambient);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.typed);
+        environment.ambientStrength = 0.3f;
+        TypeIntoField(*ambient, c.typed);
+        EXPECT_EQ(environment.ambientStrength, c.ambient);
+        ClickAway();
+    }
+}
+
 TEST_F(InspectorTest, AddComponentOffersOnlyTheMissingOnesInOrder)
 {
     const struct {

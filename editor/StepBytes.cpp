@@ -1,5 +1,6 @@
 #include "editor/StepBytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -9,10 +10,16 @@ namespace Lmf {
 
 namespace {
 
+// What the allocator takes for a block: glibc's chunk header and 16-byte rounding.
+std::size_t Allocated(std::size_t bytes)
+{
+    return bytes == 0 ? 0 : std::max<std::size_t>(32, (bytes + 8 + 15) & ~std::size_t{15});
+}
+
 std::size_t HeapBytes(const std::string& text)
 {
     static const std::size_t inlineCapacity = std::string().capacity();
-    return text.capacity() > inlineCapacity ? text.capacity() + 1 : 0;
+    return text.capacity() > inlineCapacity ? Allocated(text.capacity() + 1) : 0;
 }
 
 // Plain values hold nothing outside themselves; a record with a string or a list needs its
@@ -31,8 +38,8 @@ std::size_t HeapBytes(const EnvironmentSettings& environment) { return HeapBytes
 
 std::size_t HeapBytes(const MeshComponent& mesh)
 {
-    std::size_t bytes = HeapBytes(mesh.path) + mesh.animationNames.capacity() * sizeof(std::string) +
-                        mesh.clips.capacity() * sizeof(AnimationClip);
+    std::size_t bytes = HeapBytes(mesh.path) + Allocated(mesh.animationNames.capacity() * sizeof(std::string)) +
+                        Allocated(mesh.clips.capacity() * sizeof(AnimationClip));
     for (const std::string& name : mesh.animationNames)
         bytes += HeapBytes(name);
     for (const AnimationClip& clip : mesh.clips)
@@ -47,14 +54,16 @@ std::size_t SnapshotHeapBytes(const ComponentCopies<T...>& copies)
                       copies.parts);
 }
 
-// Each component with its entries in the storage's dense and sparse arrays.
+// The components in their deque's 512-byte nodes, and the storage's dense and sparse arrays.
 template <typename T>
 std::size_t StorageBytes(Scene& scene)
 {
     const std::size_t count = scene.size<T>();
     if (count == 0) // and no view, which would add an empty storage to the kept scene
         return 0;
-    std::size_t bytes = count * (sizeof(T) + sizeof(EntityHandle) + sizeof(std::uint32_t));
+    const std::size_t perNode = std::max<std::size_t>(1, 512 / sizeof(T));
+    std::size_t bytes = (count + perNode - 1) / perNode * Allocated(perNode * sizeof(T)) +
+                        Allocated(count * sizeof(EntityHandle)) + Allocated(count * sizeof(std::uint32_t));
     scene.view<T>().each([&bytes](EntityHandle, T& component) { bytes += HeapBytes(component); });
     return bytes;
 }

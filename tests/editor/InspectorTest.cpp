@@ -144,15 +144,15 @@ TEST_F(InspectorTest, TypedNumbersThatAreNotFiniteLeaveTheFieldAsItWas)
     }
 }
 
-// "Ambient" clamps to its range, which takes infinity to an end but lets NaN through; the
-// environment file could not save that.
+// "Ambient" is saved in the environment file, which cannot hold infinity or NaN. The field
+// takes only digits, signs, operators and exponents (so "nan" and "inf" come to nothing), and a
+// number too large for a float reads as infinity, which the clamp takes to an end of the range.
 TEST_F(InspectorTest, AmbientTypedStaysFiniteAndWithinItsRange)
 {
     const struct {
         const char* typed;
         float ambient;
-    } cases[] = {{"nan", 0.3f}, {"-nan", 0.3f}, {"inf", 1.0f}, {"-inf", 0.0f},
-                 {"1e39", 1.0f}, {"7", 1.0f},     {"0.25", 0.25f}};
+    } cases[] = {{"nan", 0.3f}, {"inf", 0.3f}, {"1e39", 1.0f}, {"-1e39", 0.0f}, {"7", 1.0f}, {"0.25", 0.25f}};
     const auto ambient = FindItem("Settings", ItemId("Settings", {"Ambient"}));
     ASSERT_TRUE(ambient);
     for (const auto& c : cases) {

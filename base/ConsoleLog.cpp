@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "base/Utf8.h"
+
 namespace Lmf {
 
 void ConsoleBuffer::Add(std::string_view text, LineKind kind)
@@ -16,25 +18,68 @@ void ConsoleBuffer::Add(std::string_view text, LineKind kind)
 
 void ConsoleBuffer::AddRow(std::string_view text, LineKind kind)
 {
-    if (lines.size() < kCapacity) {
-        lines.push_back({std::string(text), kind});
-        return;
-    }
-    ConsoleLine& slot = lines[oldest];
-    slot.text.assign(text);
+    constexpr std::size_t kMarkRoom = 96;
+    const bool longLine = text.size() > kMaxLineBytes;
+    const std::size_t room = longLine ? kMaxLineBytes + kMarkRoom : text.size();
+    ConsoleLine& slot = NextSlot();
+    // Storage near the line's size is reused; far more than it (a short line replacing a long
+    // one) goes back.
+    if (slot.text.capacity() > 2 * room + 256)
+        std::string().swap(slot.text);
+    slot.text.clear();
+    slot.text.reserve(room);
+    if (AppendShowableUtf8(slot.text, text, kMaxLineBytes) < text.size())
+        slot.text += " [... cut: the whole line of " + std::to_string(text.size()) + " bytes is on standard output]";
     slot.kind = kind;
-    oldest = (oldest + 1) % kCapacity;
+    ++count;
+    heldBytes += slot.text.capacity();
+    while (heldBytes > kMaxBytes && count > 1)
+        DropOldest();
 }
+
+ConsoleLine& ConsoleBuffer::NextSlot()
+{
+    if (count == kCapacity)
+        return TakeOldest();
+    if (count < slots.size())
+        return slots[(first + count) % slots.size()];
+    // Every slot holds a line: a new slot goes after the newest line.
+    if (first == 0)
+        return slots.emplace_back();
+    slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(first), ConsoleLine{});
+    return slots[first++];
+}
+
+ConsoleLine& ConsoleBuffer::TakeOldest()
+{
+    ConsoleLine& slot = slots[first];
+    heldBytes -= slot.text.capacity();
+    first = (first + 1) % slots.size();
+    --count;
+    return slot;
+}
+
+void ConsoleBuffer::DropOldest() { std::string().swap(TakeOldest().text); }
 
 void ConsoleBuffer::Clear()
 {
-    lines.clear();
-    oldest = 0;
+    slots.clear();
+    first = 0;
+    count = 0;
+    heldBytes = 0;
 }
 
 const ConsoleLine& ConsoleBuffer::operator[](std::size_t index) const
 {
-    return lines[(oldest + index) % lines.size()];
+    return slots[(first + index) % slots.size()];
+}
+
+std::size_t ConsoleBuffer::HeldBytes() const
+{
+    std::size_t bytes = 0;
+    for (const ConsoleLine& slot : slots)
+        bytes += slot.text.capacity();
+    return bytes;
 }
 
 ConsoleBuffer& EngineConsole()

@@ -67,4 +67,19 @@ std::string PrintableUtf8(std::string_view text)
     return printable;
 }
 
+std::size_t AppendShowableUtf8(std::string& out, std::string_view text, std::size_t maxBytes)
+{
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD"; // U+FFFD
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = SequenceLength(text, at);
+        const std::string_view shown = length ? text.substr(at, length) : kReplacement;
+        if (out.size() + shown.size() > maxBytes)
+            break;
+        out.append(shown);
+        at += length ? length : 1;
+    }
+    return at;
+}
+
 } // namespace Lmf

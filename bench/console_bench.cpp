@@ -1,6 +1,7 @@
 // A script printing 10,000 lines in one frame: written to standard output alone, and through
 // PrintLine, which also keeps them for the "Console" panel. Standard output goes to /dev/null
-// while measuring, as when nobody reads it; then the panel's draw with a full buffer.
+// while measuring, as when nobody reads it; then the panel's draw with a full buffer, and the
+// memory the buffer holds when a script prints huge lines.
 
 #include <iostream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <imgui.h>
 #include <unistd.h>
 
@@ -94,12 +96,34 @@ void BM_ConsolePanelFull(benchmark::State& state)
 }
 BENCHMARK(BM_ConsolePanelFull)->Unit(benchmark::kMicrosecond);
 
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// The heap a console buffer holds after a runaway script's 5,000 lines of 1 MiB, and after
+// 5,000 short lines replace them (the long lines' storage must go back).
+void AddMemoryFigures(LmfBench::Table& table)
+{
+    const std::string huge(1u << 20, 'x');
+    const std::size_t before = HeapInUse();
+    Lmf::ConsoleBuffer buffer;
+    for (std::size_t i = 0; i < Lmf::ConsoleBuffer::kCapacity; ++i)
+        buffer.Add(huge, Lmf::LineKind::Info);
+    const std::size_t afterLong = HeapInUse() - before;
+    for (std::size_t i = 0; i < Lmf::ConsoleBuffer::kCapacity; ++i)
+        buffer.Add("[LUA] short " + std::to_string(i), Lmf::LineKind::Info);
+    const std::size_t afterShort = HeapInUse() - before;
+    table.AddFigure("console heap after 5,000 lines of 1 MiB (at most 8 MiB of text)",
+                    static_cast<double>(afterLong) / (1024.0 * 1024.0), "MiB");
+    table.AddFigure("console heap after 5,000 short lines replace them", static_cast<double>(afterShort) / 1024.0,
+                    "KiB");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     LmfBench::Table table(argv[0]);
     table.Run(argc, argv);
+    AddMemoryFigures(table);
     // The goal: the console may add at most what standard output already costs, a ratio of 2.
     table.AddRatio("10,000 lines, through PrintLine / standard output alone", "BM_PrintLine", "BM_StandardOutputOnly");
     table.Print();

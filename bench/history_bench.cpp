@@ -1,6 +1,6 @@
 // Undo history on a 10,000-entity scene: recording one field edit, undoing it, deleting an
 // entity and bringing it back, and the memory 100 recorded edits hold (a whole-scene copy per
-// step is printed beside it for scale).
+// step is printed beside it for scale), and 100 recorded loads under the history's byte cap.
 
 #include <malloc.h>
 
@@ -10,6 +10,7 @@
 
 #include "bench/support/BenchTable.h"
 #include "editor/EditCommands.h"
+#include "editor/StepBytes.h"
 #include "support/CrateScene.h"
 
 namespace {
@@ -70,6 +71,29 @@ BENCHMARK(BM_DeleteAndUndo)->Unit(benchmark::kMicrosecond);
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// One recorded load of the scene, its estimate against the heap it takes, and what 100 loads
+// hold under the byte cap (404 MiB before there was one).
+void AddLoadFigures(LmfBench::Table& table)
+{
+    BenchWorld world;
+    const auto recordLoad = [&world] {
+        world.state.Record(SceneReplaced(world.scene, world.environment, world.state.Focus()));
+    };
+    std::size_t before = HeapInUse();
+    EditStep step = SceneReplaced(world.scene, world.environment, world.state.Focus());
+    const std::size_t measured = HeapInUse() - before;
+    table.AddFigure("one load step's estimate / its heap, 10,000 entities",
+                    static_cast<double>(EstimatedBytes(step)) / static_cast<double>(measured), "ratio");
+    before = HeapInUse();
+    for (int i = 0; i < 100; ++i)
+        recordLoad();
+    const std::size_t held = HeapInUse() - before;
+    std::printf("100 loads of %d entities: the history keeps %zu steps in %.1f MiB (cap %zu MiB)\n", kEntities,
+                world.state.history.UndoCount(), static_cast<double>(held) / (1024.0 * 1024.0),
+                History::kKeptBytes >> 20);
+    table.AddFigure("history of 100 loads, 10,000 entities", static_cast<double>(held) / (1024.0 * 1024.0), "MiB");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,6 +116,7 @@ int main(int argc, char** argv)
     table.AddFigure("history of 100 field edits, 10,000 entities", static_cast<double>(history) / 1024.0, "KiB");
     table.AddFigure("one whole-scene copy, 10,000 entities", static_cast<double>(wholeScene) / (1024.0 * 1024.0),
                     "MiB");
+    AddLoadFigures(table);
     table.Print();
     return 0;
 }

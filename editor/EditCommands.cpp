@@ -1,5 +1,7 @@
 #include "editor/EditCommands.h"
 
+#include <stdexcept>
+
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
@@ -11,9 +13,22 @@ namespace Lmf {
 
 namespace {
 
-void SelectCreated(EditorState& state, Scene& scene, EntityHandle entity, const EditorFocus& before,
-                   std::string_view action)
+// make creates the entity, or gives none after saying why. At the entity limit it throws before
+// changing anything: the one action is refused with a line, and the scene, the selection and the
+// history stay.
+template <typename Make>
+void CreateAndSelect(EditorState& state, Scene& scene, std::string_view action, Make&& make)
 {
+    const EditorFocus before = state.Focus();
+    EntityHandle entity = kNullEntity;
+    try {
+        entity = std::forward<Make>(make)();
+    } catch (const std::length_error& error) {
+        PrintError(std::string("No entity created: ") + error.what());
+        return;
+    }
+    if (IsNull(entity))
+        return;
     state.Record(EntityCreated(scene, entity, before, action));
     state.selectedEntity = entity;
 }
@@ -22,32 +37,28 @@ void SelectCreated(EditorState& state, Scene& scene, EntityHandle entity, const 
 
 void CommandCreateEmpty(EditorState& state, Scene& scene)
 {
-    const EditorFocus before = state.Focus();
-    SelectCreated(state, scene, CreateEmptyEntity(scene), before, "Create");
+    CreateAndSelect(state, scene, "Create", [&] { return CreateEmptyEntity(scene); });
 }
 
 void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path)
 {
-    const EditorFocus before = state.Focus();
-    SelectCreated(state, scene, CreateModelEntity(scene, path), before, "Create");
+    CreateAndSelect(state, scene, "Create", [&] { return CreateModelEntity(scene, path); });
 }
 
 void CommandCreatePrefab(EditorState& state, Scene& scene, const std::string& path)
 {
-    const EditorFocus before = state.Focus();
-    const PrefabInstance created = InstantiatePrefab(scene, path);
-    if (IsNull(created.entity))
-        PrintError("Prefab not created: " + created.error);
-    else
-        SelectCreated(state, scene, created.entity, before, "Create");
+    CreateAndSelect(state, scene, "Create", [&] {
+        const PrefabInstance created = InstantiatePrefab(scene, path);
+        if (IsNull(created.entity))
+            PrintError("Prefab not created: " + created.error);
+        return created.entity;
+    });
 }
 
 void CommandDuplicate(EditorState& state, Scene& scene, EntityHandle entity)
 {
-    if (!scene.valid(entity))
-        return;
-    const EditorFocus before = state.Focus();
-    SelectCreated(state, scene, DuplicateEntity(scene, entity), before, "Duplicate");
+    if (scene.valid(entity))
+        CreateAndSelect(state, scene, "Duplicate", [&] { return DuplicateEntity(scene, entity); });
 }
 
 void CommandDelete(EditorState& state, Scene& scene, EntityHandle entity)

@@ -11,6 +11,8 @@
 
 namespace Lmf {
 
+// The three that create an entity do nothing but say so in one line when the scene already
+// holds the most entities it can.
 // Creates an entity ("Entity" with a transform) and selects it.
 void CommandCreateEmpty(EditorState& state, Scene& scene);
 // Creates an entity showing the model at path and selects it.

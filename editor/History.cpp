@@ -1,6 +1,11 @@
 #include "editor/History.h"
 
+#include <cstdio>
+#include <string>
 #include <utility>
+
+#include "editor/StepBytes.h"
+#include "base/ConsoleLog.h"
 
 namespace Lmf {
 
@@ -24,15 +29,25 @@ void Apply(EditStep& step, const EditTarget& target)
     std::swap(target.focus, step.focus);
 }
 
-// Moves the newest step of from onto to, applying it on the way.
-void Move(std::deque<EditStep>& from, std::deque<EditStep>& to, const EditTarget& target)
+// Moves the newest step of from onto to, applying it on the way; heldBytes follows what the
+// step holds afterwards.
+void Move(std::deque<EditStep>& from, std::deque<EditStep>& to, const EditTarget& target, std::size_t& heldBytes)
 {
     if (from.empty())
         return;
     EditStep step = std::move(from.back());
     from.pop_back();
+    heldBytes -= EstimatedBytes(step);
     Apply(step, target);
+    heldBytes += EstimatedBytes(step);
     to.push_back(std::move(step));
+}
+
+std::string Mebibytes(std::size_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
 }
 
 } // namespace
@@ -85,10 +100,27 @@ void History::Push(EditStep step)
 {
     if (paused)
         return;
+    for (EditStep& redo : redoSteps)
+        heldBytes -= EstimatedBytes(redo);
     redoSteps.clear();
+    const std::size_t bytes = EstimatedBytes(step);
+    if (bytes > keptBytes) {
+        while (!undoSteps.empty())
+            DropOldest();
+        PrintLine("This action cannot be undone: undoing it would need " + Mebibytes(bytes) + ", more than the " +
+                  Mebibytes(keptBytes) + " the undo history keeps, so the history is now empty");
+        return;
+    }
     undoSteps.push_back(std::move(step));
-    if (undoSteps.size() > kKeptSteps)
-        undoSteps.pop_front();
+    heldBytes += bytes;
+    while (undoSteps.size() > 1 && (undoSteps.size() > kKeptSteps || heldBytes > keptBytes))
+        DropOldest();
+}
+
+void History::DropOldest()
+{
+    heldBytes -= EstimatedBytes(undoSteps.front());
+    undoSteps.pop_front();
 }
 
 std::string_view History::UndoName() const { return CanUndo() ? undoSteps.back().name : std::string_view(); }
@@ -98,13 +130,13 @@ std::string_view History::RedoName() const { return CanRedo() ? redoSteps.back()
 void History::Undo(const EditTarget& target)
 {
     if (!paused)
-        Move(undoSteps, redoSteps, target);
+        Move(undoSteps, redoSteps, target, heldBytes);
 }
 
 void History::Redo(const EditTarget& target)
 {
     if (!paused)
-        Move(redoSteps, undoSteps, target);
+        Move(redoSteps, undoSteps, target, heldBytes);
 }
 
 } // namespace Lmf

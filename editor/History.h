@@ -67,9 +67,16 @@ EditStep SceneOpened(const Scene& scene, const EnvironmentSettings& environment,
 class History {
 public:
     static constexpr std::size_t kKeptSteps = 100;
+    static constexpr std::size_t kKeptBytes = 256u << 20;
 
-    // A new edit: clears what could be redone; the oldest step goes beyond kKeptSteps.
-    // Ignored while paused (play mode).
+    // keptBytes caps what the steps hold (EstimatedBytes); tests use a small cap.
+    explicit History(std::size_t keptBytes = kKeptBytes) : keptBytes(keptBytes) {}
+
+    // A new edit: clears what could be redone; the oldest steps go beyond kKeptSteps or the
+    // byte cap. A step larger than the cap on its own is not kept, and neither is any older
+    // one (they apply to the scene before it): one line says the edit cannot be undone.
+    // Undo and redo swap what a step holds with the world, adding no memory in all, so the
+    // cap is kept here. Ignored while paused (play mode).
     void Push(EditStep step);
 
     bool CanUndo() const { return !paused && !undoSteps.empty(); }
@@ -88,9 +95,13 @@ public:
     std::size_t RedoCount() const { return redoSteps.size(); }
 
 private:
+    void DropOldest();
+
     std::deque<EditStep> undoSteps;
     std::deque<EditStep> redoSteps;
     bool paused = false;
+    std::size_t keptBytes;
+    std::size_t heldBytes = 0; // of the undo and redo steps together
 };
 
 } // namespace Lmf

@@ -20,10 +20,10 @@ void DrawSkyAndLighting(EditorState& state, EnvironmentSettings& environment)
     const auto track = [&state](const char* name) { TrackWidget(state, WidgetSubject::Environment, name); };
     ImGui::ColorEdit3("Sky Color", &environment.skyColor.x);
     track("Edit Sky Color");
-    ImGui::DragFloat("Ambient", &environment.ambientStrength, 0.01f, 0.0f, 1.0f, "%.3f",
-                     ImGuiSliderFlags_AlwaysClamp);
+    // Both saved in the environment file, which cannot hold infinity or NaN (the clamp lets a
+    // typed "nan" through).
+    DragFiniteFloat("Ambient", &environment.ambientStrength, 0.01f, 0.0f, 1.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
     track("Edit Ambient");
-    // Saved in the environment file, which cannot hold infinity or NaN.
     DragFiniteFloat3("Sun Dir", &environment.sunDir.x, 0.1f, 0.0f, 0.0f, "%.3f");
     track("Edit Sun Dir");
     ImGui::ColorEdit3("Sun Color", &environment.sunColor.x);

@@ -1,5 +1,7 @@
 #include "render/PickPass.h"
 
+#include <vector>
+
 #include <epoxy/gl.h>
 
 #include "render/MainShader.h"
@@ -9,6 +11,10 @@
 namespace Lmf {
 
 namespace {
+
+// A click this many pixels or fewer from a camera marker's drawn lines picks its camera: the
+// lines are one pixel wide, too thin to hit on purpose.
+constexpr int kMarkerReach = 3;
 
 constexpr const char* kPickFragmentSource = R"(
     #version 330 core
@@ -57,9 +63,12 @@ EntityHandle PickPass::Pick(Renderer& renderer, Scene& scene, const CameraMatric
     glBindFramebuffer(GL_FRAMEBUFFER, fbo.Get());
     glViewport(0, 0, size.x, size.y);
 
-    // Only the asked pixel is cleared and rasterised; the vertex work is the scene pass's.
+    // Only the pixels a marker can be picked from are cleared and rasterised: the square of
+    // kMarkerReach around the asked pixel, within the image. The vertex work is the scene pass's.
+    const glm::ivec2 low = glm::max(pixel - kMarkerReach, glm::ivec2(0));
+    const glm::ivec2 extent = glm::min(pixel + kMarkerReach + 1, size) - low;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(pixel.x, pixel.y, 1, 1);
+    glScissor(low.x, low.y, extent.x, extent.y);
     const GLuint none = static_cast<GLuint>(kNullEntity);
     glClearBufferuiv(GL_COLOR, 0, &none);
     glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
@@ -71,14 +80,37 @@ EntityHandle PickPass::Pick(Renderer& renderer, Scene& scene, const CameraMatric
             SetUniform(entityId, static_cast<std::uint32_t>(entity));
             renderer.DrawMeshShape(*pose, transform, mesh);
         });
-
-    GLuint id = none;
+    GLuint meshId = none;
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(pixel.x, pixel.y, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &id);
+    glReadPixels(pixel.x, pixel.y, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &meshId);
+
+    // The markers on their own, tested against the meshes' depth as the scene pass draws them
+    // after the meshes: a line hidden behind a mesh is not there to click.
+    glClearBufferuiv(GL_COLOR, 0, &none);
+    EachCameraMarker(scene, [&](EntityHandle entity, const glm::mat4& transform) {
+        SetUniform(entityId, static_cast<std::uint32_t>(entity));
+        renderer.DrawCameraGizmoShape(*pose, transform);
+    });
+    std::vector<GLuint> markerIds(static_cast<std::size_t>(extent.x * extent.y), none);
+    glReadPixels(low.x, low.y, extent.x, extent.y, GL_RED_INTEGER, GL_UNSIGNED_INT, markerIds.data());
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, kWindowSize.x, kWindowSize.y);
 
+    // The nearest marker line within reach wins over whatever the pixel shows.
+    GLuint id = meshId;
+    int nearest = kMarkerReach * kMarkerReach + 1; // squared distance in pixels
+    for (int y = 0; y < extent.y; ++y) {
+        for (int x = 0; x < extent.x; ++x) {
+            const GLuint marker = markerIds[static_cast<std::size_t>(y * extent.x + x)];
+            const glm::ivec2 offset = low + glm::ivec2(x, y) - pixel;
+            const int distance = offset.x * offset.x + offset.y * offset.y;
+            if (marker != none && distance < nearest) {
+                nearest = distance;
+                id = marker;
+            }
+        }
+    }
     const EntityHandle picked{id};
     return scene.valid(picked) ? picked : kNullEntity;
 }

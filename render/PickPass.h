@@ -2,7 +2,10 @@
 // Which entity the scene pass drew at one pixel of the scene image. Every mesh entity's
 // identifier is drawn into an integer image through the main vertex stage, with the scene
 // pass's camera, bone palettes, draw order, depth format and depth test, so the answer is what
-// the user saw there. The pass runs only when asked (a click) and rasterises only that pixel.
+// the user saw there. Camera markers are drawn the same way after the meshes, as edit mode
+// draws them, and one whose drawn lines pass within 3 pixels of the click is picked over what
+// the pixel shows. The pass runs only when asked (a click) and rasterises only the 7 x 7 pixels
+// around the click.
 
 #include <cstdint>
 #include <optional>
@@ -18,10 +21,11 @@ namespace Lmf {
 
 class PickPass {
 public:
-    // The entity whose mesh covers pixel (origin bottom left) of an image of imageSize seen
-    // through camera, posed as the scene pass last drew it; null for the sky or a pixel outside
-    // the image. Needs a current context; ends with the window framebuffer bound and the
-    // viewport at the window size, as the scene pass does.
+    // The camera whose marker lines pass within 3 pixels of pixel (origin bottom left) of an
+    // image of imageSize seen through camera, the nearest first; else the entity whose mesh
+    // covers the pixel, posed as the scene pass last drew it; null for the sky or a pixel
+    // outside the image. Needs a current context; ends with the window framebuffer bound, the
+    // viewport at the window size and the scissor test off, as the scene pass does.
     EntityHandle Pick(Renderer& renderer, Scene& scene, const CameraMatrices& camera, glm::ivec2 imageSize,
                       glm::ivec2 pixel);
 

@@ -178,10 +178,15 @@ void Renderer::DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4&
 {
     glUseProgram(mainProgram.Get());
     SetUniform(main.viewProjection, viewProjection);
-    SetUniform(main.pose.transform, transform);
     SetUniform(main.color, glm::vec3(0.0f, 1.0f, 1.0f));
     SetUniform(main.hasTexture, false);
-    SetUniform(main.pose.hasAnimation, false);
+    DrawCameraGizmoShape(main.pose, transform);
+}
+
+void Renderer::DrawCameraGizmoShape(const PoseUniforms& at, const glm::mat4& transform)
+{
+    SetUniform(at.transform, transform);
+    SetUniform(at.hasAnimation, false);
     glBindVertexArray(cameraGizmoVao.Get());
     glDrawArrays(GL_LINES, 0, kCameraGizmoVertexCount);
     glBindVertexArray(0);

@@ -62,6 +62,8 @@ public:
     void DrawSkysphere(const glm::mat4& view, const glm::mat4& projection, const EnvironmentSettings& environment);
     // Draws the cyan wire-frame camera at a camera entity's transform.
     void DrawCameraGizmo(const glm::mat4& viewProjection, const glm::mat4& transform);
+    // The same lines with the current program, another one built on the main vertex stage.
+    void DrawCameraGizmoShape(const PoseUniforms& at, const glm::mat4& transform);
 
     // On by default. Off, every entity is drawn, which shows that culling changes no pixel.
     void SetFrustumCulling(bool enabled) { frustumCulling = enabled; }

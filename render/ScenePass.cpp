@@ -19,15 +19,6 @@ std::vector<PointLightData> CollectPointLights(Scene& scene)
     return lights;
 }
 
-void DrawCameraGizmos(Renderer& renderer, Scene& scene, const glm::mat4& viewProjection)
-{
-    scene.view<TransformComponent, CameraComponent>().each(
-        [&](EntityHandle, TransformComponent& transform, CameraComponent& camera) {
-            if (camera.showDebug)
-                renderer.DrawCameraGizmo(viewProjection, transform.GetModelMatrix());
-        });
-}
-
 // The camera entity a frame is seen through: in play mode the first primary camera in view
 // order; the null entity in edit mode or when there is none (the editor camera is used then).
 EntityHandle SceneCameraEntity(Scene& scene, SceneState sceneState)
@@ -101,7 +92,9 @@ void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& 
         });
 
     if (sceneState == SceneState::Edit)
-        DrawCameraGizmos(renderer, scene, viewProjection);
+        EachCameraMarker(scene, [&](EntityHandle, const glm::mat4& transform) {
+            renderer.DrawCameraGizmo(viewProjection, transform);
+        });
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, kWindowSize.x, kWindowSize.y);

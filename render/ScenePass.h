@@ -19,6 +19,18 @@ namespace Lmf {
 // the scene pass hands the viewport back at it.
 inline constexpr glm::ivec2 kWindowSize{1600, 900};
 
+// Calls draw(camera entity, its model matrix) for each camera whose marker edit mode shows, in
+// the order the scene pass draws them.
+template <typename Draw>
+void EachCameraMarker(Scene& scene, Draw&& draw)
+{
+    scene.view<TransformComponent, CameraComponent>().each(
+        [&draw](EntityHandle entity, TransformComponent& transform, CameraComponent& camera) {
+            if (camera.showDebug)
+                draw(entity, transform.GetModelMatrix());
+        });
+}
+
 // Binds the framebuffer and makes it follow the panel size (truncated), with the viewport to
 // match. Returns the panel's unrounded aspect ratio for the editor camera, or nothing when the
 // panel is under one pixel wide or high; then the framebuffer and viewport are left as they were.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ConsoleLog.h"
+#include "base/Utf8.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,101 @@ TEST(ConsoleBuffer, LineEndsInATextStartNewRowsOfTheSameKind)
     EXPECT_EQ(buffer[3].kind, LineKind::Info);
 }
 
+// The panel's text reader lets a broken sequence swallow the next character ("E\xC3F" showed
+// as "E?"), so the buffer keeps valid UTF-8: one U+FFFD per broken byte, the rest as it was.
+TEST(ConsoleBuffer, EachByteThatBreaksUtf8BecomesOneReplacementAndTheRestStays)
+{
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const struct {
+        const char* what;
+        std::string printed;
+        std::string kept;
+    } cases[] = {
+        {"lead byte without its continuation", "E\xC3" "F", "E" + r + "F"},
+        {"stray continuation", "a\x80" "b", "a" + r + "b"},
+        {"three-byte sequence cut short", "x\xE2\x82" "y", "x" + r + r + "y"},
+        {"overlong slash", "\xC0\xAF/", r + r + "/"},
+        {"surrogate", "\xED\xA0\x80!", r + r + r + "!"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80.", r + r + r + r + "."},
+        {"cut short at the end", "ok\xF0\x9F", "ok" + r + r},
+        {"valid two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleBuffer buffer;
+        buffer.Add(c.printed, LineKind::Info);
+        ASSERT_EQ(buffer.Size(), 1u);
+        EXPECT_EQ(buffer[0].text, c.kept);
+    }
+}
+
+// A script can print megabytes in every frame; the panel keeps the start of each line.
+TEST(ConsoleBuffer, LongLinesAreCutAtAWholeCharacterWithAMark)
+{
+    const std::size_t max = ConsoleBuffer::kMaxLineBytes;
+    const std::string euro = "\xE2\x82\xAC";
+    const struct {
+        const char* what;
+        std::string printed;
+        std::string keptStart; // the whole line when not cut
+        bool cut;
+    } cases[] = {
+        {"exactly the most", std::string(max, 'a'), std::string(max, 'a'), false},
+        {"one byte more", std::string(max + 1, 'b'), std::string(max, 'b'), true},
+        {"a character across the cut", std::string(max - 1, 'c') + euro, std::string(max - 1, 'c'), true},
+        {"ten mebibytes", std::string(10u << 20, 'd'), std::string(max, 'd'), true},
+        {"broken bytes growing past the most", std::string(max / 2, '\xFF'), "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleBuffer buffer;
+        buffer.Add(c.printed, LineKind::Info);
+        ASSERT_EQ(buffer.Size(), 1u);
+        const std::string& kept = buffer[0].text;
+        if (!c.cut) {
+            EXPECT_EQ(kept, c.keptStart);
+            continue;
+        }
+        const std::string mark = " [... cut: the whole line of " + std::to_string(c.printed.size()) +
+                                 " bytes is on standard output]";
+        ASSERT_GT(kept.size(), mark.size());
+        EXPECT_EQ(kept.substr(kept.size() - mark.size()), mark);
+        const std::string start = kept.substr(0, kept.size() - mark.size());
+        EXPECT_LE(start.size(), max);
+        if (!c.keptStart.empty()) {
+            EXPECT_EQ(start, c.keptStart);
+        }
+        EXPECT_TRUE(IsValidUtf8(start));
+        EXPECT_GT(start.size(), max - 4) << "cut sooner than a whole character needs";
+    }
+}
+
+// 5,000 lines of 10 MiB each once held 50 GB, and short lines kept the long lines' storage.
+// Lines of 16 KiB show it as well.
+TEST(ConsoleBuffer, KeepsAtMostEightMebibytesAndShortLinesGiveLongLinesStorageBack)
+{
+    // Empty slots still count their strings' inline room.
+    const std::size_t slack = ConsoleBuffer::kCapacity * sizeof(std::string);
+    ConsoleBuffer buffer;
+    const std::string huge(4 * ConsoleBuffer::kMaxLineBytes, 'x');
+    for (std::size_t i = 0; i < ConsoleBuffer::kCapacity; ++i)
+        buffer.Add(std::to_string(i) + huge, LineKind::Info);
+    EXPECT_LE(buffer.HeldBytes(), ConsoleBuffer::kMaxBytes + slack);
+    // The newest lines stay, in order, as many as fit.
+    ASSERT_GT(buffer.Size(), ConsoleBuffer::kMaxBytes / (2 * ConsoleBuffer::kMaxLineBytes));
+    for (std::size_t row = 0; row < buffer.Size(); ++row) {
+        const std::size_t i = ConsoleBuffer::kCapacity - buffer.Size() + row;
+        ASSERT_EQ(buffer[row].text.rfind(std::to_string(i) + "xxx", 0), 0u) << row;
+    }
+
+    for (std::size_t i = 0; i < ConsoleBuffer::kCapacity; ++i)
+        buffer.Add("short " + std::to_string(i), LineKind::Error);
+    EXPECT_LE(buffer.HeldBytes(), 2 * slack);
+    ASSERT_EQ(buffer.Size(), ConsoleBuffer::kCapacity);
+    for (std::size_t row = 0; row < buffer.Size(); ++row)
+        ASSERT_EQ(buffer[row].text, "short " + std::to_string(row)) << row;
+}
+
 TEST(ConsoleLog, PrintedLinesGoToStandardOutputUnchangedAndToTheConsole)
 {
     EngineConsole().Clear();
@@ -79,6 +175,18 @@ TEST(ConsoleLog, PrintedLinesGoToStandardOutputUnchangedAndToTheConsole)
     EXPECT_EQ(console[1].text, "Failed to load texture: missing.png");
     EXPECT_EQ(console[1].kind, LineKind::Error);
     EXPECT_EQ(console[2].text, "");
+    EngineConsole().Clear();
+}
+
+TEST(ConsoleLog, StandardOutputGetsEveryByteOfALineTheConsoleCuts)
+{
+    EngineConsole().Clear();
+    const std::string line = std::string(3 * ConsoleBuffer::kMaxLineBytes, 'z') + "\xC3" "F";
+    LmfTest::StdoutCapture capture;
+    PrintError(line);
+    EXPECT_EQ(capture.Finish(), line + "\n");
+    ASSERT_EQ(EngineConsole().Size(), 1u);
+    EXPECT_LT(EngineConsole()[0].text.size(), line.size());
     EngineConsole().Clear();
 }
 

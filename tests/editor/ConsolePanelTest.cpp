@@ -54,6 +54,14 @@ TEST_F(ConsolePanelTest, ShowsPrintedLinesWithErrorsInRedAndClearEmptiesIt)
     EXPECT_EQ(LinesText(), "");
 }
 
+// The font has no U+FFFD and draws its fallback '?'; what matters is that the F stays.
+TEST_F(ConsolePanelTest, ABrokenByteShowsAsOneCharacterAndTheNextCharacterStays)
+{
+    PrintLine("E\xC3" "F");
+    Frame();
+    EXPECT_EQ(LinesText(), "\nE?F");
+}
+
 TEST_F(ConsolePanelTest, FollowsNewLinesUnlessScrolledUp)
 {
     AddNumbered(0, 200);

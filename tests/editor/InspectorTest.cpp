@@ -144,6 +144,26 @@ TEST_F(InspectorTest, TypedNumbersThatAreNotFiniteLeaveTheFieldAsItWas)
     }
 }
 
+// "Ambient" is saved in the environment file, which cannot hold infinity or NaN. The field
+// takes only digits, signs, operators and exponents (so "nan" and "inf" come to nothing), and a
+// number too large for a float reads as infinity, which the clamp takes to an end of the range.
+TEST_F(InspectorTest, AmbientTypedStaysFiniteAndWithinItsRange)
+{
+    const struct {
+        const char* typed;
+        float ambient;
+    } cases[] = {{"nan", 0.3f}, {"inf", 0.3f}, {"1e39", 1.0f}, {"-1e39", 0.0f}, {"7", 1.0f}, {"0.25", 0.25f}};
+    const auto ambient = FindItem("Settings", ItemId("Settings", {"Ambient"}));
+    ASSERT_TRUE(ambient);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed ") + c.typed);
+        environment.ambientStrength = 0.3f;
+        TypeIntoField(*ambient, c.typed);
+        EXPECT_EQ(environment.ambientStrength, c.ambient);
+        ClickAway();
+    }
+}
+
 TEST_F(InspectorTest, AddComponentOffersOnlyTheMissingOnesInOrder)
 {
     const struct {

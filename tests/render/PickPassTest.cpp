@@ -154,4 +154,81 @@ TEST_F(PickPassEdgeTest, PixelsOffTheImageAndTheSkyPickNothing)
             << pixel.x << ", " << pixel.y;
 }
 
+// A camera marker's lines are one pixel wide: a click within 3 pixels of them picks the camera,
+// over the mesh or sky under the click. A line hidden behind a mesh is not drawn and picks
+// nothing; a marker that is not shown picks nothing.
+TEST_F(PickPassEdgeTest, ClicksNearACameraMarkersDrawnLinesPickItsCamera)
+{
+    const auto addCamera = [&](glm::vec3 position, glm::vec3 rotation, bool shown) {
+        const EntityHandle entity = scene.create();
+        scene.emplace<TransformComponent>(entity, position, rotation);
+        scene.emplace<CameraComponent>(entity).showDebug = shown;
+        return entity;
+    };
+    // Flat colours, so each pixel tells which mesh is there.
+    environment.ambientStrength = 1.0f;
+    environment.sunColor = glm::vec3(0.0f);
+    environment.skyColor = glm::vec3(1.0f, 1.0f, 0.0f);
+    const std::string quad = LmfTest::WriteFloorObj(*dir).string();
+    const EntityHandle floor = AddMesh(quad, "None", kColors[0]);
+    const EntityHandle shown = addCamera({0.3f, 0.5f, 0.2f}, {30.0f, 40.0f, 0.0f}, true);
+    addCamera({-0.6f, 0.5f, -0.5f}, {0.0f, 0.0f, 0.0f}, false); // drawn nowhere, so picked nowhere
+    const EntityHandle cover = AddMesh(quad, "None", kColors[2]); // over part of the shown marker
+    scene.get<TransformComponent>(cover) = {{0.3f, 1.0f, 0.25f}, glm::vec3(0.0f), glm::vec3(0.12f)};
+
+    // The marker's drawn pixels are where the picture changes when it is shown.
+    const auto markerPixels = [&] {
+        RenderScene(TopDown());
+        const std::vector<std::uint8_t> with = ReadAll();
+        scene.get<CameraComponent>(shown).showDebug = false;
+        RenderScene(TopDown());
+        const std::vector<std::uint8_t> without = ReadAll();
+        scene.get<CameraComponent>(shown).showDebug = true;
+        std::vector<bool> marker;
+        for (std::size_t i = 0; i < with.size(); i += 3)
+            marker.push_back(!std::equal(&with[i], &with[i] + 3, &without[i]));
+        return marker;
+    };
+    const std::vector<bool> marker = markerPixels();
+    const std::vector<std::uint8_t> picture = ReadAll(); // the meshes alone, colours told apart below
+    scene.get<TransformComponent>(cover).position.y = -1.0f; // under the floor
+    const std::vector<bool> uncovered = markerPixels();
+    scene.get<TransformComponent>(cover).position.y = 1.0f;
+    ASSERT_GT(std::count(uncovered.begin(), uncovered.end(), true), std::count(marker.begin(), marker.end(), true) + 5)
+        << "the cover hides too little of the marker";
+
+    const std::map<Rgb, EntityHandle> byColor = {
+        {kSky, kNullEntity}, {LmfTest::ToRgb(kColors[0]), floor}, {LmfTest::ToRgb(kColors[2]), cover}};
+    const auto meshAt = [&](int x, int y) {
+        const std::size_t i = static_cast<std::size_t>(y * kSize + x) * 3;
+        const auto found = byColor.find({picture[i], picture[i + 1], picture[i + 2]});
+        EXPECT_NE(found, byColor.end()) << "a colour no mesh has at " << x << ", " << y;
+        return found != byColor.end() ? found->second : kNullEntity;
+    };
+    PickPass pickPass;
+    int nearLines = 0, onOtherThings = 0, mismatches = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            int nearest = 100;
+            for (int v = std::max(0, y - 3); v <= std::min(kSize - 1, y + 3); ++v)
+                for (int u = std::max(0, x - 3); u <= std::min(kSize - 1, x + 3); ++u)
+                    if (marker[static_cast<std::size_t>(v * kSize + u)])
+                        nearest = std::min(nearest, (u - x) * (u - x) + (v - y) * (v - y));
+            const bool near = nearest <= 9;
+            nearLines += near;
+            onOtherThings += near && nearest > 0;
+            const EntityHandle expected = near ? shown : meshAt(x, y);
+            const EntityHandle picked = pickPass.Pick(*renderer, scene, TopDown(), glm::ivec2(kSize), {x, y});
+            if (picked != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") picks " << static_cast<std::uint32_t>(picked)
+                              << ", expected " << static_cast<std::uint32_t>(expected);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(onOtherThings, 50) << "clicks beside the lines are the point";
+    EXPECT_LT(nearLines, kSize * kSize / 2) << "the marker should leave most of the picture to the meshes";
+    RenderScene(TopDown());
+    SaveScreenshot(std::filesystem::temp_directory_path() / "lumenforge_pick_camera_marker.png");
+}
+
 } // namespace

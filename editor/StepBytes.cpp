@@ -1,0 +1,91 @@
+#include "editor/StepBytes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+namespace Lmf {
+
+namespace {
+
+// What the allocator takes for a block: glibc's chunk header and 16-byte rounding.
+std::size_t Allocated(std::size_t bytes)
+{
+    return bytes == 0 ? 0 : std::max<std::size_t>(32, (bytes + 8 + 15) & ~std::size_t{15});
+}
+
+std::size_t HeapBytes(const std::string& text)
+{
+    static const std::size_t inlineCapacity = std::string().capacity();
+    return text.capacity() > inlineCapacity ? Allocated(text.capacity() + 1) : 0;
+}
+
+// Plain values hold nothing outside themselves; a record with a string or a list needs its
+// own overload below, or this does not compile for it.
+template <typename T>
+    requires std::is_trivially_copyable_v<T>
+std::size_t HeapBytes(const T&)
+{
+    return 0;
+}
+
+std::size_t HeapBytes(const TagComponent& tag) { return HeapBytes(tag.tag); }
+std::size_t HeapBytes(const MaterialComponent& material) { return HeapBytes(material.texturePath); }
+std::size_t HeapBytes(const ScriptComponent& script) { return HeapBytes(script.path); }
+std::size_t HeapBytes(const EnvironmentSettings& environment) { return HeapBytes(environment.skyTexture); }
+
+std::size_t HeapBytes(const MeshComponent& mesh)
+{
+    std::size_t bytes = HeapBytes(mesh.path) + Allocated(mesh.animationNames.capacity() * sizeof(std::string)) +
+                        Allocated(mesh.clips.capacity() * sizeof(AnimationClip));
+    for (const std::string& name : mesh.animationNames)
+        bytes += HeapBytes(name);
+    for (const AnimationClip& clip : mesh.clips)
+        bytes += HeapBytes(clip.name);
+    return bytes;
+}
+
+template <typename... T>
+std::size_t SnapshotHeapBytes(const ComponentCopies<T...>& copies)
+{
+    return std::apply([](const auto&... part) { return ((part ? HeapBytes(part->value) : 0) + ... + 0); },
+                      copies.parts);
+}
+
+// The components in their deque's 512-byte nodes, and the storage's dense and sparse arrays.
+template <typename T>
+std::size_t StorageBytes(Scene& scene)
+{
+    const std::size_t count = scene.size<T>();
+    if (count == 0) // and no view, which would add an empty storage to the kept scene
+        return 0;
+    const std::size_t perNode = std::max<std::size_t>(1, 512 / sizeof(T));
+    std::size_t bytes = (count + perNode - 1) / perNode * Allocated(perNode * sizeof(T)) +
+                        Allocated(count * sizeof(EntityHandle)) + Allocated(count * sizeof(std::uint32_t));
+    scene.view<T>().each([&bytes](EntityHandle, T& component) { bytes += HeapBytes(component); });
+    return bytes;
+}
+
+template <typename... T>
+std::size_t SceneBytes(Scene& scene, const ComponentCopies<T...>&)
+{
+    return (StorageBytes<T>(scene) + ...);
+}
+
+} // namespace
+
+std::size_t EstimatedBytes(EditStep& step)
+{
+    std::size_t bytes = sizeof(EditStep);
+    if (step.entity && step.entity->state)
+        bytes += SnapshotHeapBytes(step.entity->state->components);
+    if (step.environment)
+        bytes += HeapBytes(*step.environment);
+    if (step.scene)
+        bytes += SceneBytes(*step.scene, EntityComponents{});
+    return bytes;
+}
+
+} // namespace Lmf

@@ -50,6 +50,8 @@ MenuCommand EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera
                                 EnvironmentSettings& environment, std::uint32_t sceneTexture,
                                 std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState* sceneState)
 {
+    if (!dock.ready) // imgui.ini is read in the first frame
+        InstallDockSettings(dock);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
@@ -67,6 +69,7 @@ MenuCommand EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCa
     history.SetPaused(*sceneState == SceneState::Play);
     BeginWidgetEdits(*this, scene, environment);
     ServeEditKeys(*this, scene, environment);
+    BeginDockSpace(dock, showAnimationEditor);
 
     DrawToolbar(scene, *sceneState);
     const MenuCommand command = DrawMainMenu(*this, scene, environment);
@@ -84,6 +87,7 @@ MenuCommand EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCa
     DrawAssetBrowser(*this, scene);
     DrawConsole();
     DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, *sceneState);
+    EndDockSpace(dock, showAnimationEditor);
     EndWidgetEdits(*this);
     return command;
 }

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "editor/DockSpace.h"
 #include "editor/GizmoMath.h"
 #include "editor/History.h"
 #include "editor/WidgetEdit.h"
@@ -33,6 +34,7 @@ struct EditorState {
     GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames
     History history;
     WidgetEdit widgetEdit;
+    DockSpace dock;
 
     EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
     void SetFocus(const EditorFocus& focus);

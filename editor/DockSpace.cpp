@@ -311,6 +311,10 @@ void BeginDockSpace(DockSpace& dock, bool animationEditorShown)
 
 void EndDockSpace(DockSpace& dock, bool& animationEditorShown)
 {
+    // Docked panels stay behind floating ones, however they were focused.
+    for (const PlacedLeaf& leaf : dock.leaves)
+        if (ImGuiWindow* window = ImGui::FindWindowByName(PanelTitle(leaf.active)))
+            ImGui::BringWindowToDisplayBack(window);
     for (const PlacedLeaf& leaf : dock.leaves)
         if (leaf.tabs.size() > 1)
             DrawTabBar(dock, leaf);

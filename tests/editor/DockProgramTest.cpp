@@ -1,5 +1,6 @@
 // Docking in the real program: "Console" dragged by its title beside "Scene 3D", then onto
 // "Inspector" as a tab; the layout comes back after a restart; "Window" > "Reset Layout".
+#include <algorithm>
 #include <filesystem>
 #include <string>
 

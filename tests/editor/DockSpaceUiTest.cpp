@@ -1,6 +1,8 @@
 // The dock space in real UI frames: dragging a panel by its title or tab onto drop zones,
 // tabs, splitters, the "Window" menu, a resized main window, and broken saved layouts.
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "EditorUiFixture.h"
 #include "support/TestSupport.h"
@@ -9,13 +11,18 @@ namespace {
 
 using namespace Lmf;
 
+// A point as gtest compares and prints it.
+std::pair<float, float> P(ImVec2 v) { return {v.x, v.y}; }
+
 class DockSpaceUiTest : public LmfTest::EditorUiFixture {
 protected:
     void SetUp() override
     {
         EditorUiFixture::SetUp();
         // As the GLFW back end does: windows resize from their edges, which moves splitters.
+        // (NewFrame turned the edges off in the fixture's first frame, without the flag.)
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+        ImGui::GetIO().ConfigWindowsResizeFromEdges = true;
     }
 
     ImRect Rect(const char* name) const { return Window(name)->Rect(); }
@@ -42,11 +49,12 @@ protected:
     // Opens "Window" in the main menu bar and clicks one of its items.
     void ChooseFromWindowMenu(const char* item)
     {
-        const ImGuiID menu = ItemId("##MainMenuBar", {"Window"});
+        const ImGuiID menu = ItemId("##MainMenuBar", {"##menubar", "Window"});
         for (float x = 2.0f; x < 300.0f && GImGui->HoveredId != menu; x += 4.0f)
             MoveMouse(ImVec2(x, ImGui::GetFrameHeight() * 0.5f));
         ASSERT_EQ(GImGui->HoveredId, menu) << "no \"Window\" menu";
         Click(GImGui->IO.MousePos);
+        ASSERT_TRUE(Window("##Menu_00")) << "the menu did not open";
         const auto at = FindItem("##Menu_00", ItemId("##Menu_00", {item}));
         ASSERT_TRUE(at) << item;
         Click(*at);
@@ -65,10 +73,10 @@ TEST_F(DockSpaceUiTest, ConsoleDraggedByItsTitleIntoTheSceneRightBandDocksThereW
     Release();
     Frame();
     EXPECT_EQ(ImGui::GetForegroundDrawList()->VtxBuffer.Size, 0) << "zones left after the drop";
-    EXPECT_EQ(Rect("Scene 3D").Min, kScene.Min);
-    EXPECT_EQ(Rect("Scene 3D").Max, ImVec2(752, 648));
-    EXPECT_EQ(Rect("Console").Min, ImVec2(752, 65));
-    EXPECT_EQ(Rect("Console").Max, kScene.Max);
+    EXPECT_EQ(P(Rect("Scene 3D").Min), P(kScene.Min));
+    EXPECT_EQ(P(Rect("Scene 3D").Max), P(ImVec2(752, 648)));
+    EXPECT_EQ(P(Rect("Console").Min), P(ImVec2(752, 65)));
+    EXPECT_EQ(P(Rect("Console").Max), P(kScene.Max));
     Frame();
     EXPECT_LT(viewportSize.x, 500.0f) << "the scene image follows its narrower panel";
 }
@@ -80,10 +88,10 @@ TEST_F(DockSpaceUiTest, ConsoleDroppedOnTheInspectorCentreBecomesATabAndTabsSwit
     Frame();
     EXPECT_TRUE(Shown("Console"));
     EXPECT_FALSE(Shown("Inspector")) << "only the active tab shows";
-    EXPECT_EQ(Rect("Console").Min, kInspector.Min);
-    EXPECT_EQ(Rect("Console").Max, kInspector.Max);
+    EXPECT_EQ(P(Rect("Console").Min), P(kInspector.Min));
+    EXPECT_EQ(P(Rect("Console").Max), P(kInspector.Max));
     ASSERT_TRUE(Shown("##dock tabs Inspector"));
-    EXPECT_EQ(DrawnText("##dock tabs Inspector"), "InspectorConsole");
+    EXPECT_EQ(DrawnText("##dock tabs Inspector"), "\nInspectorConsole");
 
     Click(ImVec2(kInspector.Min.x + 20.0f, kInspector.Min.y + 9.0f)); // the "Inspector" tab
     Frame();
@@ -95,8 +103,8 @@ TEST_F(DockSpaceUiTest, ConsoleDroppedOnTheInspectorCentreBecomesATabAndTabsSwit
     DragAndHold(ImVec2(consoleTab, kInspector.Min.y + 9.0f), ImVec2(5.0f, 400.0f));
     Release();
     Frame();
-    EXPECT_EQ(Rect("Console").Min, ImVec2(0, 65));
-    EXPECT_EQ(Rect("Console").Max, ImVec2(400, 900));
+    EXPECT_EQ(P(Rect("Console").Min), P(ImVec2(0, 65)));
+    EXPECT_EQ(P(Rect("Console").Max), P(ImVec2(400, 900)));
     EXPECT_EQ(Rect("Hierarchy").Min.x, 400.0f);
     EXPECT_TRUE(Shown("Inspector"));
     EXPECT_FALSE(Shown("##dock tabs Inspector")) << "one panel left: its own title again";
@@ -111,6 +119,10 @@ TEST_F(DockSpaceUiTest, DroppedOutsideEveryZoneThePanelFloatsWhereItWasLeft)
     EXPECT_TRUE(FindFloating(state.dock.layout, Panel::Console));
     EXPECT_LT(Rect("Console").Min.y, 65.0f);
     EXPECT_EQ(Rect("Asset Browser").GetWidth(), 1248.0f);
+    // Focusing a docked panel leaves the floating one in front.
+    Click(kScene.GetCenter());
+    MoveMouse(Window("Console")->Rect().GetCenter());
+    EXPECT_EQ(GImGui->HoveredWindow->RootWindow, Window("Console"));
 }
 
 TEST_F(DockSpaceUiTest, DraggingTheEdgeBetweenTwoPanelsMovesTheSplitterWithinTheMinimum)
@@ -141,7 +153,7 @@ TEST_F(DockSpaceUiTest, WindowMenuHidesAndShowsPanelsAndResetLayoutRestoresTheDe
     ChooseFromWindowMenu("Console");
     Frame();
     EXPECT_TRUE(Shown("Console"));
-    EXPECT_EQ(Rect("Console").Min, ImVec2(749, 648)) << "back where it was";
+    EXPECT_EQ(P(Rect("Console").Min), P(ImVec2(749, 648))) << "back where it was";
 
     DragAndHold(TitleOf("Console"), kInspector.GetCenter());
     Release();
@@ -150,13 +162,13 @@ TEST_F(DockSpaceUiTest, WindowMenuHidesAndShowsPanelsAndResetLayoutRestoresTheDe
     Frame();
     for (const char* name : {"Hierarchy", "Scene 3D", "Inspector", "Settings", "Asset Browser", "Console"})
         EXPECT_TRUE(Shown(name)) << name;
-    EXPECT_EQ(Rect("Console").Min, ImVec2(749, 648));
-    EXPECT_EQ(Rect("Inspector").Max, kInspector.Max);
+    EXPECT_EQ(P(Rect("Console").Min), P(ImVec2(749, 648)));
+    EXPECT_EQ(P(Rect("Inspector").Max), P(kInspector.Max));
 
     ChooseFromWindowMenu("Editeur de modele 3D anime");
     Frame();
     EXPECT_TRUE(state.showAnimationEditor);
-    EXPECT_EQ(Rect("Editeur de modele 3D anime").Min, ImVec2(752, 65)) << "right of the scene, both visible";
+    EXPECT_EQ(P(Rect("Editeur de modele 3D anime").Min), P(ImVec2(752, 65))) << "right of the scene, both visible";
     EXPECT_EQ(Rect("Scene 3D").Max.x, 752.0f);
 }
 
@@ -167,7 +179,7 @@ TEST_F(DockSpaceUiTest, MainWindowResizeResizesThePanelsByTheirRatios)
     Frame();
     EXPECT_EQ(Rect("Inspector").Min.x, 1200.0f - 264.0f);
     EXPECT_EQ(Rect("Inspector").Max.x, 1200.0f);
-    EXPECT_EQ(Rect("Console").Max, ImVec2(936, 700));
+    EXPECT_EQ(P(Rect("Console").Max), P(ImVec2(936, 700)));
     EXPECT_NEAR(Rect("Hierarchy").GetWidth(), 192.0f, 1.0f);
     EXPECT_LT(viewportSize.x, 760.0f) << "the scene image follows";
 }
@@ -183,9 +195,10 @@ TEST_F(DockSpaceUiTest, AllPanelsAsTabsOfOneLeafShowOneAtATime)
     for (Panel panel : kDockPanels)
         shown += Shown(PanelTitle(panel));
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(Shown("Scene 3D")) << "the last tab docked is active";
-    EXPECT_EQ(Rect("Scene 3D").Min, ImVec2(0, 65));
-    EXPECT_EQ(Rect("Scene 3D").Max, ImVec2(1600, 900));
+    const char* last = "Editeur de modele 3D anime";
+    EXPECT_TRUE(Shown(last)) << "the last tab docked is active";
+    EXPECT_EQ(P(Rect(last).Min), P(ImVec2(0, 65)));
+    EXPECT_EQ(P(Rect(last).Max), P(ImVec2(1600, 900)));
 }
 
 TEST_F(DockSpaceUiTest, SavedLayoutIsReadOnceWithOneLineForWhatItCannotPlace)

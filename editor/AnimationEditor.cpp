@@ -12,6 +12,7 @@
 
 #include "editor/EditCommands.h"
 #include "editor/FiniteDrag.h"
+#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
@@ -23,7 +24,6 @@ constexpr float kOrbitPerPixel = 0.01f; // radians
 constexpr float kPitchLimit = 1.5f;     // radians, short of straight up or down
 constexpr float kListHeight = 150.0f;
 constexpr float kTimelineReserve = 160.0f; // room for the button and the frame counter
-const ImVec2 kFirstUseSize(700.0f, 720.0f);
 
 // The timeline's range: the sampled duration, or 100 before the first sample.
 float TimelineMaximum(const MeshComponent& mesh) { return mesh.durationFrames > 0.0f ? mesh.durationFrames : 100.0f; }
@@ -132,10 +132,7 @@ void DrawSavedClips(EditorState& state, Scene& scene, MeshComponent& mesh)
 
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture)
 {
-    // No docking here: first shown centred over the scene view, then wherever the user left it.
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(kFirstUseSize, ImGuiCond_FirstUseEver);
+    SetNextPanelPlacement(Panel::AnimationEditor);
     ImGui::Begin("Editeur de modele 3D anime", &state.showAnimationEditor);
 
     MeshComponent* mesh = scene.valid(state.animationEntity) ? scene.try_get<MeshComponent>(state.animationEntity)

@@ -65,6 +65,8 @@ UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
                                std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                                SceneState sceneState)
 {
+    if (!dock.ready) // imgui.ini is read in the first frame
+        InstallDockSettings(dock);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
@@ -81,6 +83,7 @@ UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCam
 {
     BeginWidgetEdits(*this, scene, environment);
     ServeEditKeys(*this, scene, environment);
+    BeginDockSpace(dock, showAnimationEditor);
 
     UiRequests requests;
     requests.switchPlayMode = DrawToolbar(scene, sceneState, openScene.Label());
@@ -100,6 +103,7 @@ UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCam
     DrawAssetBrowser(*this);
     DrawConsole();
     DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, sceneState);
+    EndDockSpace(dock, showAnimationEditor);
     EndWidgetEdits(*this);
     if (requests.menu == MenuCommand::None)
         requests.menu = std::exchange(sceneCommand, MenuCommand::None);

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "editor/DockSpace.h"
 #include "editor/GizmoMath.h"
 #include "editor/History.h"
 #include "editor/SceneFileMenu.h"
@@ -44,6 +45,7 @@ struct EditorState {
     // Undo: the steps made, and the widget edit in progress.
     History history;
     WidgetEdit widgetEdit;
+    DockSpace dock;
     // What the "Scene 3D" panel asks of the frame loop, which serves it after the UI frame: the
     // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
     std::optional<glm::ivec2> pickPixel;

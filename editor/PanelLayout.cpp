@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <imgui.h>
-
 namespace Lmf {
 
 namespace {
@@ -32,6 +30,11 @@ PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarH
         return {{0.0f, bodyTop}, {left, bodyHeight}};
     case Panel::Scene:
         return {{left, bodyTop}, {centreWidth, bodyHeight}};
+    case Panel::AnimationEditor: // the scene view's right half, where it first docks
+    {
+        const float sceneWidth = std::round(centreWidth * 0.5f);
+        return {{left + sceneWidth, bodyTop}, {centreWidth - sceneWidth, bodyHeight}};
+    }
     case Panel::AssetBrowser:
         return {{0.0f, display.y - bottom}, {assetsWidth, bottom}};
     case Panel::Console:
@@ -42,16 +45,6 @@ PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarH
         return {{display.x - right, bodyTop + inspectorHeight}, {right, display.y - bodyTop - inspectorHeight}};
     }
     return {};
-}
-
-void SetNextPanelPlacement(Panel panel)
-{
-    const ImGuiIO& io = ImGui::GetIO();
-    const float toolbarHeight = kToolbarButtonHeight + 2.0f * ImGui::GetStyle().WindowPadding.y;
-    const PanelRect rect = DefaultPanelRect(panel, {io.DisplaySize.x, io.DisplaySize.y}, ImGui::GetFrameHeight(),
-                                            toolbarHeight);
-    ImGui::SetNextWindowPos(ImVec2(rect.position.x, rect.position.y), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(rect.size.x, rect.size.y), ImGuiCond_FirstUseEver);
 }
 
 } // namespace Lmf

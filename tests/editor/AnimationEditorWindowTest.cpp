@@ -39,6 +39,9 @@ protected:
     {
         state.animationEntity = entity;
         state.showAnimationEditor = true;
+        // Floating at a size the preview's drags below are measured for, rather than docked beside the scene.
+        Lmf::FloatPanel(state.dock.layout, Lmf::Panel::AnimationEditor, {{450.0f, 90.0f}, {700.0f, 720.0f}});
+        state.dock.placeOnce.push_back(Lmf::Panel::AnimationEditor);
         Frame();
         Frame();
     }

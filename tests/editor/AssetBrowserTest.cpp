@@ -46,8 +46,10 @@ protected:
     // Resizes the window so its content region is width wide, tall enough for no scroll bar.
     void SetContentWidth(float width)
     {
+        // Docked, the panel takes its leaf's width: floating, it takes any.
         const float decoration = Browser()->Size.x - Browser()->ContentRegionRect.GetWidth();
-        ImGui::SetWindowSize("Asset Browser", ImVec2(width + decoration, 400.0f));
+        Lmf::FloatPanel(state.dock.layout, Lmf::Panel::AssetBrowser, {{Browser()->Pos.x, Browser()->Pos.y}, {width + decoration, 400.0f}});
+        state.dock.placeOnce.push_back(Lmf::Panel::AssetBrowser);
         Frame();
         Frame();
     }

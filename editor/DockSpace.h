@@ -1,0 +1,45 @@
+#pragma once
+// The dock space on Dear ImGui: places every panel window at its leaf, draws the tab bars,
+// lets a panel be dragged by its title or tab onto drop zones, turns a docked panel's edge
+// drag into a splitter move, adds the "Window" menu and keeps the layout in imgui.ini.
+//
+// A frame: BeginDockSpace, the panels (each asks SetNextPanelPlacement for its place before
+// its Begin), EndDockSpace.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "editor/DockTree.h"
+
+namespace Lmf {
+
+struct DockSpace {
+    DockLayout layout;
+    bool ready = false;      // the layout was set up, from savedText or the default
+    std::string savedText;   // the imgui.ini section, read before the first frame
+    DockRect space;          // this frame's
+    std::vector<PlacedLeaf> leaves;
+    std::vector<Panel> placeOnce; // floating panels whose window takes their rect in the next frame
+
+    // A title or tab pressed; it becomes a drag once the mouse moves past the drag threshold.
+    std::optional<Panel> pressed;
+    glm::vec2 grabOffset{0.0f}; // the mouse relative to the window's top left corner
+    struct Drag {
+        Panel panel;
+        glm::vec2 size;
+    };
+    std::optional<Drag> drag;
+};
+
+// Reads and writes the layout as the [Dock][Layout] section of imgui.ini. Before the first frame.
+void InstallDockSettings(DockSpace& dock);
+
+// The animation editor is shown or hidden by the editor's own flag, which the "Window" menu
+// toggles.
+void BeginDockSpace(DockSpace& dock, bool animationEditorShown);
+void EndDockSpace(DockSpace& dock, bool& animationEditorShown);
+
+} // namespace Lmf

@@ -125,7 +125,7 @@ void Application::RunFrame(float deltaTime)
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
         const KeyQuery scriptKeys =
             ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
-        scriptEngine->Update(scene, deltaTime, scriptKeys);
+        scriptEngine->Update(scene, deltaTime, {scriptKeys});
     } else {
         editorCamera->Update(deltaTime, handle);
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });

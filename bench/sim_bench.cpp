@@ -132,7 +132,8 @@ public:
                     Lmf::ReportLuaError(state, "[LUA ERR] ");
                     return;
                 }
-                Lmf::RunLoadedScript(state, deltaTime, transform.position);
+                if (Lmf::RunChunk(state) && Lmf::CallOnUpdate(state, deltaTime, transform.position))
+                    Lmf::TakeOnUpdateResults(state, transform.position, script.path);
             });
     }
 

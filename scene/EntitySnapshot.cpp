@@ -42,13 +42,13 @@ void RestoreParts(Scene& scene, EntityHandle entity, const ComponentCopies<T...>
 }
 
 template <typename... T>
-void CopyParts(Scene& scene, EntityHandle source, EntityHandle target, const ComponentCopies<T...>&)
+void CopyParts(Scene& from, EntityHandle source, Scene& to, EntityHandle target, const ComponentCopies<T...>&)
 {
     // In the component order, so the copy's storages grow as a freshly built entity's would.
     (
         [&] {
-            if (const T* component = scene.try_get<T>(source))
-                scene.emplace<T>(target, T(*component));
+            if (const T* component = from.try_get<T>(source))
+                to.emplace<T>(target, T(*component));
         }(),
         ...);
 }
@@ -82,11 +82,13 @@ void PutEntity(Scene& scene, EntityHandle entity, const std::optional<EntitySnap
         scene.destroy(entity);
 }
 
-EntityHandle DuplicateEntity(Scene& scene, EntityHandle source)
+EntityHandle CopyEntity(Scene& from, EntityHandle source, Scene& to)
 {
-    const EntityHandle copy = scene.create();
-    CopyParts(scene, source, copy, EntityComponents{});
+    const EntityHandle copy = to.create();
+    CopyParts(from, source, to, copy, EntityComponents{});
     return copy;
 }
+
+EntityHandle DuplicateEntity(Scene& scene, EntityHandle source) { return CopyEntity(scene, source, scene); }
 
 } // namespace Lmf

@@ -1,10 +1,13 @@
 #include "sim/ScriptEngine.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include <lua.hpp>
 
 #include "scene/Components.h"
+#include "sim/EntityFunctions.h"
 #include "sim/ScriptDispatch.h"
 
 namespace Lmf {
@@ -22,17 +25,17 @@ lua_State* NewState()
 // Points the engine functions at one dispatch, and away from it again however it ends.
 class DispatchScope {
 public:
-    DispatchScope(ScriptTargets& targets, Scene& scene, const KeyQuery& keyDown)
+    DispatchScope(ScriptTargets& targets, Scene& scene, const ScriptInput& input)
         : targets(targets)
     {
         targets.scene = &scene;
-        targets.keyDown = &keyDown;
+        targets.input = &input;
     }
     ~DispatchScope()
     {
         targets.scene = nullptr;
         targets.entity = kNullEntity;
-        targets.keyDown = nullptr;
+        targets.input = nullptr;
     }
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
@@ -50,25 +53,67 @@ ScriptEngine::ScriptEngine(ScriptLimits limits)
 {
     luaL_openlibs(state);
     RegisterEngineFunctions(state, targets);
+    RegisterEntityFunctions(state);
     AttachScriptBudget(state, budget);
 }
 
 ScriptEngine::~ScriptEngine() { lua_close(state); }
 
-void ScriptEngine::Update(Scene& scene, float deltaTime, const KeyQuery& keyDown)
+void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& input)
 {
-    const DispatchScope dispatch(targets, scene, keyDown);
-    scene.view<ScriptComponent, TransformComponent>().each(
-        [&](EntityHandle entity, const ScriptComponent& script, TransformComponent& transform) {
-            if (!script.active || script.path.empty())
-                return;
-            targets.entity = entity;
-            if (chunks.Load(script.path) != LUA_OK) {
-                ReportLuaError(state, "[LUA ERR] ");
-                return;
-            }
-            RunLoadedScript(state, deltaTime, transform.position);
-        });
+    chunks.BeginFrame();
+    targets.time += deltaTime;
+    targets.texts.clear();
+    targets.requests = {};
+    targets.tags.Invalidate();
+    targets.handles.Sweep(state, scene);
+    {
+        const DispatchScope dispatch(targets, scene, input);
+        scene.view<ScriptComponent, TransformComponent>().each(
+            [&](EntityHandle entity, const ScriptComponent& script, TransformComponent& transform) {
+                if (script.active && !script.path.empty() && !targets.doomed.contains(entity))
+                    RunEntity(entity, script.path, transform.position, deltaTime);
+            });
+    }
+    ApplyWorldChanges(scene);
+}
+
+void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::vec3& position, float deltaTime)
+{
+    targets.entity = entity;
+    if (chunks.Load(path) != LUA_OK) {
+        ReportLuaError(state, "[LUA ERR] ");
+        return;
+    }
+    if (!RunChunk(state))
+        return;
+    targets.handles.Push(state, entity);
+    const int self = lua_gettop(state);
+    if (targets.handles.Start(entity)) {
+        lua_pushvalue(state, self);
+        CallOwnCallback(state, "OnStart", path, 1);
+    }
+    targets.selfMoved = false;
+    if (!targets.doomed.contains(entity) && CallOnUpdate(state, deltaTime, position, self)) {
+        if (targets.selfMoved)
+            lua_pop(state, 3);
+        else
+            TakeOnUpdateResults(state, position, path);
+    }
+    lua_settop(state, self - 1);
+}
+
+void ScriptEngine::ApplyWorldChanges(Scene& scene)
+{
+    // In identifier order, so the free list and the next identifiers do not depend on hashing.
+    std::vector<EntityHandle> leaving(targets.doomed.begin(), targets.doomed.end());
+    std::sort(leaving.begin(), leaving.end());
+    for (const EntityHandle entity : leaving) {
+        targets.handles.Kill(state, entity);
+        if (scene.valid(entity))
+            scene.destroy(entity);
+    }
+    targets.doomed.clear();
 }
 
 } // namespace Lmf

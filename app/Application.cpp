@@ -121,7 +121,7 @@ void Application::RunFrame(float deltaTime)
     ServeQuickSaveKeys();
 
     if (sceneState == SceneState::Play) {
-        PhysicsSystem::Step(scene, deltaTime);
+        physics.Step(scene, deltaTime);
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
         const KeyQuery scriptKeys =
             ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });

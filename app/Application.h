@@ -16,6 +16,7 @@
 #include "scene/Components.h"
 #include "scene/Registry.h"
 #include "scene/SceneState.h"
+#include "sim/PhysicsSystem.h"
 #include "sim/ScriptEngine.h"
 
 namespace Lmf {
@@ -55,6 +56,7 @@ private:
     void SwitchPlayMode();
 
     std::optional<PlayRecord> playRecord;
+    PhysicsSystem::Stepper physics;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
 };
 

@@ -199,7 +199,8 @@ Row MeasureScene(Lmf::Application& app, int entities)
     {
         Lmf::Scene scene;
         LmfTest::AddCrateScene(scene, entities);
-        row.stepMs = Measure(largest ? 10 : 30, [&] { Lmf::PhysicsSystem::Step(scene, kFrameTime); }).cpuMs;
+        Lmf::PhysicsSystem::Stepper physics;
+        row.stepMs = Measure(largest ? 10 : 30, [&] { physics.Step(scene, kFrameTime); }).cpuMs;
     }
     if (!largest) {
         Lmf::Scene scene;

@@ -29,8 +29,9 @@ void BM_PhysicsStep(benchmark::State& state)
 {
     Lmf::Scene scene;
     LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    Lmf::PhysicsSystem::Stepper physics;
     for (auto _ : state)
-        Lmf::PhysicsSystem::Step(scene, kFrameTime);
+        physics.Step(scene, kFrameTime);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -5,17 +5,12 @@
 
 #include <glm/glm.hpp>
 
+#include "base/Box.h"
 #include "model/Vertex.h"
 
 namespace Lmf {
 
-// An axis-aligned box in a model's own space.
-struct Box {
-    glm::vec3 min{0.0f};
-    glm::vec3 max{0.0f};
-};
-
-// The smallest box holding every vertex position as imported (unskinned); no vertices give the
+// The smallest box, in the model's own space, holding every vertex position as imported (unskinned); no vertices give the
 // empty box at the origin.
 Box BoundingBox(std::span<const Vertex> vertices);
 

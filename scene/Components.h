@@ -64,6 +64,7 @@ struct RigidBodyComponent {
     bool useGravity = true;
     bool isStatic = false;
     glm::vec3 velocity{0.0f, 0.0f, 0.0f};
+    float bounce = 0.0f; // a held-back axis's velocity becomes -bounce times what it was
 };
 
 struct CameraComponent {

@@ -142,6 +142,7 @@ struct Storage final : SparseSet {
     }
 
     T& Get(EntityHandle e) { return components[PositionOf(e)]; }
+    const T& Get(EntityHandle e) const { return components[PositionOf(e)]; }
 
     void Clear() override
     {
@@ -300,7 +301,13 @@ public:
     template <typename T>
     T* try_get(EntityHandle e)
     {
-        auto* pool = FindPool<T>();
+        return const_cast<T*>(std::as_const(*this).template try_get<T>(e));
+    }
+
+    template <typename T>
+    const T* try_get(EntityHandle e) const
+    {
+        const auto* pool = FindPool<T>();
         return pool && pool->Contains(e) ? &pool->Get(e) : nullptr;
     }
 

@@ -7,7 +7,7 @@ namespace Lmf::PhysicsSystem {
 
 namespace {
 
-constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint32_t kNone = BroadPhase::kNoSlot;
 // Cell coordinates are clamped so they fit an int; boxes beyond share the border cells.
 constexpr float kCoordLimit = 1.0e9f;
 // A box spanning more cells than this is kept apart and tested by every query.
@@ -41,11 +41,13 @@ void BroadPhase::Build(Scene& scene)
 {
     entities.clear();
     boxes.clear();
+    triggers.clear();
     std::uint32_t indexEnd = 0;
     scene.view<TransformComponent, BoxColliderComponent>().each(
         [&](EntityHandle e, const TransformComponent& transform, const BoxColliderComponent& collider) {
             entities.push_back(e);
             boxes.push_back(WorldBox(transform, collider));
+            triggers.push_back(collider.isTrigger ? 1 : 0);
             indexEnd = std::max(indexEnd, EntityIndex(e) + 1);
         });
     const auto count = static_cast<std::uint32_t>(entities.size());
@@ -61,6 +63,8 @@ void BroadPhase::Build(Scene& scene)
     entries.clear();
     wideSlots.clear();
     filings.assign(count, Filing::None);
+    seenIn.assign(count, 0);
+    query = 0;
     filedRanges.resize(count);
     for (std::uint32_t slot = 0; slot < count; ++slot)
         File(slot);
@@ -129,30 +133,48 @@ void BroadPhase::File(std::uint32_t slot)
     filedRanges[slot] = range;
 }
 
-bool BroadPhase::HitsAny(EntityHandle self, const Box& box) const
+void BroadPhase::Candidates(const Box& box, std::vector<std::uint32_t>& slots)
 {
+    slots.clear();
     if (HasNaN(box))
-        return false;
-    const std::uint32_t selfSlot = slotOfIndex[EntityIndex(self)];
-    const auto hits = [&](std::uint32_t slot) { return slot != selfSlot && Overlaps(box, boxes[slot]); };
-
+        return;
     const CellRange range = RangeOf(box);
     if (SpansTooManyCells(range.lo, range.hi)) {
         for (std::uint32_t slot = 0; slot < boxes.size(); ++slot)
-            if (hits(slot))
-                return true;
-        return false;
+            slots.push_back(slot);
+        return;
     }
+    // A box filed in several cells, or filed again after a move, is met more than once.
+    if (++query == 0) {
+        std::fill(seenIn.begin(), seenIn.end(), 0);
+        query = 1;
+    }
+    const auto take = [&](std::uint32_t slot) {
+        if (seenIn[slot] != query) {
+            seenIn[slot] = query;
+            slots.push_back(slot);
+        }
+    };
     for (const std::uint32_t slot : wideSlots)
-        if (hits(slot))
-            return true;
+        take(slot);
     for (int z = range.lo.z; z <= range.hi.z; ++z)
         for (int y = range.lo.y; y <= range.hi.y; ++y)
             for (int x = range.lo.x; x <= range.hi.x; ++x)
                 for (std::uint32_t e = heads[Bucket(x, y, z)]; e != kNone; e = entries[e].next)
-                    if (hits(entries[e].slot))
-                        return true;
-    return false;
+                    take(entries[e].slot);
+}
+
+bool BroadPhase::Blocked(EntityHandle self, const Box& start, const Box& moved, std::vector<EntityHandle>& blockers)
+{
+    const std::uint32_t selfSlot = slotOfIndex[EntityIndex(self)];
+    Candidates(moved, scratch);
+    bool blocked = false;
+    for (const std::uint32_t slot : scratch)
+        if (slot != selfSlot && !triggers[slot] && Blocks(start, moved, boxes[slot])) {
+            blockers.push_back(entities[slot]);
+            blocked = true;
+        }
+    return blocked;
 }
 
 void BroadPhase::Moved(EntityHandle self, const Box& box)

@@ -1,7 +1,8 @@
 #pragma once
-// Answers "does this moved box overlap any other collider?" without testing every collider: a
-// hashed uniform grid over the colliders' boxes, filled from the scene at the start of a step
-// and told where each body ends as the step goes on.
+// Answers "which colliders may overlap this box?" without testing every collider: a hashed
+// uniform grid over the colliders' boxes, filled from the scene at the start of a step and told
+// where each body ends as the step goes on. After the step it holds every collider's final box,
+// which is what contacts are found from.
 
 #include <cstdint>
 #include <vector>
@@ -15,15 +16,28 @@ namespace Lmf::PhysicsSystem {
 
 class BroadPhase {
 public:
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+
     // Files every entity with a transform and a box collider at its current place.
     void Build(Scene& scene);
 
-    // The same answer as testing `box` against every filed collider other than `self`, each at
-    // its current place. `self` must be a filed collider.
-    bool HitsAny(EntityHandle self, const Box& box) const;
+    // Replaces `slots` with every filed collider whose box touches or overlaps `box`, and maybe
+    // a few more, each once, in no set order; none for a box with a NaN.
+    void Candidates(const Box& box, std::vector<std::uint32_t>& slots);
+
+    // The same answer as testing the move against every filed collider other than `self` that
+    // is no trigger, each at its current place (see Blocks); each blocking collider's entity is
+    // added to `blockers`. `self` must be a filed collider.
+    bool Blocked(EntityHandle self, const Box& start, const Box& moved, std::vector<EntityHandle>& blockers);
 
     // Follows a filed collider to its new box.
     void Moved(EntityHandle self, const Box& box);
+
+    // The filed colliders, by slot 0 .. Count() - 1.
+    std::uint32_t Count() const { return static_cast<std::uint32_t>(entities.size()); }
+    EntityHandle EntityAt(std::uint32_t slot) const { return entities[slot]; }
+    const Box& BoxAt(std::uint32_t slot) const { return boxes[slot]; }
+    bool IsTrigger(std::uint32_t slot) const { return triggers[slot] != 0; }
 
 private:
     struct CellRange {
@@ -46,6 +60,7 @@ private:
     // By slot, one per filed collider: its current box and where the grid holds it.
     std::vector<EntityHandle> entities;
     std::vector<Box> boxes;
+    std::vector<std::uint8_t> triggers;
     std::vector<Filing> filings;
     std::vector<CellRange> filedRanges;
     std::vector<std::uint32_t> slotOfIndex; // entity index -> slot
@@ -54,6 +69,9 @@ private:
     std::vector<Entry> entries;
     std::vector<std::uint32_t> wideSlots; // boxes spanning too many cells to file cell by cell
     std::vector<float> extents;           // scratch for choosing the cell size
+    std::vector<std::uint32_t> seenIn;    // by slot: the last query that listed it
+    std::uint32_t query = 0;
+    std::vector<std::uint32_t> scratch;
 };
 
 } // namespace Lmf::PhysicsSystem

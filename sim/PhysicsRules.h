@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "base/Box.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
 
@@ -13,11 +14,6 @@ namespace Lmf::PhysicsSystem {
 inline constexpr float kGravity = 9.81f;
 inline constexpr float kFallLimit = -20.0f;
 inline constexpr glm::vec3 kResetPosition{0.0f, 5.0f, 0.0f};
-
-struct Box {
-    glm::vec3 min;
-    glm::vec3 max;
-};
 
 // Axis-aligned and centred on position + offset; rotation and scale play no part.
 inline Box WorldBox(const TransformComponent& transform, const BoxColliderComponent& collider)
@@ -36,11 +32,30 @@ inline bool Overlaps(const Box& a, const Box& b)
     return true;
 }
 
-// Visits the non-static bodies in view order. `hitsAny(self, movedBox)` says whether the moved
-// box overlaps a collider other than `self`, at that collider's current place; `settled(self,
-// box)` hears where each visited body ended, so a broad phase can follow it.
-template <typename HitsAny, typename Settled>
-void MoveBodies(Scene& scene, float deltaTime, HitsAny&& hitsAny, Settled&& settled)
+// Whether a collider at `other` holds back a move from `start` to `moved`: a box the body already
+// overlapped (a paddle pushed into the ball, a spawn inside a wall) lets it go wherever it likes.
+inline bool Blocks(const Box& start, const Box& moved, const Box& other)
+{
+    return Overlaps(moved, other) && !Overlaps(start, other);
+}
+
+// The velocity of a held-back axis. Bounce 0 gives +0 whatever the sign, as before bounce existed.
+inline float Bounced(float velocity, float bounce) { return bounce == 0.0f ? 0.0f : -bounce * velocity; }
+
+// A move held back: the unit axis it was taken back along, pointing against the move.
+inline glm::vec3 RefusalNormal(int axis, float move)
+{
+    glm::vec3 normal(0.0f);
+    normal[axis] = move > 0.0f ? -1.0f : 1.0f;
+    return normal;
+}
+
+// Visits the non-static bodies in view order. `blocked(self, start, moved, normal)` says whether
+// a collider other than `self`, no trigger, at its current place, blocks the move from box
+// `start` to box `moved` (see Blocks); `normal` is the refused move's (see RefusalNormal).
+// `settled(self, box)` hears where each visited body ended, so a broad phase can follow it.
+template <typename Blocked, typename Settled>
+void MoveBodies(Scene& scene, float deltaTime, Blocked&& blocked, Settled&& settled)
 {
     scene.view<TransformComponent, RigidBodyComponent, BoxColliderComponent>().each(
         [&](EntityHandle self, TransformComponent& transform, RigidBodyComponent& body,
@@ -50,13 +65,33 @@ void MoveBodies(Scene& scene, float deltaTime, HitsAny&& hitsAny, Settled&& sett
             if (body.useGravity)
                 body.velocity.y -= deltaTime * kGravity;
 
-            // A move is kept whole only if the moved box overlaps nothing; one overlap is enough
-            // to refuse it, since every further one would repeat the same take-back.
-            const glm::vec3 oldPosition = transform.position;
-            transform.position += body.velocity * deltaTime;
-            if (hitsAny(self, WorldBox(transform, collider))) {
-                transform.position = oldPosition;
-                body.velocity = glm::vec3(0.0f);
+            // A trigger is passed through and is held back by nothing.
+            const auto isBlocked = [&](const Box& start, int axis, float move) {
+                return !collider.isTrigger &&
+                       blocked(self, start, WorldBox(transform, collider), RefusalNormal(axis, move));
+            };
+            if (body.velocity.x == 0.0f && body.velocity.z == 0.0f) {
+                // A fall (or a rise) is one whole move, kept only if nothing new is in the way.
+                const glm::vec3 oldPosition = transform.position;
+                const Box start = WorldBox(transform, collider);
+                transform.position += body.velocity * deltaTime;
+                if (isBlocked(start, 1, body.velocity.y)) {
+                    transform.position = oldPosition;
+                    body.velocity = {0.0f, Bounced(body.velocity.y, body.bounce), 0.0f};
+                }
+            } else {
+                // One axis at a time, so a body slides along the floor or a wall it is pushed into.
+                for (const int axis : {1, 0, 2}) {
+                    if (body.velocity[axis] == 0.0f)
+                        continue;
+                    const float oldCoordinate = transform.position[axis];
+                    const Box start = WorldBox(transform, collider);
+                    transform.position[axis] += body.velocity[axis] * deltaTime;
+                    if (isBlocked(start, axis, body.velocity[axis])) {
+                        transform.position[axis] = oldCoordinate;
+                        body.velocity[axis] = Bounced(body.velocity[axis], body.bounce);
+                    }
+                }
             }
 
             if (transform.position.y < kFallLimit) {

@@ -1,19 +1,26 @@
 #include "sim/PhysicsSystem.h"
 
-#include "sim/BroadPhase.h"
 #include "sim/PhysicsRules.h"
 
 namespace Lmf::PhysicsSystem {
 
-void Step(Scene& scene, float deltaTime)
+const StepReport& Stepper::Step(Scene& scene, float deltaTime)
 {
-    // Filled afresh from the scene on every step, so entities created or colliders moved between
-    // frames need no bookkeeping; kept from step to step only to reuse its buffers.
-    static BroadPhase broadPhase;
+    report.refused.clear();
+    report.colliders = &broadPhase;
     broadPhase.Build(scene);
     MoveBodies(
-        scene, deltaTime, [](EntityHandle self, const Box& moved) { return broadPhase.HitsAny(self, moved); },
-        [](EntityHandle self, const Box& settled) { broadPhase.Moved(self, settled); });
+        scene, deltaTime,
+        [this](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
+            blockers.clear();
+            if (!broadPhase.Blocked(self, start, moved, blockers))
+                return false;
+            for (const EntityHandle other : blockers)
+                report.refused.push_back({self, other, normal});
+            return true;
+        },
+        [this](EntityHandle self, const Box& settled) { broadPhase.Moved(self, settled); });
+    return report;
 }
 
 } // namespace Lmf::PhysicsSystem

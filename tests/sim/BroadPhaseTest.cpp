@@ -293,12 +293,13 @@ TEST_P(BroadPhaseStep, MatchesTheDirectStepBitForBit)
     Scene reference;
     s.build(engine);
     s.build(reference);
+    PhysicsSystem::Stepper physics;
     for (int step = 0; step < s.steps; ++step) {
         if (s.betweenSteps) {
             s.betweenSteps(engine, step);
             s.betweenSteps(reference, step);
         }
-        PhysicsSystem::Step(engine, s.deltaTime);
+        physics.Step(engine, s.deltaTime);
         LmfTest::ReferencePhysicsStep(reference, s.deltaTime);
         ASSERT_EQ(FirstDifference(engine, reference), "") << "after step " << step + 1;
     }

@@ -77,11 +77,12 @@ const std::vector<PhysicsCase>& Cases()
              EXPECT_EQ(PositionOf(s, e[0]), glm::vec3(0, 0.2f, 0));
              EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(0, -3, 0));
          }},
-        {"OverlappingBodyCannotMoveAndLosesItsVelocity",
+        // A body already inside a box (a spawn in a wall) is not held by it, and leaves it.
+        {"OverlappingBodyIsNotHeldByWhatItOverlaps",
          {Body{{0, 0.2f, 0}, {1, 1, 1}, false, true, {0, -3, 0}}, StaticBox({0, 0, 0}, {1, 1, 1})}, 0.1f, 4,
          [](Scene& s, const auto& e) {
-             EXPECT_EQ(PositionOf(s, e[0]), glm::vec3(0, 0.2f, 0));
-             EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(0.0f));
+             EXPECT_NEAR(PositionOf(s, e[0]).y, 0.2f - 4 * 0.3f - 10 * 0.0981f, 1e-5f);
+             EXPECT_NEAR(VelocityOf(s, e[0]).y, -3.0f - 4 * 0.981f, 1e-5f);
          }},
         {"RigidBodyWithoutColliderStaysPut",
          {Body{{0, 1, 0}, {1, 1, 1}, false, true, {0, -3, 0}, true, false}}, 0.1f, 10,
@@ -126,8 +127,9 @@ TEST_P(PhysicsStep, Case)
     std::vector<EntityHandle> entities;
     for (const Body& body : c.bodies)
         entities.push_back(Add(scene, body));
+    PhysicsSystem::Stepper physics;
     for (int i = 0; i < c.steps; ++i) {
-        PhysicsSystem::Step(scene, c.deltaTime);
+        physics.Step(scene, c.deltaTime);
         if (c.eachStep)
             c.eachStep(scene, entities);
     }

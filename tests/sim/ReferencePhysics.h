@@ -13,16 +13,16 @@ inline void ReferencePhysicsStep(Lmf::Scene& scene, float deltaTime)
     using namespace Lmf;
     PhysicsSystem::MoveBodies(
         scene, deltaTime,
-        [&scene](EntityHandle self, const PhysicsSystem::Box& moved) {
-            bool hit = false;
+        [&scene](EntityHandle self, const Box& start, const Box& moved, const glm::vec3&) {
+            bool blocked = false;
             scene.view<TransformComponent, BoxColliderComponent>().each(
                 [&](EntityHandle other, const TransformComponent& transform, const BoxColliderComponent& collider) {
-                    if (!hit && other != self)
-                        hit = PhysicsSystem::Overlaps(moved, PhysicsSystem::WorldBox(transform, collider));
+                    if (!blocked && other != self && !collider.isTrigger)
+                        blocked = PhysicsSystem::Blocks(start, moved, PhysicsSystem::WorldBox(transform, collider));
                 });
-            return hit;
+            return blocked;
         },
-        [](EntityHandle, const PhysicsSystem::Box&) {});
+        [](EntityHandle, const Box&) {});
 }
 
 } // namespace LmfTest

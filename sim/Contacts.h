@@ -1,0 +1,81 @@
+#pragma once
+// Which entities touch which, frame by frame, for scripts: found from every collider's place
+// after the physics step and from the moves the step refused, however the entities got there.
+// Two boxes are in contact when they overlap, when a move of one toward the other was refused
+// in the step, or when they lie within a small gap along one axis while overlapping on the other
+// two. The gap covers how far above a floor a resting body can be left: it creeps down by less
+// than one frame's fall, so the gap grows with the frame time. A trigger is in contact only with
+// boxes it overlaps.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "scene/Registry.h"
+#include "sim/PhysicsSystem.h"
+
+namespace Lmf {
+
+struct Contact {               // one side of a contact: what `self` touches
+    EntityHandle other = kNullEntity;
+    std::string otherTag;      // kept so an exit can name an entity already destroyed
+    glm::vec3 normal{0.0f};    // unit axis, pointing towards self
+    bool trigger = false;      // either box is a trigger
+};
+
+struct ContactChange {
+    EntityHandle self = kNullEntity;
+    Contact contact;
+    bool began = false;
+};
+
+class ContactTracker {
+public:
+    // At PLAY, restart, scene switch: no contacts, no changes.
+    void Reset();
+    // After a play frame's physics step: the pairs in contact now, and what began or ended since
+    // the last Update (an ended contact is reported also when an entity was destroyed).
+    void Update(const Scene& scene, const PhysicsSystem::StepReport& step, float deltaTime);
+    // This frame's ends, then begins; each contact once for each of its two entities.
+    std::span<const ContactChange> Changes() const { return changes; }
+    // The current contacts of self, none for an entity that is not in the scene.
+    std::span<const Contact> ContactsOf(EntityHandle self) const;
+
+private:
+    // One side of a contact found this frame, before it is filed under its `self`.
+    struct Found {
+        EntityHandle self;
+        EntityHandle other;
+        glm::vec3 normal;
+        bool trigger;
+    };
+    // Where the contacts of one entity lie in `contacts`.
+    struct Group {
+        EntityHandle self = kNullEntity;
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+
+    void FindTouching(PhysicsSystem::BroadPhase& colliders, float gap);
+    void File(const Scene& scene);
+    const Group* GroupOf(EntityHandle self) const;
+
+    std::vector<Found> found;
+    std::vector<std::uint32_t> candidates;
+    // The current contacts by self (`selves` in the order they were filed) and the last frame's.
+    std::vector<Contact> contacts;
+    std::vector<Group> groups; // by entity index
+    std::vector<EntityHandle> selves;
+    std::vector<Contact> lastContacts;
+    std::vector<Group> lastGroups;
+    std::vector<EntityHandle> lastSelves;
+    std::vector<std::uint8_t> kept; // by place in lastContacts: still in contact
+    std::vector<ContactChange> changes;
+    std::vector<std::pair<EntityHandle, std::uint32_t>> begun; // self, place in contacts
+};
+
+} // namespace Lmf

@@ -49,15 +49,13 @@ Application::Application()
     renderer = std::make_unique<Renderer>();
     pickPass = std::make_unique<PickPass>();
     editorState = std::make_unique<EditorState>();
-    StartScriptEngine();
     InitEditorUI(window->handle);
+    keyPresses.Install(window->handle); // after the UI's own key callback, which it passes events on to
     editorCamera = std::make_unique<EditorCamera>();
     glEnable(GL_DEPTH_TEST); // once, before the first frame; nothing turns it off
 }
 
 Application::~Application() { SaveEditorLayout(); }
-
-void Application::StartScriptEngine() { scriptEngine = std::make_unique<ScriptEngine>(); }
 
 void Application::ServeQuickSaveKeys()
 {
@@ -89,7 +87,7 @@ void Application::SwitchPlayMode()
 {
     if (sceneState == SceneState::Play) {
         playRecord = RecordBeforePlay(scene, environment, *editorState);
-        StartScriptEngine();
+        play.Start(scene, environment);
     } else if (playRecord) {
         RestoreAfterPlay(std::move(*playRecord), scene, environment, *editorState);
         playRecord.reset();
@@ -121,15 +119,20 @@ void Application::RunFrame(float deltaTime)
     ServeQuickSaveKeys();
 
     if (sceneState == SceneState::Play) {
-        physics.Step(scene, deltaTime);
-        scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-        const KeyQuery scriptKeys =
-            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
-        scriptEngine->Update(scene, deltaTime, {scriptKeys});
+        const ScriptInput input{
+            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; }),
+            ScriptKeyQuery([this](int key) { return keyPresses.Pressed(key); }),
+            ScriptMouseQuery([handle](int button) { return glfwGetMouseButton(handle, button) == GLFW_PRESS; }),
+            editorState->playMouse,
+        };
+        play.RunFrame(scene, environment, deltaTime, input);
+        editorState->playTexts = play.Texts();
     } else {
         editorCamera->Update(deltaTime, handle);
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = false; });
+        editorState->playTexts.clear();
     }
+    keyPresses.Clear();
 
     const std::uint32_t previewTexture =
         DrawAnimationPreview(*editorState, scene, *renderer, *previewFramebuffer, environment, deltaTime);

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "app/EditorCamera.h"
+#include "app/KeyPresses.h"
 #include "app/Window.h"
 #include "editor/EditorState.h"
 #include "editor/PlayRecord.h"
@@ -16,8 +17,7 @@
 #include "scene/Components.h"
 #include "scene/Registry.h"
 #include "scene/SceneState.h"
-#include "sim/PhysicsSystem.h"
-#include "sim/ScriptEngine.h"
+#include "sim/PlaySession.h"
 
 namespace Lmf {
 
@@ -41,7 +41,6 @@ public:
     std::unique_ptr<EditorCamera> editorCamera;
     std::unique_ptr<Framebuffer> sceneFramebuffer;
     std::unique_ptr<Framebuffer> previewFramebuffer;
-    std::unique_ptr<ScriptEngine> scriptEngine;
     Scene scene;
     EnvironmentSettings environment;
     glm::vec2 viewportSize{kWindowSize};
@@ -50,13 +49,12 @@ public:
 private:
     void ServeQuickSaveKeys();
     void QuickLoad();
-    // A fresh Lua state: at start-up, and at every PLAY so each run starts with empty globals.
-    void StartScriptEngine();
     // PLAY records the scene and the environment; STOP puts them back.
     void SwitchPlayMode();
 
     std::optional<PlayRecord> playRecord;
-    PhysicsSystem::Stepper physics;
+    PlaySession play; // starts afresh at every PLAY, so each run starts with empty globals
+    KeyPresses keyPresses;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
 };
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -12,6 +13,7 @@
 #include "editor/WidgetEdit.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
+#include "scene/ScreenText.h"
 #include "scene/SceneState.h"
 
 struct GLFWwindow;
@@ -45,6 +47,10 @@ struct EditorState {
     std::optional<glm::ivec2> pickPixel;
     bool frameSelection = false;
     bool revealSelection = false; // the hierarchy scrolls the selected row into view once
+    // The play view: what scripts drew this frame, and where the mouse was over it in the last
+    // UI frame ((0, 0) top left to (1, 1) bottom right; none outside it or in edit mode).
+    std::vector<ScreenText> playTexts;
+    std::optional<glm::vec2> playMouse;
 
     // One UI frame: begins it, draws every panel, renders it into the window. Returns what the
     // "File" menu asked for.

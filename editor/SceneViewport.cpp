@@ -1,5 +1,6 @@
 // The "Scene 3D" panel: the scene framebuffer's image, the model drop target, the gizmo, click
 // to select and the panel's keys.
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -26,6 +27,24 @@ glm::ivec2 FramebufferPixel(const ImVec2& mouse, const ImVec2& origin, const ImV
     const glm::ivec2 pixel(static_cast<int>(std::floor(uv.x * static_cast<float>(pixels.x))),
                            static_cast<int>(std::floor(uv.y * static_cast<float>(pixels.y))));
     return glm::clamp(pixel, glm::ivec2(0), pixels - 1);
+}
+
+// Script texts centred on their places, each in its colour and height, clipped to the view.
+void DrawPlayTexts(const std::vector<ScreenText>& texts, const ImVec2& origin, const ImVec2& size)
+{
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    ImFont* font = ImGui::GetFont();
+    drawList->PushClipRect(origin, ImVec2(origin.x + size.x, origin.y + size.y), true);
+    for (const ScreenText& text : texts) {
+        const char* begin = text.text.data();
+        const char* end = begin + text.text.size();
+        const ImVec2 extent = font->CalcTextSizeA(text.size, FLT_MAX, 0.0f, begin, end);
+        const ImVec2 place(origin.x + text.position.x * size.x - extent.x * 0.5f,
+                           origin.y + text.position.y * size.y - extent.y * 0.5f);
+        const ImU32 color = ImGui::GetColorU32(ImVec4(text.color.r, text.color.g, text.color.b, 1.0f));
+        drawList->AddText(font, text.size, place, color, begin, end);
+    }
+    drawList->PopClipRect();
 }
 
 // F, W, E and R act while the mouse is over the panel and no text field takes the keys; with the
@@ -57,6 +76,14 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
     viewportSize = {size.x, size.y};
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(sceneTexture));
     ImGui::Image(texture, size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    state.playMouse.reset();
+    if (sceneState == SceneState::Play && size.x >= 1.0f && size.y >= 1.0f) {
+        DrawPlayTexts(state.playTexts, origin, size);
+        const ImVec2 mouse = ImGui::GetIO().MousePos;
+        const glm::vec2 place((mouse.x - origin.x) / size.x, (mouse.y - origin.y) / size.y);
+        if (ImGui::IsWindowHovered() && place.x >= 0.0f && place.x <= 1.0f && place.y >= 0.0f && place.y <= 1.0f)
+            state.playMouse = place;
+    }
     if (const auto path = AcceptPathDrop(); path && IsModelFile(*path))
         CommandCreateModel(state, scene, *path);
 

@@ -8,6 +8,7 @@
 #include "scene/Components.h"
 #include "scene/EntitySnapshot.h"
 #include "scene/SceneFile.h"
+#include "sim/Contacts.h"
 #include "sim/EngineFunctions.h"
 #include "sim/ScriptArguments.h"
 
@@ -142,6 +143,31 @@ int Destroy(lua_State* state)
     return 0;
 }
 
+// The current contacts as tables {entity =, tag =, nx =, ny =, nz =, trigger =}.
+int GetContacts(lua_State* state)
+{
+    const EntityHandle entity = CheckEntity(state, 1, "GetContacts");
+    const ContactTracker* tracker = TargetsOf(state).contacts;
+    const std::span<const Contact> contacts = tracker ? tracker->ContactsOf(entity) : std::span<const Contact>();
+    lua_createtable(state, static_cast<int>(contacts.size()), 0);
+    lua_Integer count = 0;
+    for (const Contact& contact : contacts) {
+        lua_createtable(state, 0, 6);
+        PushEntityHandle(state, contact.other);
+        lua_setfield(state, -2, "entity");
+        lua_pushlstring(state, contact.otherTag.data(), contact.otherTag.size());
+        lua_setfield(state, -2, "tag");
+        PushNormal(state, contact.normal);
+        lua_setfield(state, -4, "nz");
+        lua_setfield(state, -3, "ny");
+        lua_setfield(state, -2, "nx");
+        lua_pushboolean(state, contact.trigger);
+        lua_setfield(state, -2, "trigger");
+        lua_rawseti(state, -2, ++count);
+    }
+    return 1;
+}
+
 int Find(lua_State* state)
 {
     Scene& scene = CheckScene(state, "Find");
@@ -247,10 +273,26 @@ constexpr luaL_Reg kMethods[] = {
     {"GetPosition", GetPosition}, {"SetPosition", SetPosition}, {"GetRotation", GetRotation},
     {"SetRotation", SetRotation}, {"GetScale", GetScale},       {"SetScale", SetScale},
     {"GetVelocity", GetVelocity}, {"SetVelocity", SetVelocity}, {"GetTag", GetTag},
-    {"Exists", Exists},           {"Destroy", Destroy},         {nullptr, nullptr},
+    {"Exists", Exists},           {"Destroy", Destroy},         {"GetContacts", GetContacts},
+    {nullptr, nullptr},
 };
 
 } // namespace
+
+void PushEntityHandle(lua_State* state, EntityHandle entity)
+{
+    ScriptTargets& targets = TargetsOf(state);
+    if (targets.scene && IsLive(targets, entity))
+        targets.handles.Push(state, entity);
+    else
+        targets.handles.PushGone(state);
+}
+
+void PushNormal(lua_State* state, const glm::vec3& normal)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        lua_pushnumber(state, normal[axis] + 0.0f); // -0 + 0 is +0
+}
 
 void RegisterEntityFunctions(lua_State* state)
 {

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "scene/Components.h"
+#include "sim/Contacts.h"
 #include "sim/EntityFunctions.h"
 #include "sim/ScriptDispatch.h"
 
@@ -36,6 +37,7 @@ public:
         targets.scene = nullptr;
         targets.entity = kNullEntity;
         targets.input = nullptr;
+        targets.contacts = nullptr;
     }
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
@@ -59,7 +61,7 @@ ScriptEngine::ScriptEngine(ScriptLimits limits)
 
 ScriptEngine::~ScriptEngine() { lua_close(state); }
 
-void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& input)
+void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& input, const ContactTracker* contacts)
 {
     chunks.BeginFrame();
     targets.time += deltaTime;
@@ -67,6 +69,8 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
     targets.requests = {};
     targets.tags.Invalidate();
     targets.handles.Sweep(state, scene);
+    targets.contacts = contacts;
+    SortContactChanges();
     {
         const DispatchScope dispatch(targets, scene, input);
         scene.view<ScriptComponent, TransformComponent>().each(
@@ -93,6 +97,7 @@ void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::
         lua_pushvalue(state, self);
         CallOwnCallback(state, "OnStart", path, 1);
     }
+    RunContactCallbacks(entity, path, self);
     targets.selfMoved = false;
     if (!targets.doomed.contains(entity) && CallOnUpdate(state, deltaTime, position, self)) {
         if (targets.selfMoved)
@@ -101,6 +106,42 @@ void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::
             TakeOnUpdateResults(state, position, path);
     }
     lua_settop(state, self - 1);
+}
+
+void ScriptEngine::SortContactChanges()
+{
+    changesBySelf.clear();
+    if (!targets.contacts)
+        return;
+    const std::span<const ContactChange> changes = targets.contacts->Changes();
+    for (std::uint32_t i = 0; i < changes.size(); ++i)
+        changesBySelf.push_back(i);
+    // Stable: each entity's ends still come before its begins.
+    std::stable_sort(changesBySelf.begin(), changesBySelf.end(),
+                     [&changes](std::uint32_t a, std::uint32_t b) { return changes[a].self < changes[b].self; });
+}
+
+void ScriptEngine::RunContactCallbacks(EntityHandle entity, const std::string& path, int self)
+{
+    if (changesBySelf.empty())
+        return;
+    const std::span<const ContactChange> changes = targets.contacts->Changes();
+    auto place = std::lower_bound(changesBySelf.begin(), changesBySelf.end(), entity,
+                                  [&changes](std::uint32_t i, EntityHandle e) { return changes[i].self < e; });
+    for (; place != changesBySelf.end() && changes[*place].self == entity; ++place) {
+        if (targets.doomed.contains(entity))
+            return;
+        const ContactChange& change = changes[*place];
+        lua_pushvalue(state, self);
+        PushEntityHandle(state, change.contact.other);
+        lua_pushlstring(state, change.contact.otherTag.data(), change.contact.otherTag.size());
+        if (!change.began) {
+            CallOwnCallback(state, "OnContactExit", path, 3);
+            continue;
+        }
+        PushNormal(state, change.contact.normal);
+        CallOwnCallback(state, "OnContactEnter", path, 6);
+    }
 }
 
 void ScriptEngine::ApplyWorldChanges(Scene& scene)

@@ -1,6 +1,8 @@
 #pragma once
 // The Lua script engine: one state shared by every script, run once per play-mode frame.
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "scene/Registry.h"
@@ -27,7 +29,8 @@ public:
     // OnStart on its first frame, then OnUpdate with its `self`) and applies what OnUpdate
     // returns to the position; then removes the entities scripts destroyed. Errors are printed
     // and never stop the frame.
-    void Update(Scene& scene, float deltaTime, const ScriptInput& input);
+    // Contact callbacks (OnContactEnter, OnContactExit) and GetContacts answer from contacts.
+    void Update(Scene& scene, float deltaTime, const ScriptInput& input, const ContactTracker* contacts = nullptr);
 
     // What this frame's scripts drew and asked for.
     const std::vector<ScreenText>& Texts() const { return targets.texts; }
@@ -35,6 +38,9 @@ public:
 
 private:
     void RunEntity(EntityHandle entity, const std::string& path, glm::vec3& position, float deltaTime);
+    void SortContactChanges();
+    // OnContactExit and OnContactEnter of the entity's own script, for this frame's changes.
+    void RunContactCallbacks(EntityHandle entity, const std::string& path, int self);
     void ApplyWorldChanges(Scene& scene);
 
     // Declared before the state, which allocates through the budget and plays through the
@@ -44,6 +50,7 @@ private:
     ScriptTargets targets{sound};
     lua_State* state;
     ChunkCache chunks;
+    std::vector<std::uint32_t> changesBySelf; // places in the tracker's changes, by self
 };
 
 } // namespace Lmf

@@ -37,10 +37,8 @@ std::uint32_t ScriptHandles::Find(EntityHandle entity) const
     return slot != kNoSlot && slots[slot].entity == entity ? slot : kNoSlot;
 }
 
-std::uint32_t ScriptHandles::SlotOf(lua_State* state, EntityHandle entity)
+std::uint32_t ScriptHandles::NewSlot(lua_State* state, EntityHandle entity)
 {
-    if (const std::uint32_t found = Find(entity); found != kNoSlot)
-        return found;
     const auto slot = static_cast<std::uint32_t>(slots.size());
     lua_newtable(state);
     lua_rawgetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
@@ -51,6 +49,14 @@ std::uint32_t ScriptHandles::SlotOf(lua_State* state, EntityHandle entity)
     lua_rawset(state, -3);
     lua_pop(state, 1);
     slots.push_back({entity, luaL_ref(state, LUA_REGISTRYINDEX)});
+    return slot;
+}
+
+std::uint32_t ScriptHandles::SlotOf(lua_State* state, EntityHandle entity)
+{
+    if (const std::uint32_t found = Find(entity); found != kNoSlot)
+        return found;
+    const std::uint32_t slot = NewSlot(state, entity);
     const std::uint32_t index = EntityIndex(entity);
     if (index >= slotOfIndex.size())
         slotOfIndex.resize(index + 1, kNoSlot);
@@ -63,6 +69,13 @@ std::uint32_t ScriptHandles::SlotOf(lua_State* state, EntityHandle entity)
 void ScriptHandles::Push(lua_State* state, EntityHandle entity)
 {
     lua_rawgeti(state, LUA_REGISTRYINDEX, slots[SlotOf(state, entity)].tableRef);
+}
+
+void ScriptHandles::PushGone(lua_State* state)
+{
+    const std::uint32_t slot = NewSlot(state, kNullEntity);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, slots[slot].tableRef);
+    Release(state, slot);
 }
 
 std::optional<EntityHandle> ScriptHandles::EntityAt(lua_State* state, int index) const

@@ -19,8 +19,10 @@ public:
     // method calls. Once per state, before any other call.
     static void Prepare(lua_State* state, int methodsIndex);
 
-    // Pushes the entity's handle, made on first use.
+    // Pushes the entity's handle, made on first use. The entity must be in the scene.
     void Push(lua_State* state, EntityHandle entity);
+    // Pushes a new handle that is dead from the start: an entity met after it left the scene.
+    void PushGone(lua_State* state);
 
     // The entity of the handle at index: none when the value is no handle, kNullEntity when
     // its entity is gone.
@@ -43,6 +45,7 @@ private:
     };
 
     std::uint32_t SlotOf(lua_State* state, EntityHandle entity);
+    std::uint32_t NewSlot(lua_State* state, EntityHandle entity);
     // Lets the state collect the handle once no script holds it.
     void Release(lua_State* state, std::uint32_t slot);
 

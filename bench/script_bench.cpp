@@ -6,16 +6,12 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include "bench/support/BenchTable.h"
+#include "bench/support/ReferenceDispatch.h"
 #include "scene/Components.h"
 #include "sim/ChunkCache.h"
-#include "sim/EngineFunctions.h"
-#include "sim/ScriptBudget.h"
-#include "sim/ScriptDispatch.h"
 #include "sim/ScriptEngine.h"
-#include "sim/SoundPlayer.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -59,52 +55,18 @@ struct ScriptScene {
     }
 };
 
-// The dispatch as it was before files were read once per frame: every entity reads its file
-// again (compiling only when its bytes changed) and gets OnUpdate's four arguments.
-class ReadPerEntityEngine {
-public:
-    ReadPerEntityEngine()
-        : state(luaL_newstate())
-        , chunks(state)
-    {
-        luaL_openlibs(state);
-        Lmf::RegisterEngineFunctions(state, targets);
-        Lmf::AttachScriptBudget(state, budget);
-    }
-    ~ReadPerEntityEngine() { lua_close(state); }
-    ReadPerEntityEngine(const ReadPerEntityEngine&) = delete;
-    ReadPerEntityEngine& operator=(const ReadPerEntityEngine&) = delete;
-
-    void Update(Lmf::Scene& scene, float deltaTime)
-    {
-        targets.scene = &scene;
-        scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
-            [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
-                targets.entity = entity;
-                chunks.BeginFrame();
-                if (chunks.Load(script.path) != LUA_OK) {
-                    Lmf::ReportLuaError(state, "[LUA ERR] ");
-                    return;
-                }
-                if (Lmf::RunChunk(state) && Lmf::CallOnUpdate(state, deltaTime, transform.position))
-                    Lmf::TakeOnUpdateResults(state, transform.position, script.path);
-            });
-    }
-
-private:
-    Lmf::ScriptBudget budget;
-    Lmf::SoundPlayer sound;
-    Lmf::ScriptTargets targets{sound};
-    lua_State* state;
-    Lmf::ChunkCache chunks;
-};
-
 void BM_SharedScriptReadPerEntity(benchmark::State& state)
 {
     ScriptScene scripts(kPlainScript, static_cast<int>(state.range(0)));
-    ReadPerEntityEngine engine;
+    // The dispatch as it was before files were read once per frame: every entity reads its
+    // file again (compiling only when its bytes changed).
+    LmfBench::ReferenceDispatch reference;
+    Lmf::ChunkCache chunks(reference.State());
     for (auto _ : state)
-        engine.Update(scripts.scene, kFrameTime);
+        reference.Update(scripts.scene, kFrameTime, [&chunks](const std::string& path) {
+            chunks.BeginFrame();
+            return chunks.Load(path);
+        });
 }
 BENCHMARK(BM_SharedScriptReadPerEntity)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -52,8 +52,8 @@ Application::Application(std::optional<std::string> playScene)
     renderer = std::make_unique<Renderer>();
     pickPass = std::make_unique<PickPass>();
     editorState = std::make_unique<EditorState>();
-    StartScriptEngine();
     InitEditorUI(window->handle);
+    keyPresses.Install(window->handle); // after the UI's own key callback, which it passes events on to
     editorCamera = std::make_unique<EditorCamera>();
     glEnable(GL_DEPTH_TEST); // once, before the first frame; nothing turns it off
     if (playScene)
@@ -70,11 +70,10 @@ void Application::StartPlayer(const std::string& path)
     if (scene.size<CameraComponent>() == 0)
         throw PlayerStartError("Cannot play " + path + ": the scene has no camera");
     sceneState = SceneState::Play;
+    play.Start(scene, environment);
 }
 
 Application::~Application() { SaveEditorLayout(); }
-
-void Application::StartScriptEngine() { scriptEngine = std::make_unique<ScriptEngine>(); }
 
 std::string Application::SaveKeysPath() const
 {
@@ -159,7 +158,7 @@ void Application::SwitchPlayMode()
     loadRecordedThisPress = false;
     Lmf::SwitchPlayMode(sceneState, playRecord, scene, environment, *editorState);
     if (sceneState == SceneState::Play)
-        StartScriptEngine();
+        play.Start(scene, environment);
     else
         EngineLogger->info("Play stopped: scene restored");
 }
@@ -190,18 +189,26 @@ void Application::RunFrame(float deltaTime)
     SetScriptsActive(scene, sceneState == SceneState::Play); // also in a scene loaded meanwhile
 
     if (sceneState == SceneState::Play) {
-        physics.Step(scene, deltaTime);
-        const KeyQuery scriptKeys =
-            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; });
-        scriptEngine->Update(scene, deltaTime, scriptKeys);
-        if (scriptEngine->ExitCalled()) // a script's os.exit ends play mode, as STOP does
-            SwitchPlayMode();
-        // Escape ends a played game, after its scripts have seen the key in this frame.
-        else if (player && glfwGetKey(handle, GLFW_KEY_ESCAPE) == GLFW_PRESS)
+        const ScriptInput input{
+            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; }),
+            ScriptKeyQuery([this](int key) { return keyPresses.Pressed(key); }),
+            ScriptMouseQuery([handle](int button) { return glfwGetMouseButton(handle, button) == GLFW_PRESS; }),
+            editorState->playMouse,
+        };
+        play.RunFrame(scene, environment, deltaTime, input);
+        editorState->playTexts = play.Texts();
+        // A script's os.exit ends play mode as STOP does, and a played game as Escape does;
+        // Escape ends a played game after its scripts have seen the key in this frame.
+        const bool escape = player && glfwGetKey(handle, GLFW_KEY_ESCAPE) == GLFW_PRESS;
+        if (player && (play.ExitCalled() || escape))
             glfwSetWindowShouldClose(handle, GLFW_TRUE);
+        else if (play.ExitCalled())
+            SwitchPlayMode();
     } else {
         editorCamera->Update(deltaTime, handle);
+        editorState->playTexts.clear();
     }
+    keyPresses.Clear();
 
     const std::uint32_t previewTexture =
         DrawAnimationPreview(scene, editorState->animationEntity, editorState->previewYaw, editorState->previewPitch,
@@ -213,7 +220,7 @@ void Application::RunFrame(float deltaTime)
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
 
     if (player) {
-        DrawPlayerView(sceneFramebuffer->ColorTexture(), viewportSize);
+        DrawPlayerView(*editorState, sceneFramebuffer->ColorTexture(), viewportSize);
         glfwSwapBuffers(handle);
         return;
     }

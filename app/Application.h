@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "app/EditorCamera.h"
+#include "app/KeyPresses.h"
 #include "app/Window.h"
 #include "editor/EditorState.h"
 #include "editor/PlayRecord.h"
@@ -18,8 +19,7 @@
 #include "scene/Components.h"
 #include "scene/Registry.h"
 #include "scene/SceneState.h"
-#include "sim/PhysicsSystem.h"
-#include "sim/ScriptEngine.h"
+#include "sim/PlaySession.h"
 
 namespace Lmf {
 
@@ -63,8 +63,6 @@ private:
     void QuickLoad();
     // What the "File" menu or a scene file dialog asked for; scene files only in edit mode.
     void RunMenuCommand(MenuCommand command);
-    // A fresh Lua state: at start-up, and at every PLAY so each run starts with empty globals.
-    void StartScriptEngine();
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -73,7 +71,6 @@ private:
     std::unique_ptr<EditorCamera> editorCamera;
     std::unique_ptr<Framebuffer> sceneFramebuffer;
     std::unique_ptr<Framebuffer> previewFramebuffer;
-    std::unique_ptr<ScriptEngine> scriptEngine;
     Scene scene;
     EnvironmentSettings environment;
     glm::vec2 viewportSize{kWindowSize};
@@ -84,7 +81,8 @@ private:
 
     bool player = false; // playing a game without the editor
     std::optional<PlayRecord> playRecord;
-    PhysicsSystem::Stepper physics;
+    PlaySession play; // starts afresh at every PLAY, so each run starts with empty globals
+    KeyPresses keyPresses;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
 };
 

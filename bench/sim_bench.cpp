@@ -9,13 +9,12 @@
 #include <lua.hpp>
 
 #include "bench/support/BenchTable.h"
+#include "bench/support/ReferenceDispatch.h"
 #include "scene/Components.h"
 #include "sim/Contacts.h"
 #include "sim/EngineFunctions.h"
 #include "sim/LuaPatterns.h"
 #include "sim/PhysicsSystem.h"
-#include "sim/ScriptBudget.h"
-#include "sim/ScriptDispatch.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
 #include "support/CrateScene.h"
@@ -167,42 +166,6 @@ struct ScriptScene {
     }
 };
 
-// The dispatch as it would be without the chunk cache: a state set up as the engine's, where
-// every entity loads its file anew.
-class RecompilingEngine {
-public:
-    RecompilingEngine()
-        : state(luaL_newstate())
-    {
-        luaL_openlibs(state);
-        Lmf::RegisterEngineFunctions(state, targets);
-        Lmf::AttachScriptBudget(state, budget);
-    }
-    ~RecompilingEngine() { lua_close(state); }
-    RecompilingEngine(const RecompilingEngine&) = delete;
-    RecompilingEngine& operator=(const RecompilingEngine&) = delete;
-
-    void Update(Lmf::Scene& scene, float deltaTime)
-    {
-        targets.scene = &scene;
-        scene.view<Lmf::ScriptComponent, Lmf::TransformComponent>().each(
-            [&](Lmf::EntityHandle entity, const Lmf::ScriptComponent& script, Lmf::TransformComponent& transform) {
-                targets.entity = entity;
-                if (luaL_loadfilex(state, script.path.c_str(), nullptr) != LUA_OK) {
-                    Lmf::ReportLuaError(state, "[LUA ERR] ");
-                    return;
-                }
-                Lmf::RunLoadedScript(state, deltaTime, transform.position);
-            });
-    }
-
-private:
-    Lmf::ScriptBudget budget;
-    Lmf::SoundPlayer sound;
-    Lmf::ScriptTargets targets{sound};
-    lua_State* state;
-};
-
 void BM_ScriptsCached(benchmark::State& state)
 {
     ScriptScene scripts;
@@ -215,9 +178,12 @@ BENCHMARK(BM_ScriptsCached)->Unit(benchmark::kMicrosecond);
 void BM_ScriptsRecompiled(benchmark::State& state)
 {
     ScriptScene scripts;
-    RecompilingEngine engine;
+    // Without the chunk cache: every entity loads its file anew.
+    LmfBench::ReferenceDispatch reference;
+    lua_State* lua = reference.State();
     for (auto _ : state)
-        engine.Update(scripts.scene, kFrameTime);
+        reference.Update(scripts.scene, kFrameTime,
+                         [lua](const std::string& path) { return luaL_loadfilex(lua, path.c_str(), nullptr); });
 }
 BENCHMARK(BM_ScriptsRecompiled)->Unit(benchmark::kMicrosecond);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -14,6 +15,7 @@
 #include "editor/WidgetEdit.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
+#include "scene/ScreenText.h"
 #include "scene/SceneState.h"
 
 struct GLFWwindow;
@@ -57,6 +59,10 @@ struct EditorState {
     // A scene file command a panel or dialog chose; DrawPanels hands it on with the menu's.
     MenuCommand sceneCommand = MenuCommand::None;
     std::string commandPath;
+    // The play view: what scripts drew this frame, and where the mouse was over it in the last
+    // UI frame ((0, 0) top left to (1, 1) bottom right; none outside it or in edit mode).
+    std::vector<ScreenText> playTexts;
+    std::optional<glm::vec2> playMouse;
 
     EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
     void SetFocus(const EditorFocus& focus);

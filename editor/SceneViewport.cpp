@@ -11,6 +11,7 @@
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
+#include "editor/PlayerView.h"
 #include "editor/TransformGizmo.h"
 #include "scene/SceneLibrary.h"
 
@@ -66,6 +67,10 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
     viewportSize = {size.x, size.y};
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(sceneTexture));
     ImGui::Image(texture, size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    if (sceneState == SceneState::Play)
+        ServePlayView(state, origin, size);
+    else
+        state.playMouse.reset();
     if (const auto path = AcceptPathDrop()) {
         if (IsModelFile(*path))
             CommandCreateModel(state, scene, *path);

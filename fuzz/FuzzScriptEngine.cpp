@@ -67,7 +67,7 @@ void RunFrame(ScriptEngine& engine, const std::string& path)
     scene.emplace<MeshComponent>(e).animationNames = {"Idle", "Walk"};
     scene.emplace<ScriptComponent>(e, path, true);
     const KeyQuery keys = [](std::string_view name) { return name == "W"; };
-    engine.Update(scene, 0.016f, keys);
+    engine.Update(scene, 0.016f, {keys});
 }
 
 } // namespace

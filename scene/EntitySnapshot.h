@@ -50,8 +50,11 @@ std::optional<EntitySnapshot> CaptureIfValid(Scene& scene, EntityHandle entity);
 // Puts the entity into the given state: restored when there is one, destroyed when there is none.
 void PutEntity(Scene& scene, EntityHandle entity, const std::optional<EntitySnapshot>& state);
 
-// A new entity with copies of every component of source; it goes where any new entity goes
-// (last in every storage, so first in the hierarchy).
+// A new entity in to with copies of every component of source in from; it goes where any new
+// entity goes (last in every storage, so first in the hierarchy).
+EntityHandle CopyEntity(Scene& from, EntityHandle source, Scene& to);
+
+// CopyEntity within one scene.
 EntityHandle DuplicateEntity(Scene& scene, EntityHandle source);
 
 // The same into another scene (a prefab read from its file, or written to one).

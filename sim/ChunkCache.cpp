@@ -23,13 +23,18 @@ ChunkCache::ChunkCache(lua_State* state)
 
 int ChunkCache::Load(const std::string& path)
 {
+    const auto found = entries.find(path);
+    if (found != entries.end() && found->second.readInFrame == frame) {
+        PushCached(found->second);
+        return LUA_OK;
+    }
     if (!ReadSource(path, readBuffer)) {
         // luaL_loadfilex meets the same failure and words the message as it always has.
         Forget(path);
         return luaL_loadfilex(state, path.c_str(), nullptr);
     }
-    const auto found = entries.find(path);
     if (found != entries.end() && found->second.source == readBuffer) {
+        found->second.readInFrame = frame;
         PushCached(found->second);
         return LUA_OK;
     }
@@ -73,7 +78,7 @@ int ChunkCache::LoadAndRemember(const std::string& path)
     // none or several, and is then loaded afresh every time.
     if (UpvalueCount(-1) == 1 && ReadSource(path, checkBuffer) && checkBuffer == readBuffer) {
         lua_pushvalue(state, -1);
-        entries.emplace(path, Entry{readBuffer, luaL_ref(state, LUA_REGISTRYINDEX)});
+        entries.emplace(path, Entry{readBuffer, luaL_ref(state, LUA_REGISTRYINDEX), frame});
     }
     return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Compiled script chunks kept by path and reused while the file's bytes stay the same, so a
-// script is compiled once per edit instead of once per entity and frame.
+// script is compiled once per edit instead of once per entity and frame, and read once per frame
+// however many entities run it.
 
 #include <string>
 #include <unordered_map>
@@ -13,15 +14,20 @@ class ChunkCache {
 public:
     explicit ChunkCache(lua_State* state);
 
+    // A new frame: each file is read again on its next Load, so an edit takes effect in the
+    // frame after it, whatever its size or time stamp.
+    void BeginFrame() { ++frame; }
+
     // Pushes the chunk of the file at path, ready to call, and returns LUA_OK; or pushes the
-    // error message and returns the status of luaL_loadfilex. Reads the file every time, so
-    // an edit takes effect on the next call, whatever its size or time stamp.
+    // error message and returns the status of luaL_loadfilex. Reads the file on the first call
+    // of a frame only, and a file that failed to read or compile on every call.
     int Load(const std::string& path);
 
 private:
     struct Entry {
         std::string source;
         int chunkRef;
+        unsigned readInFrame;
     };
 
     bool ReadSource(const std::string& path, std::string& into);
@@ -32,6 +38,7 @@ private:
 
     lua_State* state;
     int freshEnvironmentRef; // function returning a closure whose one upvalue is a fresh _ENV
+    unsigned frame = 0;
     std::unordered_map<std::string, Entry> entries;
     std::string readBuffer;
     std::string checkBuffer;

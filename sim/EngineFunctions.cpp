@@ -1,5 +1,6 @@
 #include "sim/EngineFunctions.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -7,13 +8,13 @@
 
 #include "scene/Components.h"
 #include "base/ConsoleLog.h"
+#include "sim/ScriptArguments.h"
+#include "sim/ScriptNames.h"
 #include "sim/SoundPlayer.h"
 
 namespace Lmf {
 
 namespace {
-
-ScriptTargets& TargetsOf(lua_State* state) { return **static_cast<ScriptTargets**>(lua_getextraspace(state)); }
 
 // The text of a string or number argument (numbers in Lua's own form); nothing for other values.
 std::optional<std::string_view> TextArgument(lua_State* state, int index)
@@ -25,6 +26,8 @@ std::optional<std::string_view> TextArgument(lua_State* state, int index)
     const char* text = lua_tolstring(state, index, &length);
     return std::string_view(text, length);
 }
+
+const ScriptInput* InputOf(lua_State* state) { return TargetsOf(state).input; }
 
 int Print(lua_State* state)
 {
@@ -42,12 +45,94 @@ int Print(lua_State* state)
 
 int IsKeyDown(lua_State* state)
 {
-    const KeyQuery* keyDown = TargetsOf(state).keyDown;
-    if (!keyDown || !*keyDown)
+    const ScriptInput* input = InputOf(state);
+    if (!input || !input->keyDown)
         return 0;
     const auto name = TextArgument(state, 1);
-    lua_pushboolean(state, name && (*keyDown)(*name));
+    lua_pushboolean(state, name && input->keyDown(*name));
     return 1;
+}
+
+int IsKeyPressed(lua_State* state)
+{
+    const std::string_view name = CheckText(state, 1, "IsKeyPressed", "the key name");
+    if (!IsScriptKeyName(name))
+        RaiseScriptError(state, "IsKeyPressed", "unknown key name '%s'", lua_tostring(state, 1));
+    const ScriptInput* input = InputOf(state);
+    lua_pushboolean(state, input && input->keyPressed && input->keyPressed(name));
+    return 1;
+}
+
+int IsMouseDown(lua_State* state)
+{
+    const std::string_view name = CheckText(state, 1, "IsMouseDown", "the button name");
+    if (!IsScriptMouseButtonName(name))
+        RaiseScriptError(state, "IsMouseDown", "unknown mouse button '%s' (LEFT, RIGHT or MIDDLE)",
+                         lua_tostring(state, 1));
+    const ScriptInput* input = InputOf(state);
+    lua_pushboolean(state, input && input->mouseDown && input->mouseDown(name));
+    return 1;
+}
+
+int GetMouse(lua_State* state)
+{
+    const ScriptInput* input = InputOf(state);
+    if (!input || !input->mouse) {
+        lua_pushnil(state);
+        return 1;
+    }
+    lua_pushnumber(state, input->mouse->x);
+    lua_pushnumber(state, input->mouse->y);
+    return 2;
+}
+
+int Time(lua_State* state)
+{
+    lua_pushnumber(state, TargetsOf(state).time);
+    return 1;
+}
+
+// The longest start of text within limit bytes that does not end inside a UTF-8 sequence.
+std::size_t CutLength(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    std::size_t length = limit;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+        --length;
+    return length;
+}
+
+int DrawText(lua_State* state)
+{
+    constexpr const char* kName = "DrawText";
+    const std::string_view text = CheckText(state, 1, kName, "the text");
+    const float x = CheckFinite(state, 2, kName, "x");
+    const float y = CheckFinite(state, 3, kName, "y");
+    const float size = OptionalFinite(state, 4, kName, "size").value_or(32.0f);
+    if (size <= 0.0f)
+        RaiseScriptError(state, kName, "size must be above 0");
+    glm::vec3 color(1.0f);
+    const char* channels[] = {"r", "g", "b"};
+    for (int i = 0; i < 3; ++i)
+        color[i] = std::clamp(OptionalFinite(state, 5 + i, kName, channels[i]).value_or(1.0f), 0.0f, 1.0f);
+    ScriptTargets& targets = TargetsOf(state);
+    if (targets.texts.size() < kMaxTextsPerFrame)
+        targets.texts.push_back({std::string(text.substr(0, CutLength(text, kMaxTextBytes))), {x, y}, size, color});
+    return 0;
+}
+
+int RestartScene(lua_State* state)
+{
+    TargetsOf(state).requests.restart = true;
+    return 0;
+}
+
+int LoadScene(lua_State* state)
+{
+    const std::string_view path = CheckText(state, 1, "LoadScene", "the path");
+    TargetsOf(state).requests.loadScene = std::string(path);
+    return 0;
 }
 
 int PlayAnim(lua_State* state)
@@ -83,6 +168,8 @@ int PlayAudio(lua_State* state)
 
 } // namespace
 
+ScriptTargets& TargetsOf(lua_State* state) { return **static_cast<ScriptTargets**>(lua_getextraspace(state)); }
+
 void RegisterEngineFunctions(lua_State* state, ScriptTargets& targets)
 {
     *static_cast<ScriptTargets**>(lua_getextraspace(state)) = &targets;
@@ -90,6 +177,13 @@ void RegisterEngineFunctions(lua_State* state, ScriptTargets& targets)
     lua_register(state, "IsKeyDown", IsKeyDown);
     lua_register(state, "PlayAnim", PlayAnim);
     lua_register(state, "PlayAudio", PlayAudio);
+    lua_register(state, "IsKeyPressed", IsKeyPressed);
+    lua_register(state, "GetMouse", GetMouse);
+    lua_register(state, "IsMouseDown", IsMouseDown);
+    lua_register(state, "Time", Time);
+    lua_register(state, "DrawText", DrawText);
+    lua_register(state, "RestartScene", RestartScene);
+    lua_register(state, "LoadScene", LoadScene);
 }
 
 } // namespace Lmf

@@ -1,6 +1,7 @@
 #include "sim/ScriptDispatch.h"
 
-#include <string>
+#include <cmath>
+#include <cstring>
 
 #include <lua.hpp>
 
@@ -8,6 +9,19 @@
 #include "sim/ScriptBudget.h"
 
 namespace Lmf {
+
+namespace {
+
+// Whether the function on top of the stack was compiled from the file at path.
+bool DefinedIn(lua_State* state, const std::string& path)
+{
+    lua_Debug info;
+    lua_pushvalue(state, -1);
+    lua_getinfo(state, ">S", &info);
+    return info.source && info.source[0] == '@' && path == info.source + 1;
+}
+
+} // namespace
 
 void ReportLuaError(lua_State* state, const char* prefix)
 {
@@ -22,28 +36,58 @@ void ReportLuaError(lua_State* state, const char* prefix)
     lua_pop(state, 1);
 }
 
-void RunLoadedScript(lua_State* state, float deltaTime, glm::vec3& position)
+bool RunChunk(lua_State* state)
 {
     if (CallWithinBudget(state, 0, 0) != LUA_OK) {
         ReportLuaError(state, "[LUA EXEC ERR] ");
-        return;
+        return false;
     }
+    return true;
+}
+
+bool CallOnUpdate(lua_State* state, float deltaTime, const glm::vec3& position, int selfIndex)
+{
     if (lua_getglobal(state, "OnUpdate") != LUA_TFUNCTION) {
         lua_pop(state, 1);
-        return;
+        return false;
     }
     lua_pushnumber(state, deltaTime);
     for (int axis = 0; axis < 3; ++axis)
         lua_pushnumber(state, position[axis]);
-    if (CallWithinBudget(state, 4, 3) != LUA_OK) {
+    if (selfIndex != 0)
+        lua_pushvalue(state, selfIndex);
+    if (CallWithinBudget(state, selfIndex != 0 ? 5 : 4, 3) != LUA_OK) {
         ReportLuaError(state, "[LUA RUNTIME] ");
+        return false;
+    }
+    return true;
+}
+
+void TakeOnUpdateResults(lua_State* state, glm::vec3& position, const std::string& path)
+{
+    // Each coordinate on its own: a number or numeric string replaces it, anything else keeps it.
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!lua_isnumber(state, axis - 3))
+            continue;
+        const auto value = static_cast<float>(lua_tonumber(state, axis - 3));
+        if (std::isfinite(value))
+            position[axis] = value;
+        else
+            PrintError("[LUA RUNTIME] " + path + ": OnUpdate: the returned " + "xyz"[axis] +
+                       " is not a finite number; the coordinate is kept");
+    }
+    lua_pop(state, 3);
+}
+
+void CallOwnCallback(lua_State* state, const char* name, const std::string& path, int arguments)
+{
+    if (lua_getglobal(state, name) != LUA_TFUNCTION || !DefinedIn(state, path)) {
+        lua_pop(state, arguments + 1);
         return;
     }
-    // Each coordinate on its own: a number or numeric string replaces it, anything else keeps it.
-    for (int axis = 0; axis < 3; ++axis)
-        if (lua_isnumber(state, axis - 3))
-            position[axis] = static_cast<float>(lua_tonumber(state, axis - 3));
-    lua_pop(state, 3);
+    lua_insert(state, -arguments - 1);
+    if (CallWithinBudget(state, arguments, 0) != LUA_OK)
+        ReportLuaError(state, "[LUA RUNTIME] ");
 }
 
 } // namespace Lmf

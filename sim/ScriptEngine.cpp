@@ -1,10 +1,14 @@
 #include "sim/ScriptEngine.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include <lua.hpp>
 
 #include "scene/Components.h"
+#include "sim/Contacts.h"
+#include "sim/EntityFunctions.h"
 #include "sim/ScriptDispatch.h"
 
 namespace Lmf {
@@ -22,17 +26,18 @@ lua_State* NewState()
 // Points the engine functions at one dispatch, and away from it again however it ends.
 class DispatchScope {
 public:
-    DispatchScope(ScriptTargets& targets, Scene& scene, const KeyQuery& keyDown)
+    DispatchScope(ScriptTargets& targets, Scene& scene, const ScriptInput& input)
         : targets(targets)
     {
         targets.scene = &scene;
-        targets.keyDown = &keyDown;
+        targets.input = &input;
     }
     ~DispatchScope()
     {
         targets.scene = nullptr;
         targets.entity = kNullEntity;
-        targets.keyDown = nullptr;
+        targets.input = nullptr;
+        targets.contacts = nullptr;
     }
     DispatchScope(const DispatchScope&) = delete;
     DispatchScope& operator=(const DispatchScope&) = delete;
@@ -51,25 +56,106 @@ ScriptEngine::ScriptEngine(ScriptLimits limits)
     luaL_openlibs(state);
     OpenScriptSandbox(state, sandbox);
     RegisterEngineFunctions(state, targets);
+    RegisterEntityFunctions(state);
     AttachScriptBudget(state, budget);
 }
 
 ScriptEngine::~ScriptEngine() { lua_close(state); }
 
-void ScriptEngine::Update(Scene& scene, float deltaTime, const KeyQuery& keyDown)
+void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& input, const ContactTracker* contacts)
 {
-    const DispatchScope dispatch(targets, scene, keyDown);
-    scene.view<ScriptComponent, TransformComponent>().each(
-        [&](EntityHandle entity, const ScriptComponent& script, TransformComponent& transform) {
-            if (!script.active || script.path.empty())
-                return;
-            targets.entity = entity;
-            if (chunks.Load(script.path) != LUA_OK) {
-                ReportLuaError(state, "[LUA ERR] ");
-                return;
-            }
-            RunLoadedScript(state, deltaTime, transform.position);
-        });
+    chunks.BeginFrame();
+    targets.time += deltaTime;
+    targets.texts.clear();
+    targets.requests = {};
+    targets.tags.Invalidate();
+    targets.handles.Sweep(state, scene);
+    targets.contacts = contacts;
+    SortContactChanges();
+    {
+        const DispatchScope dispatch(targets, scene, input);
+        scene.view<ScriptComponent, TransformComponent>().each(
+            [&](EntityHandle entity, const ScriptComponent& script, TransformComponent& transform) {
+                if (script.active && !script.path.empty() && !targets.doomed.contains(entity))
+                    RunEntity(entity, script.path, transform.position, deltaTime);
+            });
+    }
+    ApplyWorldChanges(scene);
+}
+
+void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::vec3& position, float deltaTime)
+{
+    targets.entity = entity;
+    if (chunks.Load(path) != LUA_OK) {
+        ReportLuaError(state, "[LUA ERR] ");
+        return;
+    }
+    if (!RunChunk(state))
+        return;
+    targets.handles.Push(state, entity);
+    const int self = lua_gettop(state);
+    if (targets.handles.Start(entity)) {
+        lua_pushvalue(state, self);
+        CallOwnCallback(state, "OnStart", path, 1);
+    }
+    RunContactCallbacks(entity, path, self);
+    targets.selfMoved = false;
+    if (!targets.doomed.contains(entity) && CallOnUpdate(state, deltaTime, position, self)) {
+        if (targets.selfMoved)
+            lua_pop(state, 3);
+        else
+            TakeOnUpdateResults(state, position, path);
+    }
+    lua_settop(state, self - 1);
+}
+
+void ScriptEngine::SortContactChanges()
+{
+    changesBySelf.clear();
+    if (!targets.contacts)
+        return;
+    const std::span<const ContactChange> changes = targets.contacts->Changes();
+    for (std::uint32_t i = 0; i < changes.size(); ++i)
+        changesBySelf.push_back(i);
+    // Stable: each entity's ends still come before its begins.
+    std::stable_sort(changesBySelf.begin(), changesBySelf.end(),
+                     [&changes](std::uint32_t a, std::uint32_t b) { return changes[a].self < changes[b].self; });
+}
+
+void ScriptEngine::RunContactCallbacks(EntityHandle entity, const std::string& path, int self)
+{
+    if (changesBySelf.empty())
+        return;
+    const std::span<const ContactChange> changes = targets.contacts->Changes();
+    auto place = std::lower_bound(changesBySelf.begin(), changesBySelf.end(), entity,
+                                  [&changes](std::uint32_t i, EntityHandle e) { return changes[i].self < e; });
+    for (; place != changesBySelf.end() && changes[*place].self == entity; ++place) {
+        if (targets.doomed.contains(entity))
+            return;
+        const ContactChange& change = changes[*place];
+        lua_pushvalue(state, self);
+        PushEntityHandle(state, change.contact.other);
+        lua_pushlstring(state, change.contact.otherTag.data(), change.contact.otherTag.size());
+        if (!change.began) {
+            CallOwnCallback(state, "OnContactExit", path, 3);
+            continue;
+        }
+        PushNormal(state, change.contact.normal);
+        CallOwnCallback(state, "OnContactEnter", path, 6);
+    }
+}
+
+void ScriptEngine::ApplyWorldChanges(Scene& scene)
+{
+    // In identifier order, so the free list and the next identifiers do not depend on hashing.
+    std::vector<EntityHandle> leaving(targets.doomed.begin(), targets.doomed.end());
+    std::sort(leaving.begin(), leaving.end());
+    for (const EntityHandle entity : leaving) {
+        targets.handles.Kill(state, entity);
+        if (scene.valid(entity))
+            scene.destroy(entity);
+    }
+    targets.doomed.clear();
 }
 
 } // namespace Lmf

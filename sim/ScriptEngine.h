@@ -1,7 +1,12 @@
 #pragma once
 // The Lua script engine: one state shared by every script, run once per play-mode frame.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "scene/Registry.h"
+#include "scene/ScreenText.h"
 #include "sim/ChunkCache.h"
 #include "sim/EngineFunctions.h"
 #include "sim/ScriptBudget.h"
@@ -14,23 +19,34 @@ namespace Lmf {
 
 class ScriptEngine {
 public:
-    // A fresh state with the standard libraries and the engine functions "print",
-    // "IsKeyDown", "PlayAnim" and "PlayAudio" as globals; each call into a script may spend
-    // what limits allow.
+    // A fresh state with the standard libraries and the engine functions as globals; each call
+    // into a script may spend what limits allow.
     explicit ScriptEngine(ScriptLimits limits = {});
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
 
-    // Runs the script of every active scripted entity that has a transform, then applies
-    // what its OnUpdate returns to the position. "IsKeyDown" asks keyDown, and answers
-    // nothing when it is empty. Errors are printed and never stop the frame.
-    void Update(Scene& scene, float deltaTime, const KeyQuery& keyDown);
+    // One frame: runs the script of every active scripted entity that has a transform (its
+    // OnStart on its first frame, then OnUpdate with its `self`) and applies what OnUpdate
+    // returns to the position; then removes the entities scripts destroyed. Errors are printed
+    // and never stop the frame.
+    // Contact callbacks (OnContactEnter, OnContactExit) and GetContacts answer from contacts.
+    void Update(Scene& scene, float deltaTime, const ScriptInput& input, const ContactTracker* contacts = nullptr);
+
+    // What this frame's scripts drew and asked for.
+    const std::vector<ScreenText>& Texts() const { return targets.texts; }
+    const ScriptRequests& Requests() const { return targets.requests; }
 
     // A script called os.exit: play mode should end (the editor stays).
     bool ExitCalled() const { return sandbox.exitCalled; }
 
 private:
+    void RunEntity(EntityHandle entity, const std::string& path, glm::vec3& position, float deltaTime);
+    void SortContactChanges();
+    // OnContactExit and OnContactEnter of the entity's own script, for this frame's changes.
+    void RunContactCallbacks(EntityHandle entity, const std::string& path, int self);
+    void ApplyWorldChanges(Scene& scene);
+
     // Declared before the state, which allocates through the budget and plays through the
     // sound player up to its last finalizer.
     ScriptBudget budget;
@@ -39,6 +55,7 @@ private:
     ScriptTargets targets{sound};
     lua_State* state;
     ChunkCache chunks;
+    std::vector<std::uint32_t> changesBySelf; // places in the tracker's changes, by self
 };
 
 } // namespace Lmf

@@ -47,7 +47,7 @@ protected:
     {
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
         LmfTest::StdoutCapture capture;
-        engine.Update(scene, dt, keys);
+        engine.Update(scene, dt, {keys});
         const std::string output = capture.Finish();
         for (const char* failure : {"[LUA ERR]", "[LUA EXEC ERR]", "[LUA RUNTIME]", "Failed to play sound"})
             EXPECT_EQ(output.find(failure), std::string::npos) << output;

@@ -112,7 +112,7 @@ TEST_F(ScriptEngineTest, EmptyPathNoTransformOrInactiveNeverRuns)
 
     const EntityHandle inactive = AddScripted(path);
     LmfTest::StdoutCapture capture;
-    engine.Update(scene, 0.016f, keys); // the frame loop sets the flag; here nobody did
+    engine.Update(scene, 0.016f, input); // the frame loop sets the flag; here nobody did
     EXPECT_EQ(capture.Finish(), "");
     EXPECT_EQ(PositionOf(inactive), glm::vec3(0.0f));
 }
@@ -271,7 +271,7 @@ TEST_F(ScriptEngineTest, ScriptRunOutsideADispatchTouchesNoSceneOrKeys)
     heldKeys = {"W"};
     scene.get<ScriptComponent>(e).active = true;
     LmfTest::StdoutCapture frame;
-    closing->Update(scene, 0.016f, keys);
+    closing->Update(scene, 0.016f, input);
     const std::string refusal = frame.Finish();
     EXPECT_NE(refusal.find("setmetatable: a metatable with a __gc field is refused"), std::string::npos) << refusal;
 

@@ -7,7 +7,9 @@ using namespace Lmf;
 
 ScriptFixture::ScriptFixture(ScriptLimits limits)
     : engine(limits)
-    , keys([this](std::string_view name) { return heldKeys.count(name) > 0; })
+    , input{[this](std::string_view name) { return heldKeys.count(name) > 0; },
+            [this](std::string_view name) { return pressedKeys.count(name) > 0; },
+            [this](std::string_view name) { return heldButtons.count(name) > 0; }}
 {
 }
 
@@ -28,7 +30,8 @@ void ScriptFixture::Frames(int count, float deltaTime)
 {
     for (int i = 0; i < count; ++i) {
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-        engine.Update(scene, deltaTime, keys);
+        engine.Update(scene, deltaTime, input);
+        pressedKeys.clear();
     }
 }
 
@@ -46,7 +49,7 @@ std::string ScriptFixture::Global(const std::string& name)
     probe.emplace<TransformComponent>(e);
     probe.emplace<ScriptComponent>(e, Script("probe-" + name + ".lua", "print(" + name + ")"), true);
     LmfTest::StdoutCapture capture;
-    engine.Update(probe, 0.0f, keys);
+    engine.Update(probe, 0.0f, input);
     return capture.Finish();
 }
 

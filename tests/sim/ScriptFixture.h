@@ -1,6 +1,6 @@
 #pragma once
-// A script engine with a real Lua state, script files in a temporary folder, and a key query
-// that answers from a set of held key names instead of a window.
+// A script engine with a real Lua state, script files in a temporary folder, and input that
+// answers from sets of key and button names instead of a window.
 
 #include <set>
 #include <string>
@@ -37,5 +37,7 @@ protected:
     Lmf::Scene scene;
     Lmf::ScriptEngine engine;
     std::set<std::string, std::less<>> heldKeys;
-    Lmf::KeyQuery keys;
+    std::set<std::string, std::less<>> pressedKeys; // emptied after each frame of Frames
+    std::set<std::string, std::less<>> heldButtons;
+    Lmf::ScriptInput input;
 };

@@ -1,0 +1,57 @@
+#include "sim/PlaySession.h"
+
+#include "scene/ConsoleLog.h"
+#include "scene/EnvironmentFile.h"
+
+namespace Lmf {
+
+PlaySession::PlaySession()
+    : scripts(std::make_unique<ScriptEngine>())
+{
+}
+
+void PlaySession::Start(const Scene& scene, const EnvironmentSettings& environment)
+{
+    StartLevel(scene, environment);
+}
+
+void PlaySession::StartLevel(const Scene& scene, const EnvironmentSettings& environment)
+{
+    level = scene.clone();
+    levelEnvironment = environment;
+    contacts.Reset();
+    scripts = std::make_unique<ScriptEngine>(); // globals and `self` tables start empty
+}
+
+void PlaySession::RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input)
+{
+    contacts.Update(scene, physics.Step(scene, deltaTime), deltaTime);
+    scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+    scripts->Update(scene, deltaTime, input, &contacts);
+    ServeRequests(scene, environment);
+}
+
+void PlaySession::ServeRequests(Scene& scene, EnvironmentSettings& environment)
+{
+    const ScriptRequests requests = scripts->Requests();
+    if (requests.loadScene) {
+        Scene loaded;
+        EnvironmentSettings loadedEnvironment = environment;
+        const SceneFileResult result = LoadSceneAndEnvironment(loaded, loadedEnvironment, *requests.loadScene);
+        if (result.ok) {
+            scene = std::move(loaded);
+            environment = loadedEnvironment;
+            StartLevel(scene, environment);
+            return;
+        }
+        PrintError("[LUA RUNTIME] LoadScene: " + *requests.loadScene + " does not load: " + result.error);
+    }
+    if (requests.restart) {
+        scene = level.clone();
+        environment = levelEnvironment;
+        contacts.Reset();
+        scripts = std::make_unique<ScriptEngine>();
+    }
+}
+
+} // namespace Lmf

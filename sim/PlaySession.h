@@ -1,0 +1,45 @@
+#pragma once
+// One play run: the physics step, the contacts, the scripts, and what the scripts ask for at the
+// end of each frame (restart the level, switch to another). STOP is the application's: it puts
+// back the scene being edited, which this never touches.
+
+#include <memory>
+#include <string>
+
+#include "scene/Components.h"
+#include "scene/Registry.h"
+#include "sim/Contacts.h"
+#include "sim/PhysicsSystem.h"
+#include "sim/ScriptEngine.h"
+
+namespace Lmf {
+
+class PlaySession {
+public:
+    PlaySession();
+
+    // At PLAY: the scene as it is becomes the level a restart puts back; scripts and contacts
+    // start afresh.
+    void Start(const Scene& scene, const EnvironmentSettings& environment);
+
+    // One play frame: physics, contacts, scripts, then a restart or scene switch they asked for.
+    void RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input);
+
+    // A script called os.exit: play mode ends.
+    bool ExitCalled() const { return scripts->ExitCalled(); }
+
+    // What the last frame's scripts drew over the play view.
+    const std::vector<ScreenText>& Texts() const { return scripts->Texts(); }
+
+private:
+    void StartLevel(const Scene& scene, const EnvironmentSettings& environment);
+    void ServeRequests(Scene& scene, EnvironmentSettings& environment);
+
+    PhysicsSystem::Stepper physics;
+    ContactTracker contacts;
+    std::unique_ptr<ScriptEngine> scripts;
+    Scene level; // the running level as PLAY found it or a switch loaded it
+    EnvironmentSettings levelEnvironment;
+};
+
+} // namespace Lmf

@@ -1,0 +1,134 @@
+#include "sim/ScriptHandles.h"
+
+#include <lua.hpp>
+
+namespace Lmf {
+
+namespace {
+
+// Registry keys: the metatable every handle gets, and a weak-keyed table from handle to slot.
+const char kMetatableKey = 0;
+const char kSlotsKey = 0;
+
+} // namespace
+
+void ScriptHandles::Prepare(lua_State* state, int methodsIndex)
+{
+    methodsIndex = lua_absindex(state, methodsIndex);
+    lua_createtable(state, 0, 1);
+    lua_pushvalue(state, methodsIndex);
+    lua_setfield(state, -2, "__index");
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
+
+    lua_newtable(state);
+    lua_createtable(state, 0, 1);
+    lua_pushliteral(state, "k"); // a handle no script holds any more may go
+    lua_setfield(state, -2, "__mode");
+    lua_setmetatable(state, -2);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &kSlotsKey);
+}
+
+std::uint32_t ScriptHandles::Find(EntityHandle entity) const
+{
+    const std::uint32_t index = EntityIndex(entity);
+    if (index >= slotOfIndex.size())
+        return kNoSlot;
+    const std::uint32_t slot = slotOfIndex[index];
+    return slot != kNoSlot && slots[slot].entity == entity ? slot : kNoSlot;
+}
+
+std::uint32_t ScriptHandles::NewSlot(lua_State* state, EntityHandle entity)
+{
+    const auto slot = static_cast<std::uint32_t>(slots.size());
+    lua_newtable(state);
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
+    lua_setmetatable(state, -2);
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kSlotsKey);
+    lua_pushvalue(state, -2);
+    lua_pushinteger(state, slot);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+    slots.push_back({entity, luaL_ref(state, LUA_REGISTRYINDEX)});
+    return slot;
+}
+
+std::uint32_t ScriptHandles::SlotOf(lua_State* state, EntityHandle entity)
+{
+    if (const std::uint32_t found = Find(entity); found != kNoSlot)
+        return found;
+    const std::uint32_t slot = NewSlot(state, entity);
+    const std::uint32_t index = EntityIndex(entity);
+    if (index >= slotOfIndex.size())
+        slotOfIndex.resize(index + 1, kNoSlot);
+    if (slotOfIndex[index] != kNoSlot) // an older entity at this index, gone without a Kill
+        Release(state, slotOfIndex[index]);
+    slotOfIndex[index] = slot;
+    return slot;
+}
+
+void ScriptHandles::Push(lua_State* state, EntityHandle entity)
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, slots[SlotOf(state, entity)].tableRef);
+}
+
+void ScriptHandles::PushGone(lua_State* state)
+{
+    const std::uint32_t slot = NewSlot(state, kNullEntity);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, slots[slot].tableRef);
+    Release(state, slot);
+}
+
+std::optional<EntityHandle> ScriptHandles::EntityAt(lua_State* state, int index) const
+{
+    if (lua_type(state, index) != LUA_TTABLE)
+        return std::nullopt;
+    index = lua_absindex(state, index);
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kSlotsKey);
+    lua_pushvalue(state, index);
+    lua_rawget(state, -2);
+    int isNumber = 0;
+    const lua_Integer slot = lua_tointegerx(state, -1, &isNumber);
+    lua_pop(state, 2);
+    if (!isNumber || slot < 0 || static_cast<std::size_t>(slot) >= slots.size())
+        return std::nullopt;
+    return slots[static_cast<std::size_t>(slot)].entity;
+}
+
+void ScriptHandles::Release(lua_State* state, std::uint32_t slot)
+{
+    slots[slot].entity = kNullEntity;
+    luaL_unref(state, LUA_REGISTRYINDEX, slots[slot].tableRef);
+    slots[slot].tableRef = LUA_NOREF;
+}
+
+void ScriptHandles::Kill(lua_State* state, EntityHandle entity)
+{
+    const std::uint32_t slot = Find(entity);
+    if (slot == kNoSlot)
+        return;
+    Release(state, slot);
+    slotOfIndex[EntityIndex(entity)] = kNoSlot;
+}
+
+void ScriptHandles::Sweep(lua_State* state, const Scene& scene)
+{
+    for (std::uint32_t& slot : slotOfIndex) {
+        if (slot != kNoSlot && !scene.valid(slots[slot].entity)) {
+            Release(state, slot);
+            slot = kNoSlot;
+        }
+    }
+}
+
+bool ScriptHandles::Start(EntityHandle entity)
+{
+    const std::uint32_t found = Find(entity);
+    if (found == kNoSlot)
+        return false;
+    Slot& slot = slots[found];
+    const bool first = !slot.started;
+    slot.started = true;
+    return first;
+}
+
+} // namespace Lmf

@@ -1,0 +1,40 @@
+#pragma once
+// Entities by tag for "Find" and "FindAll", so a search costs a hash lookup however large the
+// scene is. The index is rebuilt only when the tagged entities changed since it was built.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "scene/Registry.h"
+
+namespace Lmf {
+
+class TagIndex {
+public:
+    // The scene may have changed since the last search: the next one checks it first.
+    void Invalidate() { checked = false; }
+
+    // Entities with the tag in hierarchy order (newest first). An entity created or destroyed
+    // since the last Invalidate is seen at the next one; a tag renamed away from the one asked
+    // for is seen at once; a rename to it, at the next entity created or destroyed.
+    std::span<const EntityHandle> Find(Scene& scene, std::string_view tag);
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    void Rebuild(Scene& scene);
+    bool StillTagged(Scene& scene, std::span<const EntityHandle> entities, std::string_view tag);
+
+    bool checked = false;
+    std::vector<EntityHandle> indexed; // the tag storage's entities, in order, when built
+    std::unordered_map<std::string, std::vector<EntityHandle>, TextHash, std::equal_to<>> byTag;
+};
+
+} // namespace Lmf

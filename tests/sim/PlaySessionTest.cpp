@@ -1,0 +1,128 @@
+// A play run as the frame loop drives it: physics, contacts and scripts, then the restart or
+// scene switch scripts asked for.
+
+#include <string>
+
+#include "ScriptFixture.h"
+#include "PhysicsBodies.h"
+#include "scene/SceneFile.h"
+#include "sim/PlaySession.h"
+
+using namespace Lmf;
+
+namespace {
+
+class PlaySessionTest : public ::testing::Test {
+protected:
+    EntityHandle AddBody(const std::string& tag, const Body& body, const std::string& source = "")
+    {
+        const EntityHandle e = Add(scene, body);
+        scene.emplace<TagComponent>(e, tag);
+        if (!source.empty())
+            scene.emplace<ScriptComponent>(e, dir.Write(tag + ".lua", source).string());
+        return e;
+    }
+
+    std::string Frames(int count, float deltaTime = 1.0f / 60.0f)
+    {
+        LmfTest::StdoutCapture capture;
+        for (int i = 0; i < count; ++i)
+            session.RunFrame(scene, environment, deltaTime, {});
+        return capture.Finish();
+    }
+
+    LmfTest::TempDir dir;
+    Scene scene;
+    EnvironmentSettings environment;
+    PlaySession session;
+};
+
+constexpr char kReporter[] = R"(
+function OnContactEnter(self, other, tag, nx, ny, nz) print('enter', tag, nx, ny, nz) end
+function OnContactExit(self, other, tag) print('exit', tag, tostring(other:Exists())) end
+)";
+
+TEST_F(PlaySessionTest, ABallSentIntoAWallReportsTheContactOnceAndItsEndWhenTheWallGoes)
+{
+    AddBody("Ball", {.position = {0, 0, 0}, .useGravity = false},
+            std::string(kReporter) + R"(
+function OnStart(self) self:SetVelocity(6, 0, 0) end
+function OnUpdate(dt, x, y, z, self)
+  if #self:GetContacts() > 0 and not self.reported then
+    local c = self:GetContacts()[1]
+    print('touching', c.tag, c.nx, tostring(c.trigger))
+    self.reported = true
+    c.entity:Destroy()
+  end
+  return x, y, z
+end)");
+    AddBody("Wall", StaticBox({3, 0, 0}, {1, 4, 4}));
+    session.Start(scene, environment);
+
+    std::string output;
+    for (int frame = 0; frame < 60 && output.find("touching") == std::string::npos; ++frame)
+        output += Frames(1);
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA] enter[LUA] Wall[LUA] -1.0[LUA] 0.0[LUA] 0.0"), 1) << output;
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA] touching[LUA] Wall[LUA] -1.0[LUA] false"), 1) << output;
+    output = Frames(2);
+    EXPECT_EQ(output, "[LUA] exit[LUA] Wall[LUA] false\n");
+}
+
+TEST_F(PlaySessionTest, ABodyRestingOnTheFloorStaysInOneContactAtAnyFrameRate)
+{
+    for (const float deltaTime : {1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 15.0f}) {
+        SCOPED_TRACE(deltaTime);
+        scene.clear();
+        AddBody("Crate", {.position = {0, 0.75f, 0}}, kReporter);
+        AddBody("Floor", StaticBox({0, 0, 0}, {10, 0.5f, 10}));
+        AddBody("High", {.position = {5, 1.25f, 0}, .useGravity = false}, kReporter); // a unit above
+        session.Start(scene, environment);
+        const std::string output = Frames(90, deltaTime);
+        EXPECT_EQ(CountLinesStartingWith(output, "[LUA] enter[LUA] Floor[LUA] 0.0[LUA] 1.0[LUA] 0.0"), 1) << output;
+        EXPECT_EQ(CountLinesStartingWith(output, "[LUA] "), 1) << output;
+    }
+}
+
+TEST_F(PlaySessionTest, RestartPutsTheLevelBackWithFreshScripts)
+{
+    const EntityHandle hero = AddBody("Hero", {.useGravity = false}, R"(
+count = (count or 0) + 1
+function OnStart(self) print('start', count, Time()) end
+function OnUpdate(dt, x, y, z, self)
+  self.frames = (self.frames or 0) + 1
+  if self.frames == 2 then Spawn(self) RestartScene() end
+  return x + 1, y, z
+end)");
+    session.Start(scene, environment);
+    const std::string output = Frames(3, 0.5f);
+    // Frame 1 starts the hero, frame 2 restarts, frame 3 starts it again in a new state.
+    EXPECT_EQ(output, "[LUA] start[LUA] 1[LUA] 0.5\n[LUA] start[LUA] 1[LUA] 0.5\n");
+    EXPECT_EQ(scene.size<TagComponent>(), 1u);
+    EXPECT_EQ(scene.get<TransformComponent>(hero).position.x, 1.0f);
+}
+
+TEST_F(PlaySessionTest, LoadSceneSwitchesLevelsAndABadFileKeepsTheRunningOne)
+{
+    Scene next;
+    const EntityHandle goal = next.create();
+    next.emplace<TagComponent>(goal, "Goal");
+    next.emplace<TransformComponent>(goal);
+    const std::string nextPath = (dir.path() / "next.json").string();
+    ASSERT_TRUE(SaveScene(next, nextPath).ok);
+    AddBody("Hero", {.useGravity = false}, "function OnUpdate() LoadScene(target) end");
+    session.Start(scene, environment);
+
+    const std::string missing = (dir.path() / "missing.json").string();
+    AddBody("Setter", {.useGravity = false}, "target = '" + missing + "'");
+    std::string output = Frames(1);
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA RUNTIME] LoadScene: " + missing + " does not load"), 1) << output;
+    EXPECT_EQ(scene.size<TagComponent>(), 2u);
+
+    scene.get<ScriptComponent>(scene.view<ScriptComponent>().entities().front()).path =
+        dir.Write("setter.lua", "target = '" + nextPath + "'").string();
+    Frames(1);
+    ASSERT_EQ(scene.size<TagComponent>(), 1u);
+    EXPECT_EQ(scene.get<TagComponent>(scene.view<TagComponent>().entities().front()).tag, "Goal");
+}
+
+} // namespace

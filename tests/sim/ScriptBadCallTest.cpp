@@ -1,0 +1,80 @@
+// A bad call to a scripting function raises a Lua error that names the function and the
+// problem, printed once per frame with the script's file and line; the frame and every other
+// script go on, and nothing that could not be saved reaches the scene.
+
+#include <cmath>
+#include <string>
+
+#include "ScriptFixture.h"
+
+using namespace Lmf;
+
+namespace {
+
+struct BadCall {
+    const char* name;
+    const char* call;    // runs in OnUpdate(dt, x, y, z, self); `gone` is a destroyed entity
+    const char* message; // after "file:1: "
+};
+
+class ScriptBadCallTest : public ScriptFixture, public ::testing::WithParamInterface<BadCall> {};
+
+const BadCall kBadCalls[] = {
+    {"MethodWithADot", "self.SetPosition(1, 2, 3)", "SetPosition: expected an entity, not number"},
+    {"NotANumber", "self:SetPosition('far')", "SetPosition: x must be a number, not string"},
+    {"NaN", "self:SetPosition(0, 0 / 0)", "SetPosition: y must be a finite number, not "},
+    {"Infinite", "self:SetScale(nil, nil, math.huge)", "SetScale: z must be a finite number, not inf"},
+    {"TooLargeForAFloat", "self:SetRotation(1e39)", "SetRotation: x must be a finite number, not 1e+39"},
+    {"DestroyedEntity", "gone:GetPosition()", "GetPosition: the entity was destroyed"},
+    {"DestroyedTwice", "gone:Destroy()", "Destroy: the entity was destroyed"},
+    {"MissingComponent", "self:GetVelocity()", "GetVelocity: the entity has no RigidBody component"},
+    {"NotACamera", "SetCamera(self)", "SetCamera: the entity has no Camera component"},
+    {"UnknownKey", "IsKeyPressed('w')", "IsKeyPressed: unknown key name 'w'"},
+    {"UnknownButton", "IsMouseDown('BACK')", "IsMouseDown: unknown mouse button 'BACK'"},
+    {"PrefabThatDoesNotRead", "Spawn('no-such-prefab.json')", "Spawn: the prefab no-such-prefab.json does not read"},
+    {"SpawnOfAPlainTable", "Spawn({})", "Spawn: expected an entity, not table"},
+    {"FindWithoutATag", "Find()", "Find: the tag must be a string, not no value"},
+    {"TextAtNaN", "DrawText('a', 0 / 0, 0)", "DrawText: x must be a finite number"},
+    {"TextOfNoSize", "DrawText('a', 0, 0, 0)", "DrawText: size must be above 0"},
+    {"LoadSceneOfATable", "LoadScene({})", "LoadScene: the path must be a string, not table"},
+};
+
+TEST_P(ScriptBadCallTest, RaisesANamedErrorAtItsLineAndTheFrameGoesOn)
+{
+    const BadCall& c = GetParam();
+    const std::string path = Script("bad.lua", std::string("function OnUpdate(dt, x, y, z, self) ") + c.call + " end");
+    const EntityHandle walker =
+        AddScripted(Script("walker.lua", "function OnUpdate(dt, x, y, z) return x + 1, y, z end"));
+    const EntityHandle bad = AddScripted(path, {1, 2, 3});
+    // Made and destroyed by a script of its own before the bad one runs.
+    const EntityHandle doomed = AddScripted(Script("doom.lua", "gone = gone or Find('Doomed') "
+                                                               "if gone:Exists() then gone:Destroy() end"));
+    scene.emplace<TagComponent>(doomed, "Doomed");
+
+    const std::string output = CapturedFrames(3);
+    const std::string expected = "[LUA RUNTIME] " + path + ":1: " + c.message;
+    EXPECT_EQ(CountLinesStartingWith(output, expected), 3) << output;
+    EXPECT_EQ(CountLinesStartingWith(output, "["), 3) << output;
+    EXPECT_EQ(PositionOf(walker).x, 3.0f);
+    const TransformComponent& transform = scene.get<TransformComponent>(bad);
+    for (const glm::vec3& v : {transform.position, transform.rotation, transform.scale})
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+}
+
+INSTANTIATE_TEST_SUITE_P(Call, ScriptBadCallTest, ::testing::ValuesIn(kBadCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The numbers OnUpdate returns go into the scene as they always have, but never as NaN or infinity.
+using ScriptResultsTest = ScriptFixture;
+
+TEST_F(ScriptResultsTest, ANonFiniteResultKeepsItsCoordinateWithOneLine)
+{
+    const std::string path = Script("huge.lua", "function OnUpdate(dt, x, y, z) return 1, 0 / 0, 1e39 end");
+    const EntityHandle e = AddScripted(path, {5, 6, 7});
+    const std::string output = CapturedFrames(1);
+    EXPECT_EQ(PositionOf(e), glm::vec3(1, 6, 7));
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA RUNTIME] " + path + ": OnUpdate: the returned y"), 1) << output;
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA RUNTIME] " + path + ": OnUpdate: the returned z"), 1) << output;
+}
+
+} // namespace

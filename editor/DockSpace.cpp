@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 
 namespace Lmf {
 

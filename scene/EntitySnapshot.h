@@ -57,7 +57,4 @@ EntityHandle CopyEntity(Scene& from, EntityHandle source, Scene& to);
 // CopyEntity within one scene.
 EntityHandle DuplicateEntity(Scene& scene, EntityHandle source);
 
-// The same into another scene (a prefab read from its file, or written to one).
-EntityHandle CopyEntity(Scene& from, EntityHandle source, Scene& to);
-
 } // namespace Lmf

@@ -7,6 +7,7 @@
 
 #include "scene/Components.h"
 #include "scene/EntitySnapshot.h"
+#include "scene/SceneLibrary.h"
 #include "scene/SceneFile.h"
 #include "sim/Contacts.h"
 #include "sim/EngineFunctions.h"
@@ -203,18 +204,10 @@ int FindAll(lua_State* state)
 // The one entity of the prefab file at path, copied into scene; or why it could not be.
 EntityHandle SpawnPrefab(Scene& scene, const std::string& path, std::string& error)
 {
-    Scene prefab;
-    const SceneFileResult result = LoadScene(prefab, path);
-    if (!result.ok) {
-        error = "the prefab " + path + " does not read: " + result.error;
-        return kNullEntity;
-    }
-    const auto& tags = prefab.Pool<TagComponent>().dense;
-    if (tags.size() != 1) {
-        error = "the prefab " + path + " holds " + std::to_string(tags.size()) + " entities instead of one";
-        return kNullEntity;
-    }
-    return CopyEntity(prefab, tags.front(), scene);
+    const PrefabInstance created = InstantiatePrefab(scene, path);
+    if (IsNull(created.entity))
+        error = "the prefab does not read: " + created.error;
+    return created.entity;
 }
 
 // A copy of source, or of the prefab at path when source is null; kNullEntity with the problem

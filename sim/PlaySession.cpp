@@ -1,6 +1,6 @@
 #include "sim/PlaySession.h"
 
-#include "scene/ConsoleLog.h"
+#include "base/ConsoleLog.h"
 #include "scene/EnvironmentFile.h"
 
 namespace Lmf {
@@ -37,7 +37,7 @@ void PlaySession::ServeRequests(Scene& scene, EnvironmentSettings& environment)
     if (requests.loadScene) {
         Scene loaded;
         EnvironmentSettings loadedEnvironment = environment;
-        const SceneFileResult result = LoadSceneAndEnvironment(loaded, loadedEnvironment, *requests.loadScene);
+        const FileResult result = LoadSceneAndEnvironment(loaded, loadedEnvironment, *requests.loadScene);
         if (result.ok) {
             scene = std::move(loaded);
             environment = loadedEnvironment;

@@ -2,7 +2,9 @@
 // printer (indent 4, keys sorted), without building the library's document first: a document
 // of a large scene costs many small allocations that the text alone does not need.
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -71,10 +73,16 @@ public:
     // digits than the library's shortest-text search for some values (7.396053294706385e-42
     // where the library writes ...384e-42), and the saved bytes must stay the library's. The
     // library would write a non-finite value as null, which no load accepts, so it is refused.
+    // A scene repeats few distinct values (0, 1, a grid's coordinates), and dump() allocates on
+    // every call, so recent texts are kept by bit pattern.
     void Number(float value)
     {
         RequireFinite(value);
-        text += nlohmann::json(static_cast<double>(value)).dump();
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        NumberText& cached = numbers[(bits * 2654435761u) >> (32 - kNumberCacheBits)];
+        if (cached.text.empty() || cached.bits != bits)
+            cached = {bits, nlohmann::json(static_cast<double>(value)).dump()};
+        text += cached.text;
     }
 
     // A fault in any of the three names the vector, not the element.
@@ -122,6 +130,13 @@ public:
 private:
     static constexpr std::size_t kPieceSize = std::size_t(1) << 20;
 
+    static constexpr int kNumberCacheBits = 10;
+
+    struct NumberText {
+        std::uint32_t bits = 0;
+        std::string text;
+    };
+
     // An open array or object.
     struct Level {
         std::string_view key; // of the member being written, in an object
@@ -162,6 +177,7 @@ private:
     const TextSink& sink;
     std::string text;
     std::vector<Level> levels;
+    std::vector<NumberText> numbers = std::vector<NumberText>(std::size_t(1) << kNumberCacheBits);
 };
 
 void WriteClip(TextWriter& w, const AnimationClip& clip)

@@ -24,30 +24,29 @@ void DrawHierarchy(EditorState& state, Scene& scene)
         CommandCreateEmpty(state, scene);
     ImGui::Separator();
     // Only the rows in sight are submitted: the clipper stands in for the others by their height.
-    // Row i is the i-th of a view over tags, which walks their storage newest first. A command
+    // Row i is the i-th tag of their storage newest first, the order a view walks. A command
     // chosen in a row's menu waits for the end of the walk, which must not see the scene change.
     RowCommand command = RowCommand::None;
     EntityHandle commandEntity = kNullEntity;
-    const auto& tags = scene.Pool<TagComponent>();
-    const int count = static_cast<int>(tags.dense.size());
+    const auto& tags = scene.storage<TagComponent>();
+    const int count = static_cast<int>(tags.size());
     ImGuiListClipper clipper;
     clipper.Begin(count);
     // A row to bring into view is submitted wherever it is, so it can scroll itself there.
     const bool reveal = state.revealSelection && scene.valid(state.selectedEntity) &&
-                        tags.Contains(state.selectedEntity);
+                        tags.contains(state.selectedEntity);
     if (reveal) {
-        const int row = count - 1 - static_cast<int>(tags.PositionOf(state.selectedEntity));
+        const int row = count - 1 - static_cast<int>(tags.index(state.selectedEntity));
         clipper.ForceDisplayRangeByIndices(row, row + 1);
     }
     while (clipper.Step())
         for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-            const auto at = static_cast<std::size_t>(count - 1 - row);
-            const EntityHandle entity = tags.dense[at];
+            const EntityHandle entity = tags.rbegin()[row];
             ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow;
             if (entity == state.selectedEntity)
                 flags |= ImGuiTreeNodeFlags_Selected;
             const void* id = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(entity));
-            const bool open = ImGui::TreeNodeEx(id, flags, "%s", tags.components[at].tag.c_str());
+            const bool open = ImGui::TreeNodeEx(id, flags, "%s", tags.get(entity).tag.c_str());
             if (reveal && entity == state.selectedEntity && !ImGui::IsItemVisible())
                 ImGui::SetScrollHereY();
             if (ImGui::IsItemClicked(0))

@@ -14,7 +14,7 @@ std::optional<PlacedComponent<T>> CapturePart(Scene& scene, EntityHandle entity)
     T* component = scene.try_get<T>(entity);
     if (!component)
         return std::nullopt;
-    return PlacedComponent<T>{*component, scene.Pool<T>().PositionOf(entity)};
+    return PlacedComponent<T>{*component, static_cast<std::uint32_t>(scene.storage<T>().index(entity))};
 }
 
 template <typename T>
@@ -30,7 +30,7 @@ void RestorePart(Scene& scene, EntityHandle entity, const std::optional<PlacedCo
         *current = part->value;
     else
         scene.emplace<T>(entity, part->value);
-    scene.Pool<T>().Relocate(entity, part->position);
+    scene.storage<T>().relocate(entity, part->position);
 }
 
 template <typename... T>

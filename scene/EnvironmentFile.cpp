@@ -4,9 +4,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <optional>
 
+#include "scene/JsonFields.h"
 #include "scene/SceneDocument.h"
 
 namespace Lmf {
@@ -26,43 +26,6 @@ json FiniteNumber(float value, const char* key)
 json Triple(const glm::vec3& v, const char* key)
 {
     return json::array({FiniteNumber(v.x, key), FiniteNumber(v.y, key), FiniteNumber(v.z, key)});
-}
-
-[[noreturn]] void Reject(const std::string& where, const std::string& reason)
-{
-    throw SceneDocumentError(where + ": " + reason);
-}
-
-const json& Member(const json& document, const char* key)
-{
-    const auto it = document.find(key);
-    if (it == document.end())
-        Reject(key, "required key missing");
-    return *it;
-}
-
-float ReadFloat(const json& value, const std::string& where)
-{
-    if (value.is_boolean())
-        return value.get<bool>() ? 1.0f : 0.0f;
-    if (!value.is_number())
-        Reject(where, std::string("expected a number, found ") + value.type_name());
-    const double number = value.get<double>();
-    if (std::abs(number) > std::numeric_limits<float>::max())
-        Reject(where, "out of the 32-bit float range");
-    return static_cast<float>(number);
-}
-
-glm::vec3 ReadTriple(const json& document, const char* key)
-{
-    const json& value = Member(document, key);
-    if (!value.is_array() || value.size() < 3)
-        Reject(key, "expected an array of three numbers, found " +
-                        (value.is_array() ? std::to_string(value.size()) + " elements" : value.type_name()));
-    glm::vec3 v;
-    for (int i = 0; i < 3; ++i)
-        v[i] = ReadFloat(value[i], std::string(key) + "[" + std::to_string(i) + "]");
-    return v;
 }
 
 FileResult EnvironmentFailure(const std::string& path, const std::string& reason)
@@ -89,17 +52,14 @@ json WriteEnvironmentDocument(const EnvironmentSettings& environment)
 
 EnvironmentSettings ReadEnvironmentDocument(const json& document)
 {
-    if (!document.is_object())
-        throw SceneDocumentError(std::string("expected an object, found ") + document.type_name());
+    const Place root;
+    const JsonFields fields{document, root};
     EnvironmentSettings environment;
-    environment.ambientStrength = ReadFloat(Member(document, "Ambient"), "Ambient");
-    environment.skyColor = ReadTriple(document, "SkyColor");
-    environment.sunColor = ReadTriple(document, "SunColor");
-    environment.sunDir = ReadTriple(document, "SunDir");
-    const json& texture = Member(document, "SkyTexture");
-    if (!texture.is_string())
-        Reject("SkyTexture", std::string("expected a string, found ") + texture.type_name());
-    environment.skyTexture = texture.get<std::string>();
+    environment.ambientStrength = fields.Number("Ambient");
+    environment.skyColor = fields.Vector("SkyColor");
+    environment.sunColor = fields.Vector("SunColor");
+    environment.sunDir = fields.Vector("SunDir");
+    environment.skyTexture = fields.String("SkyTexture");
     return environment;
 }
 

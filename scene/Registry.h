@@ -3,6 +3,9 @@
 // limited to what the engine uses (create, destroy, clear, emplace, erase, get, try_get, all_of,
 // valid, storage size, views over one to three component types), plus what undo needs: create
 // with a given identifier, moving an entry back to its old place, and copying the whole store.
+// Names: the registry's, storages' and views' members are lower case, as EnTT's are, so callers
+// read as EnTT code; types, free functions and constants follow the engine (EntityIndex,
+// kNullEntity).
 
 #include <algorithm>
 #include <cstddef>
@@ -39,41 +42,59 @@ constexpr EntityHandle MakeEntity(std::uint32_t index, std::uint32_t version)
     return EntityHandle{(index & kEntityIndexMask) | ((version & kEntityVersionMask) << kEntityVersionShift)};
 }
 
-namespace detail {
-
-inline std::size_t NextComponentTypeId()
-{
-    static std::size_t counter = 0;
-    return counter++;
-}
-
-template <typename T>
-std::size_t ComponentTypeId()
-{
-    static const std::size_t id = NextComponentTypeId();
-    return id;
-}
-
-// Sparse set of entity indices. Dense order is insertion order; views walk it backwards.
-// Removal keeps the order of the rest (EnTT's default swap-and-pop would move the newest entry
-// into the gap, reordering the hierarchy and changing which camera a view meets first).
-struct SparseSet {
-    static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
-
-    std::vector<std::uint32_t> sparse; // entity index -> position in dense
-    std::vector<EntityHandle> dense;
+// Sparse set of entity indices. Insertion order is kept, on removal too (EnTT's default
+// swap-and-pop would move the newest entry into the gap, reordering the hierarchy and changing
+// which camera a view meets first); views walk it newest first.
+class SparseSet {
+public:
+    using iterator = std::vector<EntityHandle>::const_iterator;
+    using reverse_iterator = std::vector<EntityHandle>::const_reverse_iterator;
 
     virtual ~SparseSet() = default;
 
-    bool Contains(EntityHandle e) const
+    bool contains(EntityHandle e) const
     {
         const std::uint32_t index = EntityIndex(e);
         return index < sparse.size() && sparse[index] != kAbsent && dense[sparse[index]] == e;
     }
 
-    std::uint32_t PositionOf(EntityHandle e) const { return sparse[EntityIndex(e)]; }
+    // The place of a contained entity in insertion order, 0 for the oldest.
+    std::size_t index(EntityHandle e) const { return sparse[EntityIndex(e)]; }
 
-    void Insert(EntityHandle e)
+    std::size_t size() const { return dense.size(); }
+
+    // Oldest first; rbegin() to rend() is newest first, the order of views.
+    iterator begin() const { return dense.begin(); }
+    iterator end() const { return dense.end(); }
+    reverse_iterator rbegin() const { return dense.rbegin(); }
+    reverse_iterator rend() const { return dense.rend(); }
+
+    virtual void clear()
+    {
+        sparse.clear();
+        dense.clear();
+    }
+
+    virtual void erase(EntityHandle e)
+    {
+        const std::size_t position = index(e);
+        dense.erase(dense.begin() + static_cast<std::ptrdiff_t>(position));
+        sparse[EntityIndex(e)] = kAbsent;
+        reindex(position, dense.size());
+    }
+
+    // Moves e's entry to position, shifting the entries between by one.
+    virtual void relocate(EntityHandle e, std::size_t position)
+    {
+        const std::size_t from = index(e);
+        rotate_range(dense, from, position);
+        reindex(std::min(from, position), std::max(from, position) + 1);
+    }
+
+    virtual std::unique_ptr<SparseSet> clone() const = 0;
+
+protected:
+    void insert(EntityHandle e)
     {
         const std::uint32_t index = EntityIndex(e);
         if (index >= sparse.size())
@@ -82,36 +103,11 @@ struct SparseSet {
         dense.push_back(e);
     }
 
-    virtual void Clear()
-    {
-        sparse.clear();
-        dense.clear();
-    }
-
-    virtual void Erase(EntityHandle e)
-    {
-        const std::uint32_t position = PositionOf(e);
-        dense.erase(dense.begin() + position);
-        sparse[EntityIndex(e)] = kAbsent;
-        Reindex(position, static_cast<std::uint32_t>(dense.size()));
-    }
-
-    // Moves e's entry to position, shifting the entries between by one.
-    virtual void Relocate(EntityHandle e, std::uint32_t position)
-    {
-        const std::uint32_t from = PositionOf(e);
-        RotateRange(dense, from, position);
-        Reindex(std::min(from, position), std::max(from, position) + 1);
-    }
-
-    virtual std::unique_ptr<SparseSet> Clone() const = 0;
-
-protected:
     // Moves the element at from to to, shifting the elements between; for dense and components alike.
     template <typename Sequence>
-    static void RotateRange(Sequence& sequence, std::uint32_t from, std::uint32_t to)
+    static void rotate_range(Sequence& sequence, std::size_t from, std::size_t to)
     {
-        const auto at = [&sequence](std::uint32_t i) { return sequence.begin() + i; };
+        const auto at = [&sequence](std::size_t i) { return sequence.begin() + static_cast<std::ptrdiff_t>(i); };
         if (from < to)
             std::rotate(at(from), at(from + 1), at(to + 1));
         else if (to < from)
@@ -119,53 +115,59 @@ protected:
     }
 
 private:
-    void Reindex(std::uint32_t begin, std::uint32_t end)
+    static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+
+    void reindex(std::size_t begin, std::size_t end)
     {
-        for (std::uint32_t i = begin; i < end; ++i)
-            sparse[EntityIndex(dense[i])] = i;
+        for (std::size_t i = begin; i < end; ++i)
+            sparse[EntityIndex(dense[i])] = static_cast<std::uint32_t>(i);
     }
+
+    std::vector<std::uint32_t> sparse; // entity index -> position in dense
+    std::vector<EntityHandle> dense;
 };
 
-// Components live in a deque so references stay valid while more are added.
+// The components of one type, in the order of their entities in the set. They live in a deque
+// so references stay valid while more are added.
 template <typename T>
-struct Storage final : SparseSet {
-    std::deque<T> components;
-
+class Storage final : public SparseSet {
+public:
     template <typename... Args>
-    T& Emplace(EntityHandle e, Args&&... args)
+    T& emplace(EntityHandle e, Args&&... args)
     {
-        Insert(e);
+        insert(e);
         if constexpr (std::is_aggregate_v<T>)
             return components.emplace_back(T{std::forward<Args>(args)...});
         else
             return components.emplace_back(std::forward<Args>(args)...);
     }
 
-    T& Get(EntityHandle e) { return components[PositionOf(e)]; }
-    const T& Get(EntityHandle e) const { return components[PositionOf(e)]; }
+    T& get(EntityHandle e) { return components[index(e)]; }
+    const T& get(EntityHandle e) const { return components[index(e)]; }
 
-    void Clear() override
+    void clear() override
     {
-        SparseSet::Clear();
+        SparseSet::clear();
         components.clear();
     }
 
-    void Erase(EntityHandle e) override
+    void erase(EntityHandle e) override
     {
-        components.erase(components.begin() + PositionOf(e));
-        SparseSet::Erase(e);
+        components.erase(components.begin() + static_cast<std::ptrdiff_t>(index(e)));
+        SparseSet::erase(e);
     }
 
-    void Relocate(EntityHandle e, std::uint32_t position) override
+    void relocate(EntityHandle e, std::size_t position) override
     {
-        RotateRange(components, PositionOf(e), position);
-        SparseSet::Relocate(e, position);
+        rotate_range(components, index(e), position);
+        SparseSet::relocate(e, position);
     }
 
-    std::unique_ptr<SparseSet> Clone() const override { return std::make_unique<Storage>(*this); }
+    std::unique_ptr<SparseSet> clone() const override { return std::make_unique<Storage>(*this); }
+
+private:
+    std::deque<T> components;
 };
-
-} // namespace detail
 
 class Registry;
 
@@ -183,8 +185,8 @@ public:
     std::vector<EntityHandle> entities();
 
 private:
-    detail::SparseSet* lead = nullptr;
-    std::tuple<detail::Storage<Components>*...> pools;
+    SparseSet* lead = nullptr;
+    std::tuple<Storage<Components>*...> pools;
 };
 
 class Registry {
@@ -242,9 +244,9 @@ public:
     void destroy(EntityHandle e)
     {
         for (auto& pool : pools)
-            if (pool && pool->Contains(e))
-                pool->Erase(e);
-        Release(EntityIndex(e));
+            if (pool && pool->contains(e))
+                pool->erase(e);
+        release(EntityIndex(e));
     }
 
     // Destroys every entity and component. Indices are recycled later with a bumped version,
@@ -253,10 +255,10 @@ public:
     {
         for (auto& pool : pools)
             if (pool)
-                pool->Clear();
+                pool->clear();
         for (std::size_t i = slots.size(); i-- > 0;)
             if (EntityIndex(slots[i]) == i) // not already free
-                Release(static_cast<std::uint32_t>(i));
+                release(static_cast<std::uint32_t>(i));
     }
 
     // An independent copy with the same identifiers, free list and storage orders: a scene kept
@@ -269,7 +271,7 @@ public:
         copy.pools.resize(pools.size());
         for (std::size_t i = 0; i < pools.size(); ++i)
             if (pools[i])
-                copy.pools[i] = pools[i]->Clone();
+                copy.pools[i] = pools[i]->clone();
         return copy;
     }
 
@@ -289,20 +291,20 @@ public:
     template <typename T, typename... Args>
     T& emplace(EntityHandle e, Args&&... args)
     {
-        return Pool<T>().Emplace(e, std::forward<Args>(args)...);
+        return storage<T>().emplace(e, std::forward<Args>(args)...);
     }
 
     // Removes a component the entity has; the other entities keep their order in its storage.
     template <typename T>
     void erase(EntityHandle e)
     {
-        Pool<T>().Erase(e);
+        storage<T>().erase(e);
     }
 
     template <typename T>
     T& get(EntityHandle e)
     {
-        return Pool<T>().Get(e);
+        return storage<T>().get(e);
     }
 
     template <typename T>
@@ -314,22 +316,22 @@ public:
     template <typename T>
     const T* try_get(EntityHandle e) const
     {
-        const auto* pool = FindPool<T>();
-        return pool && pool->Contains(e) ? &pool->Get(e) : nullptr;
+        const auto* pool = find_storage<T>();
+        return pool && pool->contains(e) ? &pool->get(e) : nullptr;
     }
 
     template <typename... T>
     bool all_of(EntityHandle e) const
     {
-        return (HasComponent<T>(e) && ...);
+        return (has<T>(e) && ...);
     }
 
     // Number of components of one type in the scene.
     template <typename T>
     std::size_t size() const
     {
-        const auto* pool = FindPool<T>();
-        return pool ? pool->dense.size() : 0;
+        const auto* pool = find_storage<T>();
+        return pool ? pool->size() : 0;
     }
 
     template <typename... T>
@@ -338,40 +340,54 @@ public:
         return View<T...>(*this);
     }
 
+    // The components of one type, made empty on first use.
     template <typename T>
-    detail::Storage<T>& Pool()
+    Storage<T>& storage()
     {
-        const std::size_t id = detail::ComponentTypeId<T>();
+        const std::size_t id = type_id<T>();
         if (id >= pools.size())
             pools.resize(id + 1);
         if (!pools[id])
-            pools[id] = std::make_unique<detail::Storage<T>>();
-        return static_cast<detail::Storage<T>&>(*pools[id]);
+            pools[id] = std::make_unique<Storage<T>>();
+        return static_cast<Storage<T>&>(*pools[id]);
     }
 
 private:
-    template <typename T>
-    const detail::Storage<T>* FindPool() const
+    static std::size_t next_type_id()
     {
-        const std::size_t id = detail::ComponentTypeId<T>();
-        return id < pools.size() ? static_cast<const detail::Storage<T>*>(pools[id].get()) : nullptr;
+        static std::size_t counter = 0;
+        return counter++;
     }
 
     template <typename T>
-    detail::Storage<T>* FindPool()
+    static std::size_t type_id()
     {
-        return const_cast<detail::Storage<T>*>(std::as_const(*this).template FindPool<T>());
+        static const std::size_t id = next_type_id();
+        return id;
     }
 
     template <typename T>
-    bool HasComponent(EntityHandle e) const
+    const Storage<T>* find_storage() const
     {
-        const auto* pool = FindPool<T>();
-        return pool && pool->Contains(e);
+        const std::size_t id = type_id<T>();
+        return id < pools.size() ? static_cast<const Storage<T>*>(pools[id].get()) : nullptr;
+    }
+
+    template <typename T>
+    Storage<T>* find_storage()
+    {
+        return const_cast<Storage<T>*>(std::as_const(*this).template find_storage<T>());
+    }
+
+    template <typename T>
+    bool has(EntityHandle e) const
+    {
+        const auto* pool = find_storage<T>();
+        return pool && pool->contains(e);
     }
 
     // Frees an index with its version bumped, at the head of the free list.
-    void Release(std::uint32_t index)
+    void release(std::uint32_t index)
     {
         std::uint32_t version = (EntityVersion(slots[index]) + 1) & kEntityVersionMask;
         if (version == kEntityVersionMask) // the all-ones version is reserved, as in EnTT
@@ -384,17 +400,17 @@ private:
     // the version the index will take when it is reused.
     std::vector<EntityHandle> slots;
     std::uint32_t freeHead = kEntityIndexMask;
-    std::vector<std::unique_ptr<detail::SparseSet>> pools;
+    std::vector<std::unique_ptr<SparseSet>> pools;
 };
 
 template <typename... Components>
 View<Components...>::View(Registry& registry)
-    : pools(&registry.Pool<Components>()...)
+    : pools(&registry.storage<Components>()...)
 {
     std::apply(
         [this](auto*... pool) {
-            for (detail::SparseSet* candidate : {static_cast<detail::SparseSet*>(pool)...})
-                if (!lead || candidate->dense.size() < lead->dense.size())
+            for (SparseSet* candidate : {static_cast<SparseSet*>(pool)...})
+                if (!lead || candidate->size() < lead->size())
                     lead = candidate;
         },
         pools);
@@ -406,12 +422,12 @@ void View<Components...>::each(Func&& func)
 {
     // Walk by position so that components added to other entities during the walk do not
     // disturb it; entities added to the lead storage during the walk are not visited.
-    for (std::size_t i = lead->dense.size(); i-- > 0;) {
-        const EntityHandle e = lead->dense[i];
-        const bool inAll = std::apply([e](auto*... pool) { return (pool->Contains(e) && ...); }, pools);
+    for (std::size_t i = lead->size(); i-- > 0;) {
+        const EntityHandle e = lead->begin()[static_cast<std::ptrdiff_t>(i)];
+        const bool inAll = std::apply([e](auto*... pool) { return (pool->contains(e) && ...); }, pools);
         if (!inAll)
             continue;
-        std::apply([&](auto*... pool) { func(e, pool->Get(e)...); }, pools);
+        std::apply([&](auto*... pool) { func(e, pool->get(e)...); }, pools);
     }
 }
 

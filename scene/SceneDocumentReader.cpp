@@ -1,15 +1,13 @@
-// Reads the scene file's JSON document into records. The place of a value in the file is
-// only spelled out when it is at fault, so a large scene reads without building those texts.
+// Reads the scene file's JSON document into records.
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "scene/JsonFields.h"
 #include "scene/PlainJson.h"
 #include "scene/SceneDocument.h"
 
@@ -18,129 +16,6 @@ namespace Lmf {
 using nlohmann::json;
 
 namespace {
-
-// Where a value sits below its entity: a chain of keys and array positions.
-struct Place {
-    const Place* parent = nullptr;
-    const char* key = nullptr; // set for an object member
-    std::size_t index = 0;     // otherwise the position in an array
-
-    std::string Text() const
-    {
-        if (!parent)
-            return {};
-        const std::string above = parent->Text();
-        if (!key)
-            return above + "[" + std::to_string(index) + "]";
-        return above.empty() ? key : above + "." + key;
-    }
-};
-
-[[noreturn]] void Fail(const Place& place, const std::string& reason)
-{
-    const std::string where = place.Text();
-    throw SceneDocumentError(where.empty() ? reason : where + ": " + reason);
-}
-
-// The library's message without its "[json.exception.type_error.302] " prefix.
-std::string Reason(const json::exception& e)
-{
-    const std::string text = e.what();
-    const auto end = text.find("] ");
-    return end == std::string::npos ? text : text.substr(end + 2);
-}
-
-// The library's conversion rules: a number also takes a boolean, a boolean only true/false,
-// a string only a string.
-template <typename T>
-T Convert(const json& value, const Place& place)
-{
-    try {
-        return value.get<T>();
-    } catch (const json::exception& e) {
-        Fail(place, Reason(e));
-    }
-}
-
-// A number beyond the float range would load as infinity, which the writer refuses: the scene
-// would open but could never be saved again.
-float Float(const json& value, const Place& place)
-{
-    // Checked as a double first: narrowing a value beyond the float range is not defined.
-    // A boolean counts as a number here (true is 1), as the library's float conversion has it.
-    const double number = value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : Convert<double>(value, place);
-    if (std::abs(number) > std::numeric_limits<float>::max())
-        Fail(place, "out of the 32-bit float range");
-    return static_cast<float>(number);
-}
-
-// Whether a number converts to a 32-bit integer as it stands, a fraction truncated toward zero.
-// Beyond that range the library's conversion wraps a whole number (2147483648 would read as
-// -2147483648) and has no defined result for a fraction. Other kinds are left to the conversion.
-bool FitsInt32(const json& value)
-{
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    if (value.is_number_unsigned())
-        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax);
-    if (value.is_number_integer())
-        return value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
-    if (value.is_number_float())
-        return value.get<double>() > kMin - 1.0 && value.get<double>() < kMax + 1.0;
-    return true;
-}
-
-// An object of the document with its place in the file, so that errors can say where.
-struct JsonFields {
-    const json& object;
-    const Place& place;
-
-    // A key is present whatever its value; a null value is then an error like any wrong kind.
-    const json* Find(const char* key) const
-    {
-        if (!object.is_object())
-            return nullptr;
-        const auto it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
-    }
-
-    const json& At(const char* key) const
-    {
-        if (!object.is_object())
-            Fail(place, std::string("expected an object, found ") + object.type_name());
-        const auto it = object.find(key);
-        if (it == object.end())
-            Fail({&place, key}, "required key missing");
-        return *it;
-    }
-
-    float Number(const char* key) const { return Float(At(key), {&place, key}); }
-    bool Boolean(const char* key) const { return Convert<bool>(At(key), {&place, key}); }
-    std::string String(const char* key) const { return Convert<std::string>(At(key), {&place, key}); }
-
-    std::int32_t Integer(const char* key) const
-    {
-        const json& value = At(key);
-        const Place here{&place, key};
-        if (!FitsInt32(value))
-            Fail(here, "out of the 32-bit integer range");
-        return Convert<std::int32_t>(value, here);
-    }
-
-    // At least three numbers; further elements are ignored.
-    glm::vec3 Vector(const char* key) const
-    {
-        const json& value = At(key);
-        const Place here{&place, key};
-        if (!value.is_array() || value.size() < 3)
-            Fail(here, "expected an array of three numbers, found " +
-                           (value.is_array() ? std::to_string(value.size()) + " elements" : value.type_name()));
-        glm::vec3 v;
-        for (std::size_t i = 0; i < 3; ++i)
-            v[static_cast<int>(i)] = Float(value[i], {&here, nullptr, i});
-        return v;
-    }
-};
 
 AnimationClip ReadClip(const JsonFields& clip)
 {
@@ -229,11 +104,12 @@ void ReadEntity(const JsonFields& entity, SceneRecords& records)
             .emplace_back(number, ScriptComponent{entity.String("Script")});
 }
 
-// Parses the document as the library's stream extraction does (one value, the text after it
-// not examined), first with the quick reader, and hands over its entity elements one at a time. An array root, the file as
-// written, is built one element at a time, so a large scene never holds its whole JSON tree;
-// any other root is built whole, then visited as the library iterates it (object member values
-// in key order, none for null, a single other value as itself).
+// Builds the document's values from the parser's events (the library's SAX interface) with
+// the library's public API, and hands over the entity elements one at a time. An array root,
+// the file as written, is built one element at a time, so a large scene never holds its whole
+// JSON tree; any other root is built whole, then visited as the library iterates it (object
+// member values in key order, none for null, a single other value as itself). Like the
+// library's stream extraction it reads one value; the text after it is not examined.
 class ElementStream {
 public:
     explicit ElementStream(std::function<void(const json&)> take) : take(std::move(take)) {}
@@ -255,36 +131,30 @@ public:
     }
 
     // The library's SAX interface.
-    bool null() { return Value([](Builder& b) { return b.null(); }); }
-    bool boolean(bool v) { return Value([v](Builder& b) { return b.boolean(v); }); }
-    bool number_integer(json::number_integer_t v) { return Value([v](Builder& b) { return b.number_integer(v); }); }
-    bool number_unsigned(json::number_unsigned_t v) { return Value([v](Builder& b) { return b.number_unsigned(v); }); }
-    bool number_float(json::number_float_t v, const json::string_t& s)
+    bool null() { return Value(nullptr); }
+    bool boolean(bool v) { return Value(v); }
+    bool number_integer(json::number_integer_t v) { return Value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return Value(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return Value(v); }
+    bool string(json::string_t& v) { return Value(std::move(v)); }
+    bool binary(json::binary_t&) { return false; } // JSON text has none
+    bool key(json::string_t& k)
     {
-        return Value([&](Builder& b) { return b.number_float(v, s); });
+        // As the library's own tree: a repeated key's later value replaces the earlier.
+        member = &(*open.back())[k];
+        return true;
     }
-    bool string(json::string_t& v) { return Value([&v](Builder& b) { return b.string(v); }); }
-    bool binary(json::binary_t& v) { return Value([&v](Builder& b) { return b.binary(v); }); }
-    bool key(json::string_t& k) { return builder->key(k); }
-    bool start_object(std::size_t n) { return Open([n](Builder& b) { return b.start_object(n); }); }
-    bool end_object() { return Close([](Builder& b) { return b.end_object(); }); }
-    bool start_array(std::size_t n)
+    bool start_object(std::size_t) { return Open(json::object()); }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t)
     {
-        if (depth == 0) {
-            rootIsArray = true;
-            depth = 1;
+        if (!started && open.empty()) {
+            started = rootIsArray = true; // its elements are taken one by one instead
             return true;
         }
-        return Open([n](Builder& b) { return b.start_array(n); });
+        return Open(json::array());
     }
-    bool end_array()
-    {
-        if (rootIsArray && depth == 1) {
-            depth = 0;
-            return true;
-        }
-        return Close([](Builder& b) { return b.end_array(); });
-    }
+    bool end_array() { return open.empty() ? true : Close(); }
     template <typename Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& e)
     {
@@ -292,8 +162,6 @@ public:
     }
 
 private:
-    using Builder = nlohmann::detail::json_sax_dom_parser<json>;
-
     void Finish()
     {
         if (!rootIsArray)
@@ -301,47 +169,49 @@ private:
                 take(element);
     }
 
-    // Starts a fresh tree for the next element, or for the whole root when it is no array.
-    Builder& Current()
+    // Where the next value goes: the next element or member of the innermost open array or
+    // object, or, with none open, the value being built (an element of the root array or
+    // the root itself).
+    json& Put(json&& v)
     {
-        if (!builder) {
-            value = nullptr;
-            builder.emplace(value, true);
+        started = true;
+        if (open.empty())
+            return value = std::move(v);
+        json& parent = *open.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return parent.back();
         }
-        return *builder;
+        return *member = std::move(v);
     }
-    // An element of the root array is done once the nesting is back at the root's level.
-    bool Done(bool result)
+    bool Value(json&& v)
     {
-        if (rootIsArray && depth == 1) {
-            builder.reset();
+        Put(std::move(v));
+        return Done();
+    }
+    bool Open(json&& v)
+    {
+        open.push_back(&Put(std::move(v)));
+        return true;
+    }
+    bool Close()
+    {
+        open.pop_back();
+        return Done();
+    }
+    // An element of the root array is done once nothing is open.
+    bool Done()
+    {
+        if (rootIsArray && open.empty())
             take(value);
-        }
-        return result;
-    }
-    template <typename Event>
-    bool Value(Event event)
-    {
-        return Done(event(Current()));
-    }
-    template <typename Event>
-    bool Open(Event event)
-    {
-        Builder& b = Current();
-        ++depth;
-        return event(b);
-    }
-    template <typename Event>
-    bool Close(Event event)
-    {
-        --depth;
-        return Done(event(*builder));
+        return true;
     }
 
     std::function<void(const json&)> take;
     json value;
-    std::optional<Builder> builder;
-    int depth = 0; // nesting of the next event; 1 directly inside the root array
+    std::vector<json*> open; // the arrays and objects being built, outermost first
+    json* member = nullptr;  // the value of the last key read
+    bool started = false;
     bool rootIsArray = false;
 };
 

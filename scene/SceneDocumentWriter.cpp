@@ -2,15 +2,18 @@
 // printer (indent 4, keys sorted), without building the library's document first: a document
 // of a large scene costs many small allocations that the text alone does not need.
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "scene/SceneDocument.h"
 #include "base/Utf8.h"
+#include "scene/SceneDocument.h"
 
 namespace Lmf {
 
@@ -30,10 +33,11 @@ public:
     }
 
     // Each member or element starts a line; arrays and objects close on their own line
-    // unless empty.
+    // unless empty. The key also names the values below it in error messages.
     void Key(std::string_view key)
     {
         NewItem();
+        levels.back().key = key;
         text += '"';
         text += key;
         text += "\": ";
@@ -41,18 +45,17 @@ public:
     void Begin(char open)
     {
         text += open;
-        ++depth;
-        empty = true;
+        levels.push_back({.array = open == '['});
     }
     void End(char close)
     {
-        --depth;
+        const bool empty = levels.back().items == 0;
+        levels.pop_back();
         if (!empty) {
             text += '\n';
             Indent();
         }
         text += close;
-        empty = false;
     }
     void Element() { NewItem(); }
 
@@ -66,32 +69,40 @@ public:
         text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     }
 
-    // Widened to double and written as the library writes doubles: shortest round-trip text,
-    // ".0" on whole values. The library would write a non-finite value as null, which no load
-    // accepts, so it is refused.
-    void Number(float value, const char* key)
+    // Widened to double and written by the library's public dump(): std::to_chars picks other
+    // digits than the library's shortest-text search for some values (7.396053294706385e-42
+    // where the library writes ...384e-42), and the saved bytes must stay the library's. The
+    // library would write a non-finite value as null, which no load accepts, so it is refused.
+    // A scene repeats few distinct values (0, 1, a grid's coordinates), and dump() allocates on
+    // every call, so recent texts are kept by bit pattern.
+    void Number(float value)
     {
-        if (!std::isfinite(value))
-            throw SceneDocumentError(std::string(key) + " is not a finite number");
-        char digits[64];
-        text.append(digits, nlohmann::detail::to_chars(digits, digits + sizeof digits, static_cast<double>(value)));
+        RequireFinite(value);
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        NumberText& cached = numbers[(bits * 2654435761u) >> (32 - kNumberCacheBits)];
+        if (cached.text.empty() || cached.bits != bits)
+            cached = {bits, nlohmann::json(static_cast<double>(value)).dump()};
+        text += cached.text;
     }
 
-    void Vector(const glm::vec3& v, const char* key)
+    // A fault in any of the three names the vector, not the element.
+    void Vector(const glm::vec3& v)
     {
+        for (int i = 0; i < 3; ++i)
+            RequireFinite(v[i]);
         Begin('[');
         for (int i = 0; i < 3; ++i) {
             Element();
-            Number(v[i], key);
+            Number(v[i]);
         }
         End(']');
     }
 
     // Quotes and backslashes escaped, control characters as the library escapes them.
-    void String(std::string_view value, const char* key)
+    void String(std::string_view value)
     {
         if (!IsValidUtf8(value))
-            throw SceneDocumentError(std::string(key) + " is not valid UTF-8 (\"" + PrintableUtf8(value) + "\")");
+            throw SceneDocumentError(Place() + " is not valid UTF-8 (\"" + PrintableUtf8(value) + "\")");
         text += '"';
         for (const char c : value) {
             switch (c) {
@@ -119,35 +130,71 @@ public:
 private:
     static constexpr std::size_t kPieceSize = std::size_t(1) << 20;
 
+    static constexpr int kNumberCacheBits = 10;
+
+    struct NumberText {
+        std::uint32_t bits = 0;
+        std::string text;
+    };
+
+    // An open array or object.
+    struct Level {
+        std::string_view key; // of the member being written, in an object
+        std::size_t items = 0;
+        bool array = false;
+    };
+
     void NewItem()
     {
-        text += empty ? "\n" : ",\n";
-        empty = false;
+        text += levels.back().items++ == 0 ? "\n" : ",\n";
         Indent();
     }
-    void Indent() { text.append(4 * static_cast<std::size_t>(depth), ' '); }
+    void Indent() { text.append(4 * levels.size(), ' '); }
+
+    void RequireFinite(float value) const
+    {
+        if (!std::isfinite(value))
+            throw SceneDocumentError(Place() + " is not a finite number");
+    }
+
+    // Where the value being written sits in its entry, such as "Mesh.Clips[1].Name". The
+    // outermost level is the root array, whose entries are named by the caller.
+    std::string Place() const
+    {
+        std::string place;
+        for (std::size_t i = 1; i < levels.size(); ++i) {
+            if (levels[i].array) {
+                place += "[" + std::to_string(levels[i].items - 1) + "]";
+            } else {
+                if (!place.empty())
+                    place += '.';
+                place += levels[i].key;
+            }
+        }
+        return place;
+    }
 
     const TextSink& sink;
     std::string text;
-    int depth = 0;
-    bool empty = true; // nothing written yet inside the innermost open array or object
+    std::vector<Level> levels;
+    std::vector<NumberText> numbers = std::vector<NumberText>(std::size_t(1) << kNumberCacheBits);
 };
 
 void WriteClip(TextWriter& w, const AnimationClip& clip)
 {
     w.Begin('{');
     w.Key("End");
-    w.Number(clip.end, "End");
+    w.Number(clip.end);
     w.Key("Loop");
     w.Boolean(clip.loop);
     w.Key("Name");
-    w.String(clip.name, "Name");
+    w.String(clip.name);
     w.Key("SourceIdx");
     w.Integer(clip.sourceIdx);
     w.Key("Speed");
-    w.Number(clip.speed, "Speed");
+    w.Number(clip.speed);
     w.Key("Start");
-    w.Number(clip.start, "Start");
+    w.Number(clip.start);
     w.End('}');
 }
 
@@ -156,19 +203,15 @@ void WriteMesh(TextWriter& w, const MeshComponent& mesh)
     w.Begin('{');
     w.Key("Clips");
     w.Begin('[');
-    for (std::size_t i = 0; i < mesh.clips.size(); ++i) {
+    for (const AnimationClip& clip : mesh.clips) {
         w.Element();
-        try {
-            WriteClip(w, mesh.clips[i]);
-        } catch (const SceneDocumentError& error) {
-            throw SceneDocumentError("Mesh.Clips[" + std::to_string(i) + "]." + error.what());
-        }
+        WriteClip(w, clip);
     }
     w.End(']');
     w.Key("Color");
-    w.Vector(mesh.color, "Mesh.Color");
+    w.Vector(mesh.color);
     w.Key("Path");
-    w.String(mesh.path, "Mesh.Path");
+    w.String(mesh.path);
     w.End('}');
 }
 
@@ -182,20 +225,20 @@ void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e, const TagComponent
         w.Key("IsTrigger");
         w.Boolean(box->isTrigger);
         w.Key("Offset");
-        w.Vector(box->offset, "BoxCollider.Offset");
+        w.Vector(box->offset);
         w.Key("Size");
-        w.Vector(box->size, "BoxCollider.Size");
+        w.Vector(box->size);
         w.End('}');
     }
     if (const auto* camera = scene.try_get<CameraComponent>(e)) {
         w.Key("Camera");
         w.Begin('{');
         w.Key("FOV");
-        w.Number(camera->fov, "Camera.FOV");
+        w.Number(camera->fov);
         w.Key("Far");
-        w.Number(camera->farPlane, "Camera.Far");
+        w.Number(camera->farPlane);
         w.Key("Near");
-        w.Number(camera->nearPlane, "Camera.Near");
+        w.Number(camera->nearPlane);
         w.Key("Primary");
         w.Boolean(camera->primary);
         w.Key("ShowDebug");
@@ -206,7 +249,7 @@ void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e, const TagComponent
         w.Key("Material");
         w.Begin('{');
         w.Key("Path");
-        w.String(material->texturePath, "Material.Path");
+        w.String(material->texturePath);
         w.End('}');
     }
     if (const auto* mesh = scene.try_get<MeshComponent>(e)) {
@@ -217,11 +260,11 @@ void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e, const TagComponent
         w.Key("PointLight");
         w.Begin('{');
         w.Key("Color");
-        w.Vector(light->color, "PointLight.Color");
+        w.Vector(light->color);
         w.Key("Intensity");
-        w.Number(light->intensity, "PointLight.Intensity");
+        w.Number(light->intensity);
         w.Key("Radius");
-        w.Number(light->radius, "PointLight.Radius");
+        w.Number(light->radius);
         w.End('}');
     }
     if (const auto* body = scene.try_get<RigidBodyComponent>(e)) {
@@ -240,19 +283,19 @@ void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e, const TagComponent
     }
     if (const auto* script = scene.try_get<ScriptComponent>(e)) {
         w.Key("Script");
-        w.String(script->path, "Script");
+        w.String(script->path);
     }
     w.Key("Tag");
-    w.String(tag.tag, "Tag");
+    w.String(tag.tag);
     if (const auto* t = scene.try_get<TransformComponent>(e)) {
         w.Key("Transform");
         w.Begin('{');
         w.Key("Pos");
-        w.Vector(t->position, "Transform.Pos");
+        w.Vector(t->position);
         w.Key("Rot");
-        w.Vector(t->rotation, "Transform.Rot");
+        w.Vector(t->rotation);
         w.Key("Scl");
-        w.Vector(t->scale, "Transform.Scl");
+        w.Vector(t->scale);
         w.End('}');
     }
     w.End('}');

@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,27 @@ TEST(Registry, CreateWithAHintTakesThatIdentifierWhenItsIndexIsFree)
         EXPECT_EQ(EntityIndex(scene.create()), index);
 }
 
+TEST(Registry, StorageWalksBothWaysAndKnowsEachEntrysIndex)
+{
+    Scene scene;
+    std::vector<EntityHandle> e;
+    for (int i = 0; i < 5; ++i) {
+        e.push_back(scene.create());
+        scene.emplace<A>(e.back(), i);
+    }
+    scene.destroy(e[1]); // the rest keep their order, one place nearer the front
+    const Storage<A>& storage = scene.storage<A>();
+    const std::vector<EntityHandle> oldestFirst{e[0], e[2], e[3], e[4]};
+    EXPECT_EQ(std::vector<EntityHandle>(storage.begin(), storage.end()), oldestFirst);
+    EXPECT_EQ(std::vector<EntityHandle>(storage.rbegin(), storage.rend()), scene.view<A>().entities());
+    EXPECT_EQ(storage.size(), 4u);
+    for (std::size_t i = 0; i < oldestFirst.size(); ++i) {
+        EXPECT_EQ(storage.index(oldestFirst[i]), i);
+        EXPECT_EQ(storage.get(oldestFirst[i]).value, static_cast<int>(EntityIndex(oldestFirst[i])));
+    }
+    EXPECT_FALSE(storage.contains(e[1]));
+}
+
 TEST(Registry, RelocateMovesAnEntryBackToItsPlace)
 {
     Scene scene;
@@ -247,10 +269,10 @@ TEST(Registry, RelocateMovesAnEntryBackToItsPlace)
         e.push_back(scene.create());
         scene.emplace<A>(e.back(), i);
     }
-    scene.Pool<A>().Relocate(e[3], 1);
+    scene.storage<A>().relocate(e[3], 1);
     EXPECT_EQ(scene.view<A>().entities(), (std::vector<EntityHandle>{e[2], e[1], e[3], e[0]}));
     EXPECT_EQ(scene.get<A>(e[3]).value, 3);
-    scene.Pool<A>().Relocate(e[3], 3);
+    scene.storage<A>().relocate(e[3], 3);
     EXPECT_EQ(scene.view<A>().entities(), (std::vector<EntityHandle>{e[3], e[2], e[1], e[0]}));
     EXPECT_EQ(scene.get<A>(e[1]).value, 1);
 }

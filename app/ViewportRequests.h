@@ -6,6 +6,7 @@
 
 #include "app/EditorCamera.h"
 #include "editor/EditorState.h"
+#include "render/BoundingSphere.h"
 #include "render/PickPass.h"
 #include "render/Renderer.h"
 #include "scene/Registry.h"

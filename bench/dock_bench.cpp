@@ -38,7 +38,7 @@ struct UiWorld {
     void Frame()
     {
         ImGui::NewFrame();
-        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, &sceneState);
+        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, sceneState);
         ImGui::Render();
     }
 };

@@ -77,10 +77,10 @@ void AddLoadFigures(LmfBench::Table& table)
 {
     BenchWorld world;
     const auto recordLoad = [&world] {
-        world.state.Record(SceneReplaced(world.scene, world.environment, world.state.Focus()));
+        world.state.Record(SceneReplaced(world.scene, world.environment, world.state.Focus(), "Load"));
     };
     std::size_t before = HeapInUse();
-    EditStep step = SceneReplaced(world.scene, world.environment, world.state.Focus());
+    EditStep step = SceneReplaced(world.scene, world.environment, world.state.Focus(), "Load");
     const std::size_t measured = HeapInUse() - before;
     table.AddFigure("one load step's estimate / its heap, 10,000 entities",
                     static_cast<double>(EstimatedBytes(step)) / static_cast<double>(measured), "ratio");

@@ -273,7 +273,7 @@ void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e, const TagComponent
         // Written only when set, so scenes that never bounce save the same bytes as before.
         if (body->bounce != 0.0f) {
             w.Key("Bounce");
-            w.Number(body->bounce, "RigidBody.Bounce");
+            w.Number(body->bounce);
         }
         w.Key("IsStatic");
         w.Boolean(body->isStatic);

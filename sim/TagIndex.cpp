@@ -1,16 +1,18 @@
 #include "sim/TagIndex.h"
 
+#include <algorithm>
+
 #include "scene/Components.h"
 
 namespace Lmf {
 
 void TagIndex::Rebuild(Scene& scene)
 {
-    const auto& tags = scene.Pool<TagComponent>();
+    const auto& tags = scene.storage<TagComponent>();
     byTag.clear();
-    for (std::size_t i = tags.dense.size(); i-- > 0;)
-        byTag[tags.components[i].tag].push_back(tags.dense[i]);
-    indexed = tags.dense;
+    for (auto it = tags.rbegin(); it != tags.rend(); ++it) // hierarchy order, newest first
+        byTag[tags.get(*it).tag].push_back(*it);
+    indexed.assign(tags.begin(), tags.end());
 }
 
 bool TagIndex::StillTagged(Scene& scene, std::span<const EntityHandle> entities, std::string_view tag)
@@ -26,7 +28,8 @@ bool TagIndex::StillTagged(Scene& scene, std::span<const EntityHandle> entities,
 std::span<const EntityHandle> TagIndex::Find(Scene& scene, std::string_view tag)
 {
     if (!checked) {
-        if (scene.Pool<TagComponent>().dense != indexed)
+        const auto& tags = scene.storage<TagComponent>();
+        if (!std::equal(tags.begin(), tags.end(), indexed.begin(), indexed.end()))
             Rebuild(scene);
         checked = true;
     }

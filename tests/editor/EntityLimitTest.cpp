@@ -17,7 +17,7 @@ TEST(EntityLimit, CreatingCommandsRefuseWithOneLineAndChangeNothing)
     Scene scene;
     EditorState state;
     const EntityHandle crate = CreateEmptyEntity(scene);
-    CommandEditEntity(state, scene, crate, [&] { scene.get<TagComponent>(crate).tag = "Crate"; });
+    CommandEditEntity(state, scene, crate, "Rename", [&] { scene.get<TagComponent>(crate).tag = "Crate"; });
     EntityHandle last = crate;
     while (EntityIndex(last) + 1 < kMaxEntities)
         last = scene.create();

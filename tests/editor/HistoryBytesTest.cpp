@@ -33,12 +33,13 @@ struct Loads {
     Scene scene = LoadedScene(0);
     EnvironmentSettings environment;
     EditorFocus focus;
+    std::string scenePath;
 
-    EditTarget Target() { return {scene, environment, focus}; }
+    EditTarget Target() { return {scene, environment, focus, scenePath}; }
     // What a load records, then the load itself.
     void Load(History& history, int load)
     {
-        history.Push(SceneReplaced(scene, environment, focus));
+        history.Push(SceneReplaced(scene, environment, focus, "Load"));
         scene = LoadedScene(load);
     }
     std::string FirstTag() { return scene.get<TagComponent>(scene.view<TagComponent>().entities().back()).tag; }
@@ -47,7 +48,7 @@ struct Loads {
 std::size_t LoadStepBytes()
 {
     Loads loads;
-    EditStep step = SceneReplaced(loads.scene, loads.environment, loads.focus);
+    EditStep step = SceneReplaced(loads.scene, loads.environment, loads.focus, "Load");
     return EstimatedBytes(step);
 }
 
@@ -87,8 +88,8 @@ TEST(HistoryBytes, AStepLargerThanTheCapIsNotKeptNorAnyBeforeItAndOneLineSaysSo)
 {
     History history(LoadStepBytes() / 2);
     Loads loads;
-    history.Push(EnvironmentEdited(loads.environment, loads.focus));
-    history.Push(EnvironmentEdited(loads.environment, loads.focus));
+    history.Push(EnvironmentEdited(loads.environment, loads.focus, "Edit Ambient"));
+    history.Push(EnvironmentEdited(loads.environment, loads.focus, "Edit Ambient"));
     history.Undo(loads.Target());
     ASSERT_TRUE(history.CanUndo());
     ASSERT_TRUE(history.CanRedo());
@@ -104,7 +105,7 @@ TEST(HistoryBytes, AStepLargerThanTheCapIsNotKeptNorAnyBeforeItAndOneLineSaysSo)
     EXPECT_EQ(loads.FirstTag(), LongTag(1, 0)); // the load itself happened
 
     // Smaller steps are kept again afterwards.
-    history.Push(EnvironmentEdited(loads.environment, loads.focus));
+    history.Push(EnvironmentEdited(loads.environment, loads.focus, "Edit Ambient"));
     EXPECT_EQ(history.UndoCount(), 1u);
 }
 

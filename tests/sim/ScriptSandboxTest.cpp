@@ -261,7 +261,7 @@ TEST_F(OsExitTest, EndsPlayModeInsteadOfTheProgram)
         LmfTest::StdoutCapture capture;
         const Watchdog watchdog(path, kHang);
         scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
-        fresh.Update(scene, 0.016f, keys);
+        fresh.Update(scene, 0.016f, input);
         const std::string output = capture.Finish();
         EXPECT_TRUE(fresh.ExitCalled());
         EXPECT_NE(output.find("os.exit: play mode stops"), std::string::npos) << output;

@@ -206,7 +206,7 @@ EntityHandle SpawnPrefab(Scene& scene, const std::string& path, std::string& err
 {
     const PrefabInstance created = InstantiatePrefab(scene, path);
     if (IsNull(created.entity))
-        error = "the prefab does not read: " + created.error;
+        error = "the prefab " + path + " does not read: " + created.error;
     return created.entity;
 }
 

@@ -294,11 +294,13 @@ bool Program::ChooseFromFileMenu(int item, const std::function<bool()>& took)
         return image.width > 0;
     };
     constexpr int kFirstItemY = 32, kItemStep = 17; // 13-pixel font, 4 pixels between items
+    // "New Scene", "Open Scene...", "Save Scene As..." and a 5-pixel separator come before "Save".
+    constexpr int kSaveY = kFirstItemY + 3 * kItemStep + 5;
     return Repeat(
         [&] {
             if (!menuOpen())
                 ClickUntil(24, 9, menuOpen);
-            Click(40, kFirstItemY + item * kItemStep);
+            Click(40, kSaveY + item * kItemStep);
         },
         took);
 }

@@ -45,20 +45,28 @@ void CommandEditEnvironment(EditorState& state, const EnvironmentSettings& envir
 
 // A load replacing the whole scene and environment; load returns whether it succeeded. A widget
 // edit in progress becomes its own step first, since what it holds belongs to the scene being
-// replaced. The load is one step named stepName when it succeeds; with no name (a held Ctrl+L
-// loading again in the same press) it is not recorded. Returns what load returned.
+// replaced. The load is the step before when it succeeds; with none it is not recorded. Returns
+// what load returned.
 template <typename Load>
-bool CommandLoadScene(EditorState& state, const Scene& scene, const EnvironmentSettings& environment,
-                      std::optional<std::string> stepName, Load&& load)
+bool CommandLoadScene(EditorState& state, std::optional<EditStep> before, Load&& load)
 {
     CommitWidgetEdit(state);
-    std::optional<EditStep> before;
-    if (stepName)
-        before = SceneReplaced(scene, environment, state.Focus(), std::move(*stepName));
     const bool loaded = std::forward<Load>(load)();
     if (loaded && before)
         state.Record(std::move(*before));
     return loaded;
+}
+
+// The same for a load of the open scene's own file, one step named stepName; with no name (a
+// held Ctrl+L loading again in the same press) it is not recorded.
+template <typename Load>
+bool CommandLoadScene(EditorState& state, const Scene& scene, const EnvironmentSettings& environment,
+                      std::optional<std::string> stepName, Load&& load)
+{
+    std::optional<EditStep> before;
+    if (stepName)
+        before = SceneReplaced(scene, environment, state.Focus(), std::move(*stepName));
+    return CommandLoadScene(state, std::move(before), std::forward<Load>(load));
 }
 
 // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (either Control key), Delete and Ctrl+D, once per key press

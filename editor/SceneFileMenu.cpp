@@ -6,8 +6,8 @@
 #include <imgui.h>
 
 #include "base/ConsoleLog.h"
+#include "editor/EditCommands.h"
 #include "editor/EditorState.h"
-#include "editor/WidgetEdit.h"
 #include "scene/EnvironmentFile.h"
 #include "scene/SceneLibrary.h"
 
@@ -196,10 +196,11 @@ void DrawSceneFileDialogs(EditorState& state, Scene& scene)
 
 void CommandNewScene(EditorState& state, Scene& scene, EnvironmentSettings& environment)
 {
-    CommitWidgetEdit(state); // what a held widget changed belongs to the scene being replaced
-    state.Record(SceneOpened(scene, environment, state.Focus(), "New Scene", state.openScene.path));
-    scene.clear();
-    environment = EnvironmentSettings{};
+    CommandLoadScene(state, SceneOpened(scene, environment, state.Focus(), "New Scene", state.openScene.path), [&] {
+        scene.clear();
+        environment = EnvironmentSettings{};
+        return true;
+    });
     state.SetFocus({});
     state.openScene = {};
 }
@@ -207,12 +208,14 @@ void CommandNewScene(EditorState& state, Scene& scene, EnvironmentSettings& envi
 FileResult CommandOpenScene(EditorState& state, Scene& scene, EnvironmentSettings& environment,
                                  const std::string& path)
 {
-    CommitWidgetEdit(state);
-    EditStep before = SceneOpened(scene, environment, state.Focus(), "Open " + fs::path(path).filename().string(),
-                                  state.openScene.path);
-    const FileResult result = LoadSceneAndEnvironment(scene, environment, path);
-    if (result.ok) {
-        state.Record(std::move(before));
+    FileResult result;
+    const std::string name = "Open " + fs::path(path).filename().string();
+    const bool opened =
+        CommandLoadScene(state, SceneOpened(scene, environment, state.Focus(), name, state.openScene.path), [&] {
+            result = LoadSceneAndEnvironment(scene, environment, path);
+            return result.ok;
+        });
+    if (opened) {
         state.SetFocus({});
         state.openScene = {path, false};
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "tools/DemoFile.h"
 #include "tools/DemoLayout.h"
 #include "tools/DemoScene.h"
 #include "tools/DemoScripts.h"
@@ -19,17 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct DemoFile {
-    const char* relativePath;
-    std::function<bool(const fs::path&)> write;
-};
-
-bool WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    return out && out.write(text.data(), static_cast<std::streamsize>(text.size())) && out.flush();
-}
-
 bool WriteBoxObj(const fs::path& path, glm::vec3 size, const std::string& name)
 {
     MeshData mesh;
@@ -39,7 +29,7 @@ bool WriteBoxObj(const fs::path& path, glm::vec3 size, const std::string& name)
 
 std::vector<DemoFile> DemoFiles()
 {
-    return {
+    std::vector<DemoFile> files = {
         {kDemoCharacterModel, [](const fs::path& p) { return WriteSkinnedGltf(p, MakeHumanoid(), "Character"); }},
         {kDemoCrateModel, [](const fs::path& p) { return WriteBoxObj(p, {1, 1, 1}, "Crate"); }},
         {kDemoFloorModel, [](const fs::path& p) { return WriteBoxObj(p, {20, 0.2f, 20}, "Floor"); }},
@@ -47,12 +37,13 @@ std::vector<DemoFile> DemoFiles()
         {kDemoCrateTexture, [](const fs::path& p) { return WritePng(p, MakeCrateImage()); }},
         {kDemoFloorTexture, [](const fs::path& p) { return WritePng(p, MakeFloorImage()); }},
         {kDemoSkyTexture, [](const fs::path& p) { return WritePng(p, MakeSkyImage()); }},
-        {kDemoPlayerScript, [](const fs::path& p) { return WriteText(p, kPlayerScript); }},
-        {kDemoBobScript, [](const fs::path& p) { return WriteText(p, kBobScript); }},
+        TextFile(kDemoPlayerScript, kPlayerScript),
+        TextFile(kDemoBobScript, kBobScript),
         {kDemoJumpSound, [](const fs::path& p) { return WriteWav(p, MakeJumpChirp(), kJumpSampleRate); }},
-        {kDemoScene, [](const fs::path& p) { return WriteText(p, DemoSceneText()); }},
-        {kDemoEnvironment, [](const fs::path& p) { return WriteText(p, DemoEnvironmentText()); }},
+        TextFile(kDemoScene, DemoSceneText()),
+        TextFile(kDemoEnvironment, DemoEnvironmentText()),
     };
+    return files;
 }
 
 // Writes beside the target and renames, so an interrupted run never leaves a half file that
@@ -73,6 +64,17 @@ bool WriteWhole(const fs::path& target, const std::function<bool(const fs::path&
 }
 
 } // namespace
+
+bool WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    return out && out.write(text.data(), static_cast<std::streamsize>(text.size())) && out.flush();
+}
+
+DemoFile TextFile(std::string relativePath, std::string text)
+{
+    return {std::move(relativePath), [text = std::move(text)](const fs::path& p) { return WriteText(p, text); }};
+}
 
 DemoAssetsReport GenerateDemoAssets(const fs::path& folder)
 {

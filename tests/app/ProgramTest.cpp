@@ -65,6 +65,27 @@ TEST(Program, QuickSaveAndLoadKeys)
     EXPECT_EQ(program.Output().find("CRASH"), std::string::npos) << program.Output();
 }
 
+// After "Open Scene...", the save keys write the opened scene and its own environment file,
+// never the quick-save.
+TEST(Program, OpenedSceneTakesTheSaveKeys)
+{
+    LmfTest::VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    LmfTest::TempDir work;
+    work.Write("assets/scenes/Alpha.json", R"([{"Tag": "Alpha"}])");
+    const fs::path zeta = work.Write("assets/scenes/Zeta.json", R"([{"Tag": "Zeta"}])");
+    LmfTest::Program program(display, work.path());
+    ASSERT_TRUE(program.WaitForWindow()) << program.Output();
+
+    ASSERT_TRUE(program.OpenScene("Zeta.json")) << program.Output();
+    ASSERT_TRUE(program.HoldUntilLogged("Control_L+s", "Scene Saved!")) << program.Output();
+    EXPECT_TRUE(fs::exists(work.path() / "assets/scenes/Zeta.environment.json"));
+    EXPECT_NE(LmfTest::ReadFile(zeta).find("\"Zeta\""), std::string::npos);
+    EXPECT_FALSE(fs::exists(work.path() / "assets/scenes/QuickSave.json"));
+    EXPECT_FALSE(fs::exists(work.path() / "assets/scenes/Alpha.environment.json"));
+    EXPECT_EQ(program.Terminate(), 0);
+}
+
 TEST(Program, WithoutDisplayCrashesWithOneLine)
 {
     LmfTest::TempDir work;

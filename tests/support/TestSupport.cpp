@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -202,7 +203,7 @@ int RunOn(const VirtualDisplay& display, const std::string& command)
 }
 
 Program::Program(const VirtualDisplay& display, const fs::path& workingDir, const std::vector<std::string>& arguments)
-    : display(display)
+    : display(display), workingDir(workingDir)
 {
     logFile = workingDir / ("lumenforge-" + std::to_string(std::random_device{}()) + ".log");
     const fs::path exe = ExecutablePath();
@@ -281,9 +282,14 @@ bool Program::ClickUntil(int x, int y, const std::function<bool()>& took)
     return Repeat([&] { Click(x, y); }, took);
 }
 
-bool Program::ChooseFromFileMenu(int item, const std::function<bool()>& took)
+namespace {
+constexpr int kFirstItemY = 32, kItemStep = 17; // 13-pixel font, 4 pixels between items
+}
+
+// Opens "File" unless it is open already. The open menu covers the toolbar's blue PLAY button
+// under its first item.
+bool Program::OpenFileMenu()
 {
-    // The open menu covers the toolbar's blue PLAY button under its first item.
     const fs::path shot = logFile.string() + ".png";
     const auto menuOpen = [&] {
         Screenshot(shot);
@@ -293,16 +299,46 @@ bool Program::ChooseFromFileMenu(int item, const std::function<bool()>& took)
                 return false;
         return image.width > 0;
     };
-    constexpr int kFirstItemY = 32, kItemStep = 17; // 13-pixel font, 4 pixels between items
+    return menuOpen() || ClickUntil(24, 9, menuOpen);
+}
+
+bool Program::ChooseFromFileMenu(int item, const std::function<bool()>& took)
+{
     // "New Scene", "Open Scene...", "Save Scene As..." and a 5-pixel separator come before "Save".
     constexpr int kSaveY = kFirstItemY + 3 * kItemStep + 5;
     return Repeat(
         [&] {
-            if (!menuOpen())
-                ClickUntil(24, 9, menuOpen);
-            Click(40, kSaveY + item * kItemStep);
+            if (OpenFileMenu())
+                Click(40, kSaveY + item * kItemStep);
         },
         took);
+}
+
+bool Program::OpenScene(const std::string& fileName)
+{
+    // The submenu lists the folder's scene files by name, beside "Open Scene...".
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(workingDir / "assets/scenes")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".json" && !name.ends_with(".environment.json"))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    const auto found = std::find(names.begin(), names.end(), fileName);
+    if (found == names.end())
+        return false;
+    const int row = static_cast<int>(found - names.begin());
+    const int openSceneY = kFirstItemY + kItemStep;
+    const int loadedBefore = CountLines("Scene Loaded!");
+    return Repeat(
+        [&] {
+            if (!OpenFileMenu())
+                return;
+            MoveMouse(40, openSceneY);
+            MoveMouse(120, openSceneY);
+            Click(240, openSceneY + row * kItemStep);
+        },
+        [&] { return CountLines("Scene Loaded!") > loadedBefore; });
 }
 
 std::optional<int> Program::ExitThroughFileMenu()

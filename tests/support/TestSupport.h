@@ -133,6 +133,9 @@ public:
     // Opens "File" in the default layout and clicks its item at index ("Save", "Load", "Exit"),
     // until took() holds. Edit mode only: the open menu is seen over the blue PLAY button.
     bool ChooseFromFileMenu(int item, const std::function<bool()>& took);
+    // File > "Open Scene..." > fileName (a scene under the working folder's assets/scenes),
+    // until the program logs that a scene loaded.
+    bool OpenScene(const std::string& fileName);
     // File > Exit, until the program has ended; returns its exit code.
     std::optional<int> ExitThroughFileMenu();
 
@@ -160,7 +163,9 @@ public:
 
 private:
     void Xdo(const std::string& args);
+    bool OpenFileMenu();
     const VirtualDisplay& display;
+    std::filesystem::path workingDir;
     std::filesystem::path logFile;
     int pid = -1;
     std::optional<int> exitCode;

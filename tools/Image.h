@@ -19,6 +19,17 @@ struct Image {
     void Set(int x, int y, glm::vec3 color);
 };
 
+// An image whose every pixel takes the colour colorAt(x, y) gives.
+template <typename ColorAt>
+Image Paint(int width, int height, ColorAt colorAt)
+{
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.Set(x, y, colorAt(x, y));
+    return image;
+}
+
 // False if the file cannot be written.
 bool WritePng(const std::filesystem::path& path, const Image& image);
 

@@ -24,17 +24,6 @@ float Grain(float along, float across, std::uint32_t seed)
     return 0.85f + 0.25f * (0.5f + 0.5f * std::sin((across + wobble) * 0.9f));
 }
 
-// An image whose every pixel takes the colour colorAt(x, y) gives.
-template <typename ColorAt>
-Image Paint(int width, int height, ColorAt colorAt)
-{
-    Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.Set(x, y, colorAt(x, y));
-    return image;
-}
-
 } // namespace
 
 Image MakeCrateImage()

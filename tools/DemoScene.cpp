@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "tools/DemoLayout.h"
+#include "tools/SceneJson.h"
 #include "tools/Textures.h"
 
 namespace Lmf {
@@ -10,21 +11,7 @@ namespace Lmf {
 namespace {
 
 using nlohmann::json;
-
-// Floats are widened to doubles, so numbers read back exactly as the editor would write them.
-json Vec(glm::vec3 v) { return json::array({v.x, v.y, v.z}); }
-
-json Transform(glm::vec3 position, glm::vec3 rotation = {0, 0, 0}, glm::vec3 scale = {1, 1, 1})
-{
-    return {{"Pos", Vec(position)}, {"Rot", Vec(rotation)}, {"Scl", Vec(scale)}};
-}
-
-json Mesh(const char* model, glm::vec3 color = {1, 1, 1}, json clips = json::array())
-{
-    return {{"Clips", std::move(clips)}, {"Color", Vec(color)}, {"Path", InAssets(model)}};
-}
-
-json Material(const char* texture) { return {{"Path", InAssets(texture)}}; }
+using namespace SceneJson;
 
 json Clip(const std::string& name, int sourceIdx, bool loop, float speed)
 {

@@ -1,7 +1,9 @@
 #include "tools/DemoAssets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "tools/DemoFile.h"
@@ -13,6 +15,7 @@
 #include "tools/ObjWriter.h"
 #include "tools/Sound.h"
 #include "tools/Textures.h"
+#include "tools/games/Pong.h"
 
 namespace Lmf {
 
@@ -43,6 +46,7 @@ std::vector<DemoFile> DemoFiles()
         TextFile(kDemoScene, DemoSceneText()),
         TextFile(kDemoEnvironment, DemoEnvironmentText()),
     };
+    std::ranges::move(PongFiles(), std::back_inserter(files));
     return files;
 }
 

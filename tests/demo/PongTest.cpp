@@ -126,6 +126,7 @@ TEST_F(PongTest, IdlePlayersLoseEveryServeUntilFiveThenRStartsAfresh)
     LmfTest::StdoutCapture capture;
     ASSERT_TRUE(PlayUntil([&] { return Shows("RIGHT PLAYER WINS!"); }, 60.0f));
     EXPECT_EQ(capture.Finish(),
+              "[LUA] New game: first to 5 points wins\n"
               "[LUA] Point for right: 0 - 1\n[LUA] Point for right: 0 - 2\n[LUA] Point for right: 0 - 3\n"
               "[LUA] Point for right: 0 - 4\n[LUA] Point for right: 0 - 5\n");
     EXPECT_TRUE(Shows("0     5"));
@@ -137,7 +138,9 @@ TEST_F(PongTest, IdlePlayersLoseEveryServeUntilFiveThenRStartsAfresh)
     EXPECT_TRUE(Shows("Press R to play again"));
 
     Frame({"R"});
+    LmfTest::StdoutCapture restarted;
     Frame();
+    EXPECT_EQ(restarted.Finish(), "[LUA] New game: first to 5 points wins\n");
     EXPECT_TRUE(Shows("0     0"));
     EXPECT_FALSE(Shows("RIGHT PLAYER WINS!"));
     EXPECT_TRUE(PlayUntil([&] { return Position("Ball").x != 0.0f; }, 2.0f)) << "a new serve";

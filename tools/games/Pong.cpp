@@ -136,6 +136,7 @@ const char* const kScoreSource = R"lua(-- score.lua: shows the score and the win
 
 function OnStart(self)
     self.left, self.right = 0, 0
+    print("New game: first to 5 points wins")
 end
 
 function OnUpdate(dt, x, y, z, self)

@@ -111,16 +111,22 @@ std::map<fs::path, std::string> FolderContents(const fs::path& folder)
     return files;
 }
 
+// Every file of the demo, its games' included, by its path inside the asset folder.
+const std::map<fs::path, std::string>& DemoContents()
+{
+    static const auto contents = FolderContents(GeneratedDemo() / "assets");
+    return contents;
+}
+
 TEST(DemoGenerator, WritesTheSameBytesEveryTime)
 {
     const TempDir other;
     const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(other.path() / "assets");
     EXPECT_TRUE(report.failed.empty());
-    EXPECT_EQ(report.written.size(), 12u);
-    const auto first = FolderContents(GeneratedDemo() / "assets");
+    EXPECT_GE(report.written.size(), 12u); // the demo scene's files, and the games'
     const auto second = FolderContents(other.path() / "assets");
-    ASSERT_EQ(first.size(), 12u); // no partial files left behind
-    EXPECT_TRUE(first == second);
+    ASSERT_EQ(second.size(), report.written.size()); // no partial files left behind
+    EXPECT_TRUE(DemoContents() == second);
 }
 
 TEST(DemoGenerator, LeavesExistingFilesAlone)
@@ -133,13 +139,13 @@ TEST(DemoGenerator, LeavesExistingFilesAlone)
 
     const Lmf::DemoAssetsReport first = Lmf::GenerateDemoAssets(folder.path() / "assets");
     EXPECT_EQ(first.kept.size(), 2u);
-    EXPECT_EQ(first.written.size(), 10u);
+    EXPECT_EQ(first.written.size(), DemoContents().size() - 2);
     EXPECT_EQ(ReadFile(folder.path() / "assets/scenes/QuickSave.json"), userScene);
     EXPECT_EQ(ReadFile(folder.path() / "assets/scripts/player.lua"), userScript);
 
     const Lmf::DemoAssetsReport second = Lmf::GenerateDemoAssets(folder.path() / "assets");
     EXPECT_TRUE(second.written.empty());
-    EXPECT_EQ(second.kept.size(), 12u);
+    EXPECT_EQ(second.kept.size(), DemoContents().size());
     EXPECT_EQ(ReadFile(folder.path() / "assets/scenes/QuickSave.json"), userScene);
 }
 
@@ -149,8 +155,11 @@ TEST(DemoGenerator, ReportsAFolderItCannotWriteAndGoesOn)
     // A file where the models folder should be: the models fail, the rest is still written.
     folder.Write("assets/models", "not a folder");
     const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(folder.path() / "assets");
-    EXPECT_EQ(report.failed.size(), 3u);
-    EXPECT_EQ(report.written.size(), 9u);
+    const auto models = std::count_if(DemoContents().begin(), DemoContents().end(),
+                                      [](const auto& file) { return *file.first.begin() == "models"; });
+    EXPECT_GE(models, 3);
+    EXPECT_EQ(report.failed.size(), static_cast<std::size_t>(models));
+    EXPECT_EQ(report.written.size(), DemoContents().size() - report.failed.size());
     EXPECT_EQ(ReadFile(folder.path() / "assets/models"), "not a folder");
 }
 

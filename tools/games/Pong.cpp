@@ -165,11 +165,6 @@ json BoxCollider(glm::vec3 size, glm::vec3 offset = {0, 0, 0})
     return {{"IsTrigger", false}, {"Offset", Vec(offset)}, {"Size", Vec(size)}};
 }
 
-json RigidBody(bool isStatic, float bounce)
-{
-    return {{"Bounce", bounce}, {"IsStatic", isStatic}, {"UseGravity", false}};
-}
-
 // A box drawn with the crate model, scaled to size, in its own texture.
 json Block(const std::string& tag, glm::vec3 position, glm::vec3 size, const char* texture)
 {
@@ -185,16 +180,15 @@ json Wall(const std::string& tag, float y)
 {
     const float outward = y > 0 ? 1.0f : -1.0f;
     json wall = Block(tag, {0, y, 0}, {22, 1, 1}, kWallTexture);
-    wall["BoxCollider"] = BoxCollider({22, 5, 2}, {0, 2 * outward, 0});
-    wall["RigidBody"] = RigidBody(true, 0);
+    wall["BoxCollider"] = BoxCollider({22, 5, 1}, {0, 2 * outward, 0});
     return wall;
 }
 
+// A collider with no rigid body: physics never moves it, its script does.
 json Paddle(const std::string& tag, float x, const char* texture)
 {
     json paddle = Block(tag, {x, 0, 0}, kPaddleSize, texture);
-    paddle["BoxCollider"] = BoxCollider({kPaddleSize.x, kPaddleSize.y, 2});
-    paddle["RigidBody"] = RigidBody(true, 0); // static: only its script moves it
+    paddle["BoxCollider"] = BoxCollider(kPaddleSize);
     paddle["Script"] = InAssets(kPaddleScript);
     return paddle;
 }
@@ -215,8 +209,10 @@ json MakePongScene()
     scene.push_back(Paddle("Left Paddle", -kPaddleX, kLeftPaddleTexture));
     scene.push_back(Paddle("Right Paddle", kPaddleX, kRightPaddleTexture));
     json ball = Block("Ball", {0, 0, 0}, glm::vec3(kBallSize), kBallTexture);
-    ball["BoxCollider"] = BoxCollider({kBallSize, kBallSize, 2});
-    ball["RigidBody"] = RigidBody(false, 1); // Bounce 1: off walls and paddles at full speed
+    ball["BoxCollider"] = BoxCollider(glm::vec3(kBallSize));
+    // No gravity: the court stands upright, facing the camera. Bounce 1: off walls and paddles at
+    // full speed.
+    ball["RigidBody"] = {{"Bounce", 1.0f}, {"IsStatic", false}, {"UseGravity", false}};
     ball["Script"] = InAssets(kBallScript);
     scene.push_back(ball);
     scene.push_back({{"Tag", "Score"}, {"Transform", Transform({0, 0, 0})}, {"Script", InAssets(kScoreScript)}});

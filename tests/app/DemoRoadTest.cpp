@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -21,6 +20,7 @@
 
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
+#include "DemoContent.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -33,8 +33,7 @@ using LmfTest::kFontSize;
 using LmfTest::kWindowSize;
 using Layout = LmfTest::EditorLayout;
 
-// Screenshots stay in the build folder for a person to look at after the run.
-fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "demo-road"; }
+fs::path ScreenshotFolder() { return LmfTest::ScreenshotFolder("demo-road"); }
 
 // The position of name in the listing order the program's asset browser shows.
 int ListingIndex(const fs::path& folder, const std::string& name)
@@ -159,8 +158,7 @@ protected:
     {
         if (!display.ok())
             GTEST_SKIP() << "Xvfb is not available";
-        const std::string generate = "'" LF_DEMO_GENERATOR "' '" + (work.path() / "assets").string() + "' > /dev/null";
-        ASSERT_EQ(std::system(generate.c_str()), 0);
+        ASSERT_TRUE(LmfTest::WriteDemoContent(work.path()));
         quickSave = work.path() / "assets" / "scenes" / "QuickSave.json";
         demoScene = json::parse(LmfTest::ReadFile(quickSave));
         fs::create_directories(ScreenshotFolder());

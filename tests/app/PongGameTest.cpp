@@ -2,13 +2,13 @@
 // and PLAY in the editor (the score drawn over the play view, W moving the left paddle, the ball
 // on its way, a point, R for a new game), and handed over with --play, ended by Escape.
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "DemoContent.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -20,7 +20,7 @@ namespace {
 constexpr char kNewGame[] = "[LUA] New game: first to 5 points wins";
 constexpr char kPoint[] = "[LUA] Point for ";
 
-fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "pong"; }
+fs::path ScreenshotFolder() { return LmfTest::ScreenshotFolder("pong"); }
 
 glm::vec3 PositionOf(const json& scene, const std::string& tag)
 {
@@ -52,8 +52,7 @@ protected:
     {
         if (!display.ok())
             GTEST_SKIP() << "Xvfb is not available";
-        const std::string generate = "'" LF_DEMO_GENERATOR "' '" + (work.path() / "assets").string() + "' > /dev/null";
-        ASSERT_EQ(std::system(generate.c_str()), 0);
+        ASSERT_TRUE(LmfTest::WriteDemoContent(work.path()));
         fs::create_directories(ScreenshotFolder());
     }
 

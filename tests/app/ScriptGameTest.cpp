@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoContent.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -16,7 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "script-game"; }
+fs::path ScreenshotFolder() { return LmfTest::ScreenshotFolder("script-game"); }
 
 json Transform(float x, float y, float z)
 {

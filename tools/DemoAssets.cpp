@@ -16,6 +16,7 @@
 #include "tools/Sound.h"
 #include "tools/Textures.h"
 #include "tools/games/Pong.h"
+#include "tools/games/Collector.h"
 
 namespace Lmf {
 
@@ -47,6 +48,7 @@ std::vector<DemoFile> DemoFiles()
         TextFile(kDemoEnvironment, DemoEnvironmentText()),
     };
     std::ranges::move(PongFiles(), std::back_inserter(files));
+    std::ranges::move(CollectorFiles(), std::back_inserter(files));
     return files;
 }
 

@@ -1,0 +1,170 @@
+// Collector, the demo's top-down game, on the real program as a person plays it: opened through
+// "File" > "Open Scene...", played with PLAY and the keys, and read back from left Control+S
+// saves during play (in play mode they write QuickSave.json). Control+S also holds S, which
+// pushes the player into the south wall it starts against, so it never moves the player.
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "support/EditorLayout.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "collector"; }
+
+glm::vec3 Position(const json& entity)
+{
+    const json& pos = entity.at("Transform").at("Pos");
+    return {pos[0].get<float>(), pos[1].get<float>(), pos[2].get<float>()};
+}
+
+std::vector<glm::vec3> Positions(const json& scene, const std::string& tag)
+{
+    std::vector<glm::vec3> found;
+    for (const json& entity : scene)
+        if (entity.value("Tag", "") == tag)
+            found.push_back(Position(entity));
+    return found;
+}
+
+// A gem lies at `place` (it bobs up and down, so only x and z are compared).
+bool GemAt(const json& scene, glm::vec3 place)
+{
+    for (const glm::vec3& gem : Positions(scene, "Gem"))
+        if (std::abs(gem.x - place.x) < 1e-3f && std::abs(gem.z - place.z) < 1e-3f)
+            return true;
+    return false;
+}
+
+// Pixels inside a band of the play view (its top `from` to `to`, as fractions of its height)
+// that pass `colour`.
+int PixelsIn(const fs::path& png, const Lmf::PanelRect& view, float from, float to,
+             const std::function<bool(const unsigned char*)>& colour)
+{
+    const LmfTest::Picture shot = LmfTest::LoadPng(png);
+    int count = 0;
+    const int x0 = static_cast<int>(view.position.x), x1 = static_cast<int>(view.position.x + view.size.x);
+    const int y0 = static_cast<int>(view.position.y + from * view.size.y);
+    const int y1 = static_cast<int>(view.position.y + to * view.size.y);
+    for (int y = y0; y < y1 && y < shot.height; ++y)
+        for (int x = x0; x < x1 && x < shot.width; ++x)
+            count += colour(shot.At(x, y));
+    return count;
+}
+
+// The score's and the timer's yellow (1, 0.85, 0.1), which nothing in the arena comes near.
+bool Yellow(const unsigned char* p) { return p[0] > 220 && p[1] > 180 && p[1] < 240 && p[2] < 80; }
+// "Press R to play again" in white: the cubes' eyes are the only other white, and small.
+bool White(const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; }
+
+class CollectorGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.ok())
+            GTEST_SKIP() << "Xvfb is not available";
+        const std::string generate = "'" LF_DEMO_GENERATOR "' '" + (work.path() / "assets").string() + "' > /dev/null";
+        ASSERT_EQ(std::system(generate.c_str()), 0);
+        scene = json::parse(LmfTest::ReadFile(work.path() / "assets/scenes/Collector.json"));
+        fs::create_directories(ScreenshotFolder());
+        program.emplace(display, work.path());
+        ASSERT_TRUE(program->WaitForWindow(60.0)) << program->Output();
+    }
+
+    json Saved()
+    {
+        EXPECT_TRUE(program->HoldUntilLogged("Control_L+s", "Scene Saved!")) << program->Output();
+        return json::parse(LmfTest::ReadFile(work.path() / "assets/scenes/QuickSave.json"));
+    }
+
+    // Saves until a save shows what `effect` looks for; returns that save.
+    json SavedOnce(const std::function<bool(const json&)>& effect, double seconds = 30.0)
+    {
+        json saved;
+        EXPECT_TRUE(LmfTest::WaitUntil([&] { return effect(saved = Saved()); }, seconds)) << saved.dump(2);
+        return saved;
+    }
+
+    fs::path Shot(const std::string& name)
+    {
+        const fs::path png = ScreenshotFolder() / name;
+        program->Screenshot(png);
+        return png;
+    }
+
+    int Logged(const std::string& text) const { return program->CountLines(text); }
+
+    LmfTest::VirtualDisplay display{static_cast<int>(LmfTest::kWindowSize.x),
+                                    static_cast<int>(LmfTest::kWindowSize.y)};
+    LmfTest::TempDir work;
+    std::optional<LmfTest::Program> program;
+    LmfTest::EditorLayout layout;
+    json scene;
+};
+
+TEST_F(CollectorGame, GemsSpawnAndAreCollectedOnScreenScoreAndACatchEndsTheRoundUntilR)
+{
+    const std::string started = "[LUA] Collector: collect the gems";
+    ASSERT_TRUE(program->OpenScene("Collector.json")) << program->Output();
+    const glm::vec2 play = layout.PlayButtonCentre();
+    ASSERT_TRUE(program->ClickUntil(play.x, play.y, [&] { return Logged(started) > 0; })) << program->Output();
+
+    // The first gem appears two seconds in, on the player's row to its right. Nothing has moved
+    // the player along x; the enemies have come out of their corners towards it.
+    const glm::vec3 start = Positions(scene, "Player").at(0);
+    const json withGem = SavedOnce([](const json& saved) { return !Positions(saved, "Gem").empty(); });
+    ASSERT_EQ(Positions(withGem, "Gem").size(), 1u) << withGem.dump(2);
+    const glm::vec3 gem = Positions(withGem, "Gem").at(0);
+    const glm::vec3 waiting = Positions(withGem, "Player").at(0);
+    EXPECT_EQ(waiting.x, start.x);
+    EXPECT_NEAR(gem.z, waiting.z, 0.5f);
+    EXPECT_GT(gem.x, waiting.x + 1.0f);
+    const std::vector<glm::vec3> enemiesBefore = Positions(scene, "Enemy"), enemiesNow = Positions(withGem, "Enemy");
+    ASSERT_EQ(enemiesNow.size(), enemiesBefore.size());
+    for (std::size_t i = 0; i < enemiesNow.size(); ++i)
+        EXPECT_LT(glm::distance(enemiesNow[i], waiting), glm::distance(enemiesBefore[i], waiting)) << "enemy " << i;
+
+    // D walks the player right, through the gem: it is collected and the score goes up.
+    json walked;
+    const auto collected = [&] {
+        walked = Saved();
+        return !GemAt(walked, gem);
+    };
+    ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("d", 0.6); }, collected)) << walked.dump(2);
+    EXPECT_GT(Positions(walked, "Player").at(0).x, start.x + 1.0f);
+    EXPECT_GE(Logged("[LUA] Gem collected, score 1"), 1) << program->Output();
+    ASSERT_EQ(Logged("GAME OVER"), 0) << "caught too soon for the test: " << program->Output();
+
+    // The score and the time left are drawn at the top of the play view in yellow.
+    const Lmf::PanelRect view = layout.SceneImage();
+    EXPECT_GT(PixelsIn(Shot("1-playing.png"), view, 0.0f, 0.15f, Yellow), 300);
+
+    // Up the arena, into the enemies' way: they catch the player, the round ends and says so.
+    ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("w", 1.0); }, [&] { return Logged("GAME OVER: caught") > 0; },
+                                30.0))
+        << program->Output();
+    const auto overShown = [&] { return PixelsIn(Shot("2-game-over.png"), view, 0.5f, 0.62f, White) > 300; };
+    EXPECT_TRUE(LmfTest::WaitUntil(overShown, 20.0));
+
+    // R starts the round again: the scene as PLAY found it, without gems, the player at its start.
+    ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("r", 0.3); }, [&] { return Logged(started) > 1; }))
+        << program->Output();
+    const json restarted = Saved();
+    EXPECT_EQ(Positions(restarted, "Player").at(0).x, start.x);
+    for (const glm::vec3& left : Positions(restarted, "Gem")) // at most the new round's first gem
+        EXPECT_TRUE(std::abs(left.x - gem.x) < 1e-3f && std::abs(left.z - gem.z) < 1e-3f) << restarted.dump(2);
+    Shot("3-restarted.png");
+}
+
+} // namespace

@@ -59,10 +59,13 @@ local HALF_WIDTH, HALF_DEPTH = 12.5, 7.5
 -- at once; the others land anywhere.
 local FIRST_GEM_X, FIRST_GEM_Z = 4, 8.4
 
--- DrawText has no outline: a black copy drawn a little lower keeps the text readable over the
--- bright floor.
-local function DrawShadowed(text, x, y, size, r, g, b)
-    DrawText(text, x + 0.002, y + 0.004, size, 0, 0, 0)
+-- DrawText has no outline: four black copies, nudged up, down, left and right by a little
+-- of the text's size, draw one, so the text stays readable over cubes and bright floor.
+local function DrawOutlined(text, x, y, size, r, g, b)
+    local dx, dy = size * 0.00005, size * 0.00009 -- the view is wider than it is high
+    for _, d in ipairs({ { -dx, -dy }, { dx, -dy }, { -dx, dy }, { dx, dy } }) do
+        DrawText(text, x + d[1], y + d[2], size, 0, 0, 0)
+    end
     DrawText(text, x, y, size, r, g, b)
 end
 
@@ -116,15 +119,15 @@ function OnUpdate(dt, x, y, z, self)
 
     -- Texts last one frame, so they are drawn every frame. Positions run from (0, 0) at the
     -- top left of the view to (1, 1) at its bottom right.
-    DrawShadowed("Score: " .. self.score, 0.12, 0.06, 40, 1, 0.85, 0.1)
+    DrawOutlined("Score: " .. self.score, 0.12, 0.06, 40, 1, 0.85, 0.1)
     local hurry = self.timeLeft <= 10 and 0.1 or 0.85 -- the time turns red in the last seconds
-    DrawShadowed("Time: " .. math.ceil(self.timeLeft), 0.88, 0.06, 40, 1, hurry, 0.1)
+    DrawOutlined("Time: " .. math.ceil(self.timeLeft), 0.88, 0.06, 40, 1, hurry, 0.1)
     if Time() < 4 then
-        DrawShadowed("W A S D to move - grab the gems!", 0.5, 0.93, 32, 1, 1, 1)
+        DrawOutlined("W A S D to move - grab the gems!", 0.5, 0.93, 32, 1, 1, 1)
     end
     if self.over then
-        DrawShadowed("GAME OVER", 0.5, 0.42, 110, 1, 0.15, 0.1)
-        DrawShadowed("Press R to play again", 0.5, 0.56, 40, 1, 1, 1)
+        DrawOutlined("GAME OVER", 0.5, 0.42, 110, 1, 0.15, 0.1)
+        DrawOutlined("Press R to play again", 0.5, 0.56, 40, 1, 1, 1)
         -- RestartScene puts the scene back as PLAY found it, at the end of this frame.
         if IsKeyPressed("R") then
             RestartScene()

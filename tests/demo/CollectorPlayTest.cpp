@@ -56,7 +56,7 @@ protected:
             if (!until.empty() && output.find(until) != std::string::npos)
                 break;
         }
-        for (const char* failure : {"[LUA ERR]", "[LUA EXEC ERR]", "[LUA RUNTIME]"})
+        for (const char* failure : {"[LUA ERR]", "[LUA EXEC ERR]", "[LUA RUNTIME]", "Failed to play sound"})
             EXPECT_EQ(output.find(failure), std::string::npos) << output;
         return output;
     }

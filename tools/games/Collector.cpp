@@ -1,6 +1,8 @@
 #include "tools/games/Collector.h"
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include <glm/glm.hpp>
@@ -12,6 +14,7 @@
 #include "tools/Noise.h"
 #include "tools/ObjWriter.h"
 #include "tools/SceneJson.h"
+#include "tools/Sound.h"
 
 namespace Lmf {
 
@@ -33,6 +36,8 @@ constexpr const char* kSideWallTexture = "textures/collector/wall_side.png";
 constexpr const char* kPlayerTexture = "textures/collector/player.png";
 constexpr const char* kEnemyTexture = "textures/collector/enemy.png";
 constexpr const char* kGemTexture = "textures/collector/gem.png";
+constexpr const char* kGemSound = "sounds/collector/gem.wav";
+constexpr const char* kGameOverSound = "sounds/collector/game_over.wav";
 
 // The arena: the floor inside the walls runs from -kHalfWidth to kHalfWidth along x and from
 // -kHalfDepth to kHalfDepth along z; its top face is y = 0. The scripts carry the same numbers.
@@ -91,6 +96,7 @@ end
 
 local function EndRound(self, why)
     self.over = true
+    PlayAudio("assets/sounds/collector/game_over.wav")
     print("GAME OVER: " .. why .. ", score " .. self.score)
 end
 
@@ -170,6 +176,7 @@ function OnContactEnter(self, other, tag)
     end
     if tag == "Gem" then
         other:Destroy() -- it leaves the scene at the end of the frame
+        PlayAudio("assets/sounds/collector/gem.wav")
         game.score = game.score + 1
         print("Gem collected, score " .. game.score)
     elseif tag == "Enemy" then
@@ -297,6 +304,24 @@ Image MakeGemImage()
             c = glm::vec3{0.95f, 1.0f, 0.97f};
         return c;
     });
+}
+
+// ---- Sounds ------------------------------------------------------------------------------------
+
+// Notes one after another, each a sine with a little of its octave, struck and fading out.
+std::vector<std::int16_t> MakeNotes(std::initializer_list<double> frequencies, double noteSeconds)
+{
+    constexpr double twoPi = 6.283185307179586, attack = 0.005;
+    const int perNote = static_cast<int>(noteSeconds * kJumpSampleRate);
+    std::vector<std::int16_t> samples;
+    for (const double frequency : frequencies)
+        for (int i = 0; i < perNote; ++i) {
+            const double t = static_cast<double>(i) / kJumpSampleRate;
+            const double envelope = std::min(t / attack, 1.0) * std::exp(-5.0 * t / noteSeconds) * (1.0 - t / noteSeconds);
+            const double wave = std::sin(twoPi * frequency * t) + 0.3 * std::sin(2.0 * twoPi * frequency * t);
+            samples.push_back(static_cast<std::int16_t>(std::lround(0.45 * 32767.0 * envelope * wave)));
+        }
+    return samples;
 }
 
 // ---- Models ------------------------------------------------------------------------------------
@@ -438,6 +463,9 @@ std::vector<DemoFile> CollectorFiles()
         PngFile(kPlayerTexture, [] { return MakeCubeFaceImage({0.15f, 0.45f, 0.95f}, false); }),
         PngFile(kEnemyTexture, [] { return MakeCubeFaceImage({0.85f, 0.12f, 0.1f}, true); }),
         PngFile(kGemTexture, MakeGemImage),
+        // A rising two-note chime for a gem, three falling notes for the end of a round.
+        {kGemSound, [](const fs::path& p) { return WriteWav(p, MakeNotes({1318.5, 1975.5}, 0.12), kJumpSampleRate); }},
+        {kGameOverSound, [](const fs::path& p) { return WriteWav(p, MakeNotes({392.0, 311.1, 233.1}, 0.25), kJumpSampleRate); }},
     };
 }
 

@@ -3,6 +3,7 @@
 // saves during play (in play mode they write QuickSave.json). Control+S also holds S, which
 // pushes the player into the south wall it starts against, so it never moves the player.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -29,12 +30,14 @@ glm::vec3 Position(const json& entity)
     return {pos[0].get<float>(), pos[1].get<float>(), pos[2].get<float>()};
 }
 
+// In order of x: a save lists the entities in an order of its own.
 std::vector<glm::vec3> Positions(const json& scene, const std::string& tag)
 {
     std::vector<glm::vec3> found;
     for (const json& entity : scene)
         if (entity.value("Tag", "") == tag)
             found.push_back(Position(entity));
+    std::sort(found.begin(), found.end(), [](glm::vec3 a, glm::vec3 b) { return a.x < b.x; });
     return found;
 }
 
@@ -63,10 +66,16 @@ int PixelsIn(const fs::path& png, const Lmf::PanelRect& view, float from, float 
     return count;
 }
 
-// The score's and the timer's yellow (1, 0.85, 0.1), which nothing in the arena comes near.
-bool Yellow(const unsigned char* p) { return p[0] > 220 && p[1] > 180 && p[1] < 240 && p[2] < 80; }
-// "Press R to play again" in white: the cubes' eyes are the only other white, and small.
-bool White(const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; }
+// The score's and the timer's yellow (1, 0.85, 0.1), or the darker shades of it that the scaled
+// font's edges blend to; nothing in the arena has that hue.
+bool Yellow(const unsigned char* p) { return p[0] > 150 && p[1] > 0.75 * p[0] && p[1] < 0.95 * p[0] && p[2] < 0.35 * p[0]; }
+// "Press R to play again": white, and light greys at the scaled glyphs' edges. The cubes' eyes
+// are the only other white, and small.
+bool LightGrey(const unsigned char* p)
+{
+    const auto [low, high] = std::minmax({p[0], p[1], p[2]});
+    return low > 170 && high - low < 25;
+}
 
 class CollectorGame : public ::testing::Test {
 protected:
@@ -121,8 +130,9 @@ TEST_F(CollectorGame, GemsSpawnAndAreCollectedOnScreenScoreAndACatchEndsTheRound
     ASSERT_TRUE(program->ClickUntil(play.x, play.y, [&] { return Logged(started) > 0; })) << program->Output();
 
     // The first gem appears two seconds in, on the player's row to its right. Nothing has moved
-    // the player along x; the enemies have come out of their corners towards it.
+    // the player along x, and the enemies sleep in their corners until the first gem is taken.
     const glm::vec3 start = Positions(scene, "Player").at(0);
+    const std::vector<glm::vec3> corners = Positions(scene, "Enemy");
     const json withGem = SavedOnce([](const json& saved) { return !Positions(saved, "Gem").empty(); });
     ASSERT_EQ(Positions(withGem, "Gem").size(), 1u) << withGem.dump(2);
     const glm::vec3 gem = Positions(withGem, "Gem").at(0);
@@ -130,10 +140,7 @@ TEST_F(CollectorGame, GemsSpawnAndAreCollectedOnScreenScoreAndACatchEndsTheRound
     EXPECT_EQ(waiting.x, start.x);
     EXPECT_NEAR(gem.z, waiting.z, 0.5f);
     EXPECT_GT(gem.x, waiting.x + 1.0f);
-    const std::vector<glm::vec3> enemiesBefore = Positions(scene, "Enemy"), enemiesNow = Positions(withGem, "Enemy");
-    ASSERT_EQ(enemiesNow.size(), enemiesBefore.size());
-    for (std::size_t i = 0; i < enemiesNow.size(); ++i)
-        EXPECT_LT(glm::distance(enemiesNow[i], waiting), glm::distance(enemiesBefore[i], waiting)) << "enemy " << i;
+    EXPECT_EQ(Positions(withGem, "Enemy"), corners);
 
     // D walks the player right, through the gem: it is collected and the score goes up.
     json walked;
@@ -144,17 +151,28 @@ TEST_F(CollectorGame, GemsSpawnAndAreCollectedOnScreenScoreAndACatchEndsTheRound
     ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("d", 0.6); }, collected)) << walked.dump(2);
     EXPECT_GT(Positions(walked, "Player").at(0).x, start.x + 1.0f);
     EXPECT_GE(Logged("[LUA] Gem collected, score 1"), 1) << program->Output();
-    ASSERT_EQ(Logged("GAME OVER"), 0) << "caught too soon for the test: " << program->Output();
+
+    // Now the enemies come for the player.
+    SavedOnce([&](const json& saved) {
+        const glm::vec3 player = Positions(saved, "Player").at(0);
+        const std::vector<glm::vec3> enemies = Positions(saved, "Enemy");
+        if (enemies.size() != corners.size())
+            return false;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            if (glm::distance(enemies[i], player) > glm::distance(corners[i], player) - 0.1f)
+                return false;
+        return true;
+    });
 
     // The score and the time left are drawn at the top of the play view in yellow.
     const Lmf::PanelRect view = layout.SceneImage();
-    EXPECT_GT(PixelsIn(Shot("1-playing.png"), view, 0.0f, 0.15f, Yellow), 300);
+    EXPECT_GT(PixelsIn(Shot("1-playing.png"), view, 0.0f, 0.15f, Yellow), 500);
 
     // Up the arena, into the enemies' way: they catch the player, the round ends and says so.
     ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("w", 1.0); }, [&] { return Logged("GAME OVER: caught") > 0; },
                                 30.0))
         << program->Output();
-    const auto overShown = [&] { return PixelsIn(Shot("2-game-over.png"), view, 0.5f, 0.62f, White) > 300; };
+    const auto overShown = [&] { return PixelsIn(Shot("2-game-over.png"), view, 0.5f, 0.62f, LightGrey) > 600; };
     EXPECT_TRUE(LmfTest::WaitUntil(overShown, 20.0));
 
     // R starts the round again: the scene as PLAY found it, without gems, the player at its start.

@@ -83,6 +83,7 @@ TEST_F(CollectorPlay, GemsComeEveryTwoSecondsTheFirstBesideThePlayerACatchEndsTh
 {
     session.Start(scene, environment);
     const glm::vec3 start = Player();
+    const std::vector<glm::vec3> corners = Positions("Enemy");
     EXPECT_NE(Play(1.9f).find("[LUA] Collector: collect the gems"), std::string::npos);
     EXPECT_TRUE(Positions("Gem").empty());
     Play(0.2f);
@@ -90,13 +91,16 @@ TEST_F(CollectorPlay, GemsComeEveryTwoSecondsTheFirstBesideThePlayerACatchEndsTh
     const glm::vec3 gem = Positions("Gem").at(0);
     EXPECT_NEAR(gem.z, start.z, 0.01f);
     EXPECT_GT(gem.x, start.x + 1.0f);
+    EXPECT_EQ(Positions("Enemy"), corners); // asleep until the first gem is taken
 
-    // D runs the player right at five units a second, over the gem.
+    // D runs the player right at five units a second, over the gem; the enemies wake and come.
     EXPECT_NE(Play(1.0f, {"D"}).find("[LUA] Gem collected, score 1\n"), std::string::npos);
     EXPECT_NEAR(Player().x, start.x + 5.0f, 0.2f);
     EXPECT_EQ(Player().z, start.z);
     const auto gems = Positions("Gem");
     EXPECT_TRUE(std::none_of(gems.begin(), gems.end(), [&](glm::vec3 g) { return g.x == gem.x && g.z == gem.z; }));
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        EXPECT_LT(glm::distance(Positions("Enemy").at(i), Player()), glm::distance(corners[i], Player()) - 0.1f);
 
     // Standing still, the player is caught well within the round; then nothing moves.
     const std::string caught = Play(50.0f, {}, {}, "GAME OVER");

@@ -185,15 +185,18 @@ function OnContactEnter(self, other, tag)
 end
 )lua";
 
-const char* const kEnemySource = R"lua(-- enemy.lua: a red cube that chases the player, a little faster as the round goes on. Both
--- enemies run this file; nothing here needs to be remembered between frames.
+const char* const kEnemySource = R"lua(-- enemy.lua: a red cube that chases the player. The enemies sleep until the player takes
+-- its first gem, so a newcomer can learn the keys in peace; then they come, a little faster as
+-- the round goes on. Both enemies run this file; nothing here needs to be remembered.
 
 local START_SPEED = 0.5 -- units per second when the round starts
 local END_SPEED = 3.0   -- ... and when it ends, a minute later (the player runs at 5)
 
 function OnUpdate(dt, x, y, z, self)
+    local game = Find("Game")
     local player = Find("Player")
-    if Find("Game").over or player == nil then
+    -- In the very first frame this may run before the Game's OnStart, so no score yet counts as 0.
+    if game.over or (game.score or 0) == 0 or player == nil then
         self:SetVelocity(0, 0, 0)
         return x, y, z
     end
@@ -390,7 +393,7 @@ json MakeCollectorScene()
     const float longWall = 2.0f * (kHalfWidth + kWallThickness), sideWall = 2.0f * kHalfDepth;
     const float northZ = kHalfDepth + kWallThickness / 2.0f, eastX = kHalfWidth + kWallThickness / 2.0f;
     json scene = json::array();
-    // The game's rules come first, so its OnStart has run before the others look at its state.
+    // The game's rules: a script and nothing else.
     scene.push_back({{"Tag", "Game"}, {"Transform", Transform({0, 0, 0})}, {"Script", InAssets(kGameScript)}});
     // High above the arena, looking almost straight down, tilted enough to show the walls' sides.
     scene.push_back({{"Tag", "Main Camera"},

@@ -1,5 +1,6 @@
 #include "tools/games/Collector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -30,6 +31,7 @@ constexpr const char* kPlayerScript = "scripts/collector/player.lua";
 constexpr const char* kEnemyScript = "scripts/collector/enemy.lua";
 constexpr const char* kGemScript = "scripts/collector/gem.lua";
 constexpr const char* kGemModel = "models/collector/gem.obj";
+constexpr const char* kCubeModel = "models/collector/cube.obj";
 constexpr const char* kFloorTexture = "textures/collector/floor.png";
 constexpr const char* kLongWallTexture = "textures/collector/wall_long.png";
 constexpr const char* kSideWallTexture = "textures/collector/wall_side.png";
@@ -352,6 +354,20 @@ MeshData MakeGemMesh()
     return mesh;
 }
 
+// A unit cube for the player and the enemies: the face of their texture on top, seen by the
+// camera above; the sides take a plain patch of it below the eyes.
+MeshData MakeFaceCubeMesh()
+{
+    MeshData mesh;
+    // AppendBox puts the face on +Z with the texture's top towards +Y; a quarter turn about x
+    // carries that face to the top, the texture's top pointing away from the camera (-Z).
+    AppendBox(mesh, {0, 0, 0}, {1, 1, 1}, UvRect{{0.12f, 0.7f}, {0.3f, 0.88f}}, UvRect{});
+    const auto turn = [](glm::vec3 v) { return glm::vec3{v.x, v.z, -v.y}; };
+    std::transform(mesh.positions.begin(), mesh.positions.end(), mesh.positions.begin(), turn);
+    std::transform(mesh.normals.begin(), mesh.normals.end(), mesh.normals.begin(), turn);
+    return mesh;
+}
+
 // ---- Scene -------------------------------------------------------------------------------------
 
 json Box(glm::vec3 size, glm::vec3 offset = {0, 0, 0}, bool trigger = false)
@@ -380,7 +396,7 @@ json Mover(const std::string& tag, glm::vec3 position, const char* texture, cons
 {
     return {{"Tag", tag},
             {"Transform", Transform(position)},
-            {"Mesh", Mesh(kDemoCrateModel)},
+            {"Mesh", Mesh(kCubeModel)},
             {"Material", Material(texture)},
             {"BoxCollider", Box({1, 1, 1})},
             {"RigidBody", Body(false)},
@@ -460,6 +476,7 @@ std::vector<DemoFile> CollectorFiles()
         TextFile(kEnemyScript, kEnemySource),
         TextFile(kGemScript, kGemSource),
         {kGemModel, [](const fs::path& p) { return WriteObj(p, MakeGemMesh(), "Gem"); }},
+        {kCubeModel, [](const fs::path& p) { return WriteObj(p, MakeFaceCubeMesh(), "Cube"); }},
         PngFile(kFloorTexture, [=] { return MakeFloorImage(longWall, depth); }),
         PngFile(kLongWallTexture, [=] { return MakeWallImage(longWall, false); }),
         PngFile(kSideWallTexture, [] { return MakeWallImage(static_cast<int>(2.0f * kHalfDepth), true); }),

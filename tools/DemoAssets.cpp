@@ -15,8 +15,8 @@
 #include "tools/ObjWriter.h"
 #include "tools/Sound.h"
 #include "tools/Textures.h"
-#include "tools/games/Pong.h"
 #include "tools/games/Collector.h"
+#include "tools/games/Pong.h"
 
 namespace Lmf {
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "DemoContent.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -22,7 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "collector"; }
+fs::path ScreenshotFolder() { return LmfTest::ScreenshotFolder("collector"); }
 
 glm::vec3 Position(const json& entity)
 {
@@ -83,8 +83,7 @@ protected:
     {
         if (!display.ok())
             GTEST_SKIP() << "Xvfb is not available";
-        const std::string generate = "'" LF_DEMO_GENERATOR "' '" + (work.path() / "assets").string() + "' > /dev/null";
-        ASSERT_EQ(std::system(generate.c_str()), 0);
+        ASSERT_TRUE(LmfTest::WriteDemoContent(work.path()));
         scene = json::parse(LmfTest::ReadFile(work.path() / "assets/scenes/Collector.json"));
         fs::create_directories(ScreenshotFolder());
         program.emplace(display, work.path());

@@ -16,6 +16,7 @@
 #include "tools/Sound.h"
 #include "tools/Textures.h"
 #include "tools/games/Collector.h"
+#include "tools/games/Platformer.h"
 #include "tools/games/Pong.h"
 
 namespace Lmf {
@@ -49,6 +50,7 @@ std::vector<DemoFile> DemoFiles()
     };
     std::ranges::move(PongFiles(), std::back_inserter(files));
     std::ranges::move(CollectorFiles(), std::back_inserter(files));
+    std::ranges::move(PlatformerFiles(), std::back_inserter(files));
     return files;
 }
 

@@ -1,0 +1,128 @@
+#include "tools/games/PlatformerScripts.h"
+
+namespace Lmf {
+
+const char* const kPlatformerPlayerScript = R"lua(-- player.lua: the platformer's hero.
+--
+-- A and D run left and right, SPACE jumps (only from the ground). Touching a coin picks it
+-- up, falling into a pit puts the player back at the start, and touching the flag wins:
+-- "You win" shows for a moment and the level starts again.
+--
+-- The player is a rigid body with gravity, so the engine's physics does the falling and
+-- stops it on platforms. This script only sets its velocity: the physics moves it.
+
+local RUN_SPEED = 5.0   -- units per second
+local JUMP_SPEED = 8.0  -- upward speed when a jump starts
+local FALL_LIMIT = -5.0 -- below this height the player has fallen into a pit
+local WIN_PAUSE = 3.0   -- seconds "You win" shows before the level starts again
+
+-- OnStart runs once, on the player's first frame. `self` is this entity's own table: it
+-- lasts the whole game, so it is the place for the player's state.
+function OnStart(self)
+    self.startX, self.startY, self.startZ = self:GetPosition()
+    self.coins = 0
+    self.totalCoins = #FindAll("Coin")
+end
+
+-- The player stands on something solid when one of its contacts pushes up at it: the
+-- contact's normal points towards the player, so ny is positive for whatever is below.
+-- Coins are triggers (the player passes through them), so they do not count.
+local function IsOnGround(self)
+    for _, contact in ipairs(self:GetContacts()) do
+        if not contact.trigger and contact.ny > 0.5 then
+            return true
+        end
+    end
+    return false
+end
+
+-- Called when the player starts touching another entity; `tag` is that entity's name.
+function OnContactEnter(self, other, tag)
+    if tag == "Coin" then
+        other:Destroy() -- it leaves the scene at the end of this frame
+        self.coins = self.coins + 1
+    elseif tag == "Goal" and self.wonAt == nil then
+        self.wonAt = Time()
+    end
+end
+
+-- The coin count in the top left corner, drawn every frame in gold: a dark copy a little
+-- lower and to the right makes a shadow that keeps it readable on sky and clouds alike.
+local function DrawCoinCount(self)
+    local text = string.format("Coins: %d / %d", self.coins, self.totalCoins)
+    DrawText(text, 0.202, 0.084, 40, 0.1, 0.1, 0.2)
+    DrawText(text, 0.2, 0.08, 40, 1.0, 0.85, 0.2)
+end
+
+function OnUpdate(dt, x, y, z, self)
+    DrawCoinCount(self)
+
+    if self.wonAt ~= nil then
+        -- Won: stand still, show the message, then start the level again.
+        DrawText("You win", 0.5, 0.4, 96, 1.0, 0.85, 0.2)
+        self:SetVelocity(0, nil, 0)
+        if Time() - self.wonAt > WIN_PAUSE then
+            RestartScene()
+        end
+        return x, y, z
+    end
+
+    local run = 0
+    if IsKeyDown("A") then run = run - 1 end
+    if IsKeyDown("D") then run = run + 1 end
+
+    -- nil keeps the current upward speed, so gravity goes on pulling while we run.
+    local upSpeed = nil
+    if IsKeyPressed("SPACE") and IsOnGround(self) then
+        upSpeed = JUMP_SPEED
+        PlayAudio("assets/sounds/jump.wav")
+    end
+    self:SetVelocity(run * RUN_SPEED, upSpeed, 0)
+
+    if y < FALL_LIMIT then
+        -- Fell into a pit: back to the start, standing still.
+        self:SetPosition(self.startX, self.startY, self.startZ)
+        self:SetVelocity(0, 0, 0)
+    end
+    return x, y, z
+end
+)lua";
+
+const char* const kPlatformerCoinScript = R"lua(-- coin.lua: turns the coin round and round so it catches the eye.
+--
+-- Picking coins up is the player's business (see player.lua): this script only spins.
+
+local TURN_SPEED = 120 -- degrees per second
+
+function OnUpdate(dt, x, y, z, self)
+    local rx, ry, rz = self:GetRotation()
+    self:SetRotation(rx, (ry + TURN_SPEED * dt) % 360, rz)
+    return x, y, z
+end
+)lua";
+
+const char* const kPlatformerCameraScript = R"lua(-- camera.lua: keeps the player in view.
+--
+-- Every frame the camera moves part of the way towards a spot a little ahead of and above
+-- the player, so it follows smoothly instead of jerking with every step. It keeps its own
+-- distance from the level (z), looking at it from the side.
+
+local AHEAD = 2.0   -- look this far ahead of the player, where the level goes on
+local ABOVE = 3.0   -- and this far above it
+local LOWEST = -1.0 -- do not dive into a pit after the player
+local FOLLOW = 4.0  -- how fast it catches up: the share of the way per second
+
+function OnUpdate(dt, x, y, z, self)
+    local player = Find("Player")
+    if player == nil then
+        return x, y, z
+    end
+    local px, py = player:GetPosition()
+    local targetX = px + AHEAD
+    local targetY = math.max(py, LOWEST) + ABOVE
+    local step = math.min(1.0, FOLLOW * dt) -- never past the target, even in a long frame
+    return x + (targetX - x) * step, y + (targetY - y) * step, z
+end
+)lua";
+
+} // namespace Lmf

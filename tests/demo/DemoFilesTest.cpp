@@ -1,6 +1,7 @@
 // The generated pictures and sound are well-formed, and the generator never replaces a file
 // that is already there.
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>

@@ -100,13 +100,14 @@ json MakePlatformerScene()
     scene.push_back(Ground(28, 42));
     scene.push_back(Platform(18, 22, 2.5f));
     scene.push_back(Platform(25, 27, 1.5f)); // a stepping stone over the second pit
-    scene.push_back(Platform(31, 34, 2));
-    scene.push_back(Platform(35, 38, 4));
+    // Platforms over ground leave the player room to walk under them (their bottom is 1.5 up).
+    scene.push_back(Platform(31, 34, 2.5f));
+    scene.push_back(Platform(35, 38, 4.5f));
 
     // The first coin lies on the way: running right from the start picks it up.
     for (const glm::vec3 position :
          {glm::vec3{3, 0.5f, 0}, glm::vec3{8, 1.8f, 0}, glm::vec3{20, 3.3f, 0}, glm::vec3{26, 2.3f, 0},
-          glm::vec3{36.5f, 4.8f, 0}})
+          glm::vec3{36.5f, 5.3f, 0}})
         scene.push_back(Coin(position));
 
     scene.push_back({{"Tag", "Goal"},

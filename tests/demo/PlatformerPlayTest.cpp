@@ -153,6 +153,20 @@ TEST_P(PlatformerPlay, APitPutsThePlayerBackAtTheStart)
     EXPECT_NEAR(Player().y, start.y, 0.5f);
 }
 
+// The first frame of a --play run loads every texture, which takes seconds in software GL: a
+// player resting on the ground stays on it through a stall of over a second.
+TEST_P(PlatformerPlay, AStallOfOverASecondLeavesThePlayerOnTheGround)
+{
+    const glm::vec3 start = Player();
+    PlayUntil(Never, [] { return false; }, GetParam().deltaTime);
+    LmfTest::StdoutCapture capture;
+    session.RunFrame(scene, environment, 1.3f, {ScriptKeyQuery([](int) { return false; }),
+                                                ScriptKeyQuery([](int) { return false; }),
+                                                ScriptKeyQuery([](int) { return false; })});
+    EXPECT_EQ(capture.Finish().find("[LUA"), std::string::npos);
+    EXPECT_NEAR(Player().y, start.y, 0.01f);
+}
+
 // A frame rate the shared test machines reach, and one of their slow moments.
 INSTANTIATE_TEST_SUITE_P(Paces, PlatformerPlay,
                          ::testing::Values(Pace{"At60Fps", 1.0f / 60.0f}, Pace{"At10Fps", 0.1f}),

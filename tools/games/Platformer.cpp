@@ -37,8 +37,13 @@ constexpr const char* kFlagModel = "models/platformer/flag.obj";
 
 // Every block is 3 deep; the models are one unit wide and are stretched along x.
 constexpr float kDepth = 3.0f;
-// Ground is a tall pillar (top at y = 0), so a long frame's fall never takes the player through it.
+// Ground is a pillar 8 high (top at y = 0) whose collider reaches 20 down. Bodies move in whole
+// steps, so a frame's fall passes through a thinner box: a player resting on top drops g * dt^2
+// in a frame of dt seconds, through these 20 only in a stall of 1.4 s (the first frame of a
+// --play run, which loads every texture, can take seconds in software GL). Platforms are 1 thick
+// (a stall of 0.45 s takes a player standing on one through it).
 constexpr float kGroundHeight = 8.0f;
+constexpr float kGroundReach = 20.0f;
 constexpr float kPlatformHeight = 1.0f;
 
 json Collider(glm::vec3 size, bool isTrigger, glm::vec3 offset = {0, 0, 0})
@@ -48,23 +53,27 @@ json Collider(glm::vec3 size, bool isTrigger, glm::vec3 offset = {0, 0, 0})
 
 json StaticBody() { return {{"IsStatic", true}, {"UseGravity", false}}; }
 
-// A block of the level from left to right at the height of its top face.
-json Block(const std::string& tag, const char* model, float height, float left, float right, float top)
+// A block of the level from left to right at the height of its top face, `height` high, its
+// collider sharing that top face and reaching `reach` down.
+json Block(const std::string& tag, const char* model, float height, float reach, float left, float right, float top)
 {
     const float width = right - left;
     return {{"Tag", tag},
             {"Transform", Transform({(left + right) / 2.0f, top - height / 2.0f, 0}, {0, 0, 0}, {width, 1, 1})},
             {"Mesh", Mesh(model)},
             {"Material", Material(kGroundTexture)},
-            {"BoxCollider", Collider({width, height, kDepth}, false)},
+            {"BoxCollider", Collider({width, reach, kDepth}, false, {0, (height - reach) / 2.0f, 0})},
             {"RigidBody", StaticBody()}};
 }
 
-json Ground(float left, float right) { return Block("Ground", kGroundModel, kGroundHeight, left, right, 0.0f); }
+json Ground(float left, float right)
+{
+    return Block("Ground", kGroundModel, kGroundHeight, kGroundReach, left, right, 0.0f);
+}
 
 json Platform(float left, float right, float top)
 {
-    return Block("Platform", kPlatformModel, kPlatformHeight, left, right, top);
+    return Block("Platform", kPlatformModel, kPlatformHeight, kPlatformHeight, left, right, top);
 }
 
 // A thin gold tile the player passes through (a trigger) and picks up.

@@ -46,20 +46,20 @@ function OnContactEnter(self, other, tag)
     end
 end
 
--- The coin count in the top left corner, drawn every frame in gold: a dark copy a little
--- lower and to the right makes a shadow that keeps it readable on sky and clouds alike.
-local function DrawCoinCount(self)
-    local text = string.format("Coins: %d / %d", self.coins, self.totalCoins)
-    DrawText(text, 0.202, 0.084, 40, 0.1, 0.1, 0.2)
-    DrawText(text, 0.2, 0.08, 40, 1.0, 0.85, 0.2)
+-- Text with a dark copy a little lower and to the right: the shadow keeps it readable on
+-- the sky and the clouds alike. Positions run from 0 to 1 across and down the view.
+local function DrawShadowedText(text, x, y, size)
+    DrawText(text, x + 0.003, y + 0.005, size, 0.1, 0.1, 0.2)
+    DrawText(text, x, y, size, 1.0, 0.85, 0.2) -- gold
 end
 
 function OnUpdate(dt, x, y, z, self)
-    DrawCoinCount(self)
+    -- The coin count in the top left corner, drawn again every frame.
+    DrawShadowedText(string.format("Coins: %d / %d", self.coins, self.totalCoins), 0.2, 0.08, 40)
 
     if self.wonAt ~= nil then
         -- Won: stand still, show the message, then start the level again.
-        DrawText("You win", 0.5, 0.4, 96, 1.0, 0.85, 0.2)
+        DrawShadowedText("You win", 0.5, 0.35, 96)
         self:SetVelocity(0, nil, 0)
         if Time() - self.wonAt > WIN_PAUSE then
             RestartScene()

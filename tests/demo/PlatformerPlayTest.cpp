@@ -154,13 +154,13 @@ TEST_P(PlatformerPlay, APitPutsThePlayerBackAtTheStart)
 }
 
 // The first frame of a --play run loads every texture, which takes seconds in software GL: a
-// player resting on the ground stays on it through a stall of over a second.
-TEST_P(PlatformerPlay, AStallOfOverASecondLeavesThePlayerOnTheGround)
+// player resting on the ground stays on it through a stall of seconds.
+TEST_P(PlatformerPlay, AStallOfSecondsLeavesThePlayerOnTheGround)
 {
     const glm::vec3 start = Player();
     PlayUntil(Never, [] { return false; }, GetParam().deltaTime);
     LmfTest::StdoutCapture capture;
-    session.RunFrame(scene, environment, 1.3f, {ScriptKeyQuery([](int) { return false; }),
+    session.RunFrame(scene, environment, 3.0f, {ScriptKeyQuery([](int) { return false; }),
                                                 ScriptKeyQuery([](int) { return false; }),
                                                 ScriptKeyQuery([](int) { return false; })});
     EXPECT_EQ(capture.Finish().find("[LUA"), std::string::npos);

@@ -37,13 +37,13 @@ constexpr const char* kFlagModel = "models/platformer/flag.obj";
 
 // Every block is 3 deep; the models are one unit wide and are stretched along x.
 constexpr float kDepth = 3.0f;
-// Ground is a pillar 8 high (top at y = 0) whose collider reaches 20 down. Bodies move in whole
-// steps, so a frame's fall passes through a thinner box: a player resting on top drops g * dt^2
-// in a frame of dt seconds, through these 20 only in a stall of 1.4 s (the first frame of a
-// --play run, which loads every texture, can take seconds in software GL). Platforms are 1 thick
-// (a stall of 0.45 s takes a player standing on one through it).
+// Ground is a pillar 8 high (top at y = 0) whose collider reaches 200 down. Bodies move in whole
+// steps, and a frame's fall that ends past a box is not held by it: a player resting on top
+// drops g * dt^2 in a frame of dt seconds, through these 200 only in a stall of 4.5 s (the first
+// frame of a --play run loads every texture, which takes seconds in software GL). Platforms are
+// 1 thick, so the player can walk under them: a stall of 0.45 s drops a player standing on one.
 constexpr float kGroundHeight = 8.0f;
-constexpr float kGroundReach = 20.0f;
+constexpr float kGroundReach = 200.0f;
 constexpr float kPlatformHeight = 1.0f;
 
 json Collider(glm::vec3 size, bool isTrigger, glm::vec3 offset = {0, 0, 0})

@@ -4,7 +4,6 @@
 // save during play or from a screenshot.
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DemoContent.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -20,7 +20,7 @@ using nlohmann::json;
 
 namespace {
 
-fs::path ScreenshotFolder() { return fs::path(LF_DEMO_GENERATOR).parent_path() / "screenshots" / "platformer"; }
+fs::path ScreenshotFolder() { return LmfTest::ScreenshotFolder("platformer"); }
 
 constexpr float kFirstCoinX = 3.0f; // on the ground, right of the player's start
 
@@ -76,11 +76,22 @@ protected:
     {
         if (!display.ok())
             GTEST_SKIP() << "Xvfb is not available";
-        const std::string generate = "'" LF_DEMO_GENERATOR "' '" + (work.path() / "assets").string() + "' > /dev/null";
-        ASSERT_EQ(std::system(generate.c_str()), 0);
+        ASSERT_TRUE(LmfTest::WriteDemoContent(work.path()));
         fs::create_directories(ScreenshotFolder());
+    }
+
+    void StartEditor()
+    {
         program.emplace(display, work.path());
         ASSERT_TRUE(program->WaitForWindow(60.0)) << program->Output();
+    }
+
+    // Every model, texture and script of the game loaded and ran without a complaint.
+    void ExpectNoFaultLines()
+    {
+        const std::string output = program->Output();
+        for (const char* fault : {"Failed to load", "ERREUR", "draws nothing", "[LUA ERR]", "[LUA EXEC ERR]", "[LUA RUNTIME]"})
+            EXPECT_EQ(output.find(fault), std::string::npos) << output;
     }
 
     // In play mode Ctrl+S writes the running scene to QuickSave.json, whatever scene is open.
@@ -90,12 +101,12 @@ protected:
         return json::parse(LmfTest::ReadFile(work.path() / "assets" / "scenes" / "QuickSave.json"));
     }
 
-    // The coin count's pixels in a fresh screenshot, which stays in the build folder.
-    std::vector<bool> CountText(const std::string& name)
+    // The coin count's pixels in a fresh screenshot of the play view, which stays in the build folder.
+    std::vector<bool> CountText(const std::string& name, const Lmf::PanelRect& view)
     {
         const fs::path shot = ScreenshotFolder() / name;
         program->Screenshot(shot);
-        return CountTextMask(LmfTest::LoadPng(shot), layout.SceneImage());
+        return CountTextMask(LmfTest::LoadPng(shot), view);
     }
 
     // Sends the input, then saves, until the save shows its effect; returns that save.
@@ -119,6 +130,7 @@ protected:
 
 TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
 {
+    ASSERT_NO_FATAL_FAILURE(StartEditor());
     ASSERT_TRUE(program->OpenScene("Platformer.json")) << program->Output();
     const json level = json::parse(LmfTest::ReadFile(work.path() / "assets" / "scenes" / "Platformer.json"));
     const std::vector<float> coins = CoinXs(level);
@@ -128,7 +140,7 @@ TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
     std::vector<bool> countBefore;
     const glm::vec2 play = layout.PlayButtonCentre();
     ASSERT_TRUE(program->ClickUntil(static_cast<int>(play.x), static_cast<int>(play.y), [&] {
-        countBefore = CountText("1-start.png");
+        countBefore = CountText("1-start.png", layout.SceneImage());
         return Count(countBefore) > 100;
     })) << program->Output();
 
@@ -149,7 +161,7 @@ TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
     const auto collected = coinGone(*ranRight) ? ranRight : RepeatUntilSaved(holdD, coinGone, 8);
     ASSERT_TRUE(collected) << program->Output();
     EXPECT_EQ(CoinXs(*collected).size(), coins.size() - 1) << collected->dump(2);
-    const std::vector<bool> countAfter = CountText("2-coin.png");
+    const std::vector<bool> countAfter = CountText("2-coin.png", layout.SceneImage());
     EXPECT_GT(Count(countAfter), 100);
     ASSERT_EQ(countAfter.size(), countBefore.size());
     int changed = 0;
@@ -164,6 +176,22 @@ TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
                                          [&](const json& s) { return PlayerPosition(s).y > rest + 0.3f; }, 6);
     EXPECT_TRUE(jumped) << program->Output();
     program->Screenshot(ScreenshotFolder() / "3-jump.png");
+    ExpectNoFaultLines();
+}
+
+// Handed over without the editor: the game fills the window, draws its count, and Escape ends it.
+TEST_F(PlatformerGame, PlaysWithoutTheEditorAndEndsOnEscape)
+{
+    program.emplace(display, work.path(), std::vector<std::string>{"--play", "assets/scenes/Platformer.json"});
+    const Lmf::PanelRect window{{0.0f, 0.0f}, LmfTest::kWindowSize};
+    ASSERT_TRUE(LmfTest::WaitUntil([&] { return Count(CountText("4-play.png", window)) > 100; }, 60.0))
+        << program->Output();
+    std::optional<int> status;
+    ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("Escape", 0.5); },
+                                [&] { return (status = program->WaitForExit(0.0)).has_value(); }))
+        << program->Output();
+    EXPECT_EQ(*status, 0);
+    ExpectNoFaultLines();
 }
 
 } // namespace

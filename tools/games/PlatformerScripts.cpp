@@ -9,7 +9,8 @@ const char* const kPlatformerPlayerScript = R"lua(-- player.lua: the platformer'
 -- "You win" shows for a moment and the level starts again.
 --
 -- The player is a rigid body with gravity, so the engine's physics does the falling and
--- stops it on platforms. This script only sets its velocity: the physics moves it.
+-- stops it on platforms. This script sets its velocity and lets the physics move it; only
+-- after a fall does it put the player back in place itself.
 
 local RUN_SPEED = 5.0   -- units per second
 local JUMP_SPEED = 8.0  -- upward speed when a jump starts

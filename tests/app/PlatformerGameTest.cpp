@@ -132,7 +132,9 @@ TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
 {
     ASSERT_NO_FATAL_FAILURE(StartEditor());
     ASSERT_TRUE(program->OpenScene("Platformer.json")) << program->Output();
-    const json level = json::parse(LmfTest::ReadFile(work.path() / "assets" / "scenes" / "Platformer.json"));
+    const fs::path levelFile = work.path() / "assets" / "scenes" / "Platformer.json";
+    const std::string levelText = LmfTest::ReadFile(levelFile);
+    const json level = json::parse(levelText);
     const std::vector<float> coins = CoinXs(level);
     ASSERT_EQ(std::count(coins.begin(), coins.end(), kFirstCoinX), 1) << level.dump(2);
 
@@ -176,6 +178,7 @@ TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
                                          [&](const json& s) { return PlayerPosition(s).y > rest + 0.3f; }, 6);
     EXPECT_TRUE(jumped) << program->Output();
     program->Screenshot(ScreenshotFolder() / "3-jump.png");
+    EXPECT_EQ(LmfTest::ReadFile(levelFile), levelText); // play-mode saves never go over the open scene
     ExpectNoFaultLines();
 }
 

@@ -66,16 +66,17 @@ protected:
         return false;
     }
 
-    glm::vec3 Player()
+    glm::vec3 PositionOf(const std::string& wanted)
     {
         glm::vec3 position(0.0f);
         scene.view<TagComponent, TransformComponent>().each(
             [&](EntityHandle, const TagComponent& tag, const TransformComponent& transform) {
-                if (tag.tag == "Player")
+                if (tag.tag == wanted)
                     position = transform.position;
             });
         return position;
     }
+    glm::vec3 Player() { return PositionOf("Player"); }
     int Coins()
     {
         int count = 0;
@@ -114,6 +115,7 @@ TEST_P(PlatformerPlay, RunningRightWithTwoJumpsReachesTheFlagAndTheWinRestartsTh
     ASSERT_TRUE(CoinAt(3.0f));
     ASSERT_TRUE(PlayUntil(OverThePits, [&] { return Shows("You win"); }, 30.0f)) << "stopped at x = " << Player().x;
     EXPECT_GT(Player().x, 38.0f);
+    EXPECT_NEAR(PositionOf("Main Camera").x, Player().x + 2.0f, 1.5f); // it followed, a little ahead
     // The first coin lies on the way; which others a jump sweeps up depends on the frame rate.
     EXPECT_FALSE(CoinAt(3.0f));
     EXPECT_LT(Coins(), coins);

@@ -1,6 +1,7 @@
 #include "sim/Contacts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -15,10 +16,9 @@ namespace {
 // that also covers a frame somewhat longer than the one that left it there. A stall of the
 // program (a long frame) does not make bodies far apart touch: a body at rest is held there by
 // the refused moves anyway.
-float RestingGap(float deltaTime)
+float RestingGap(float frameTime)
 {
-    const float frame = std::min(deltaTime, 0.2f);
-    const float gap = 2.0f * PhysicsSystem::kGravity * frame * frame;
+    const float gap = 2.0f * PhysicsSystem::kGravity * frameTime * frameTime;
     return gap >= 0.0f ? gap : 0.0f;
 }
 
@@ -77,6 +77,8 @@ std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
 
 void ContactTracker::Reset()
 {
+    recentFrames.clear();
+    played = 0.0;
     contacts.clear();
     separations.clear();
     known.clear();
@@ -107,7 +109,7 @@ void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport&
 {
     found.clear();
     if (step.colliders)
-        FindTouching(*step.colliders, RestingGap(deltaTime));
+        FindTouching(*step.colliders, RestingGap(LongestRecentFrame(deltaTime)));
     for (const PhysicsSystem::RefusedMove& move : step.refused) {
         found.push_back({move.self, move.other, move.normal, false});
         found.push_back({move.other, move.self, Opposite(move.normal), false});
@@ -116,6 +118,23 @@ void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport&
         KeepApproaching(*step.colliders);
     File(scene);
     Measure(step.colliders);
+}
+
+// What a long frame left (a body stopped short of a wall or a floor by up to that frame's move)
+// stays within the gap while shorter frames follow: with the gap of each frame's own time, frames
+// that alternate between fast and slow would end and begin such a contact frame after frame. The
+// longest frame of the last second sets the gap, at most 0.2 s, so a stall does not make bodies
+// far apart touch.
+float ContactTracker::LongestRecentFrame(float deltaTime)
+{
+    const float frameTime = std::isfinite(deltaTime) ? std::clamp(deltaTime, 0.0f, 0.2f) : 0.0f;
+    played += frameTime;
+    while (!recentFrames.empty() && recentFrames.back().frameTime <= frameTime)
+        recentFrames.pop_back();
+    recentFrames.push_back({played, frameTime});
+    while (played - recentFrames.front().end >= 1.0)
+        recentFrames.pop_front();
+    return recentFrames.front().frameTime;
 }
 
 // A body that landed from high up is stopped up to one frame's fall short of the floor, and

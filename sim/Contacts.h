@@ -4,10 +4,12 @@
 // Two boxes are in contact when they overlap, when a move of one toward the other was refused
 // in the step, or when they lie within a small gap along one axis while overlapping on the other
 // two. The gap covers how far above a floor a resting body can be left: it creeps down by less
-// than one frame's fall, so the gap grows with the frame time. A trigger is in contact only with
+// than one frame's fall, so the gap grows with the frame time (the longest of the last second's
+// frames, so that it does not jump from frame to frame). A trigger is in contact only with
 // boxes it overlaps.
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <utility>
@@ -61,6 +63,7 @@ private:
         std::uint32_t count = 0;
     };
 
+    float LongestRecentFrame(float deltaTime);
     void FindTouching(PhysicsSystem::BroadPhase& colliders, float gap);
     void KeepApproaching(const PhysicsSystem::BroadPhase& colliders);
     void File(const Scene& scene);
@@ -77,6 +80,14 @@ private:
         EntityHandle a;
         EntityHandle b;
     };
+
+    // Frames of the last second of play, each longer than every frame after it.
+    struct RecentFrame {
+        double end = 0.0; // play time when it ended
+        float frameTime = 0.0f;
+    };
+    std::deque<RecentFrame> recentFrames;
+    double played = 0.0;
 
     std::vector<Known> known;
     std::vector<NearPair> near; // pairs within `margin` of each other on every axis

@@ -88,7 +88,7 @@ void BM_StepWithContacts(benchmark::State& state)
     for (auto _ : state) {
         if (state.range(0) == 1)
             PushSideways(scene, frame++);
-        contacts.Update(scene, physics.Step(scene, kFrameTime), kFrameTime);
+        contacts.Update(scene, physics.Step(scene, kFrameTime, contacts.Neighbourhood()), kFrameTime);
     }
 }
 BENCHMARK(BM_StepWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -109,7 +109,7 @@ void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport&
 {
     found.clear();
     if (step.colliders)
-        FindTouching(*step.colliders, RestingGap(LongestRecentFrame(deltaTime)));
+        FindTouching(step, RestingGap(LongestRecentFrame(deltaTime)));
     for (const PhysicsSystem::RefusedMove& move : step.refused) {
         found.push_back({move.self, move.other, move.normal, false});
         found.push_back({move.other, move.self, Opposite(move.normal), false});
@@ -175,9 +175,11 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
 // Only pairs with a collider that changed since the last frame are looked for again: the pairs
 // of colliders that stayed as they were keep their distance, so the near pairs found before
 // hold. Near means within a margin of a few gaps, so the gap may grow up to the margin (a longer
-// frame) before every collider has to be looked at again.
-void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float gap)
+// frame) before every collider has to be looked at again. A body the step moved comes with the
+// colliders it found around itself when it moved, so it needs no look-up of its own.
+void ContactTracker::FindTouching(const PhysicsSystem::StepReport& step, float gap)
 {
+    PhysicsSystem::BroadPhase& colliders = *step.colliders;
     // Also when the margin has grown far wider than needed, which makes every query slow.
     const bool everything = !(gap <= margin) || gap * 16.0f < margin;
     if (everything) {
@@ -185,7 +187,9 @@ void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float ga
         near.clear();
     }
     const std::uint32_t count = colliders.Count();
-    changed.assign(count, 0);
+    // By slot: 0 for a collider that stayed as it was; for one that changed, when it was looked
+    // at: the moved bodies in the order they moved, then the others after the step.
+    lookedAt.assign(count, 0);
     for (std::uint32_t slot = 0; slot < count; ++slot) {
         const EntityHandle e = colliders.EntityAt(slot);
         const std::uint32_t index = EntityIndex(e);
@@ -195,27 +199,43 @@ void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float ga
         const Box& box = colliders.BoxAt(slot);
         const bool trigger = colliders.IsTrigger(slot);
         if (everything || k.entity != e || k.trigger != trigger || std::memcmp(&k.box, &box, sizeof box) != 0) {
-            changed[slot] = 1;
+            lookedAt[slot] = kAfterTheStep + slot;
             k = {e, box, trigger};
         }
+    }
+    // A body the step moved changed even if it ended where the last frame left it: its look-up
+    // saw it at its start.
+    const bool listsServe = !everything && step.neighbourhood >= margin;
+    for (std::uint32_t i = 0; i < step.moved.size(); ++i)
+        {
+        const std::uint32_t slot = colliders.SlotOf(step.moved[i].self);
+        lookedAt[slot] = listsServe && step.moved[i].listed ? i + 1 : kAfterTheStep + slot;
     }
     // A pair stays near while both of its colliders stay as they were.
     std::erase_if(near, [&](const NearPair& pair) {
         const std::uint32_t a = colliders.SlotOf(pair.a);
         const std::uint32_t b = colliders.SlotOf(pair.b);
-        return a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot || changed[a] ||
-               changed[b];
+        return a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot || lookedAt[a] ||
+               lookedAt[b];
     });
-    for (std::uint32_t a = 0; a < count; ++a) {
-        if (!changed[a])
-            continue;
-        const Box& box = colliders.BoxAt(a);
-        colliders.Candidates(Grown(box, margin), candidates);
-        for (const std::uint32_t b : candidates)
-            // Two changed colliders are paired by the one in the lower slot.
-            if (b != a && !(changed[b] && b < a) && Touching(Grown(box, margin), colliders.BoxAt(b), 0.0f))
+    // A pair of changed colliders is taken by the one looked at last, which saw the other at its
+    // final place; the step listed a moved body's neighbours within the margin of its final box.
+    const auto pairWith = [&](std::uint32_t a, std::span<const std::uint32_t> found) {
+        const Box box = Grown(colliders.BoxAt(a), margin);
+        for (const std::uint32_t b : found)
+            if (b != a && lookedAt[b] < lookedAt[a] && Touching(box, colliders.BoxAt(b), 0.0f))
                 near.push_back({colliders.EntityAt(a), colliders.EntityAt(b)});
+    };
+    for (const PhysicsSystem::MovedBody& body : step.moved) {
+        const std::uint32_t a = colliders.SlotOf(body.self);
+        if (lookedAt[a] < kAfterTheStep)
+            pairWith(a, std::span<const std::uint32_t>(step.neighbours).subspan(body.first, body.count));
     }
+    for (std::uint32_t a = 0; a < count; ++a)
+        if (lookedAt[a] >= kAfterTheStep) {
+            colliders.Candidates(Grown(colliders.BoxAt(a), margin), candidates);
+            pairWith(a, candidates);
+        }
 
     for (const NearPair& pair : near) {
         const std::uint32_t a = colliders.SlotOf(pair.a);

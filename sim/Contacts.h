@@ -43,6 +43,9 @@ public:
     // After a play frame's physics step: the pairs in contact now, and what began or ended since
     // the last Update (an ended contact is reported also when an entity was destroyed).
     void Update(const Scene& scene, const PhysicsSystem::StepReport& step, float deltaTime);
+    // How far around each moving body the physics step should list its neighbours (see
+    // PhysicsSystem::Stepper::Step), so that Update needs no look-up of its own for them.
+    float Neighbourhood() const { return margin > 0.0f ? margin : 0.0f; }
     // This frame's ends, then begins; each contact once for each of its two entities.
     std::span<const ContactChange> Changes() const { return changes; }
     // The current contacts of self, none for an entity that is not in the scene.
@@ -64,7 +67,7 @@ private:
     };
 
     float LongestRecentFrame(float deltaTime);
-    void FindTouching(PhysicsSystem::BroadPhase& colliders, float gap);
+    void FindTouching(const PhysicsSystem::StepReport& step, float gap);
     void KeepApproaching(const PhysicsSystem::BroadPhase& colliders);
     void File(const Scene& scene);
     void Measure(const PhysicsSystem::BroadPhase* colliders);
@@ -92,7 +95,8 @@ private:
     std::vector<Known> known;
     std::vector<NearPair> near; // pairs within `margin` of each other on every axis
     float margin = -1.0f;       // none yet: the first frame looks at every collider
-    std::vector<std::uint8_t> changed; // by slot
+    static constexpr std::uint32_t kAfterTheStep = 0x80000000u;
+    std::vector<std::uint32_t> lookedAt; // by slot, see FindTouching
 
     std::vector<Found> found;
     std::vector<std::uint32_t> candidates;

@@ -38,7 +38,7 @@ struct Play {
         }
     }
 
-    void Frame(float deltaTime) { contacts.Update(scene, physics.Step(scene, deltaTime), deltaTime); }
+    void Frame(float deltaTime) { contacts.Update(scene, physics.Step(scene, deltaTime, contacts.Neighbourhood()), deltaTime); }
 
     // This frame's changes seen from `self`: "+Floor" for a begin, "-Floor" for an end.
     std::string ChangesOf(EntityHandle self) const
@@ -232,7 +232,7 @@ TEST_P(ContactsByPlace, NoTouchingPairIsMissed)
     for (int step = 0; step < s.steps; ++step) {
         if (s.betweenSteps)
             s.betweenSteps(scene, step);
-        contacts.Update(scene, physics.Step(scene, s.deltaTime), s.deltaTime);
+        contacts.Update(scene, physics.Step(scene, s.deltaTime, contacts.Neighbourhood()), s.deltaTime);
         std::vector<std::pair<EntityHandle, Box>> boxes;
         std::vector<bool> triggers;
         scene.view<TransformComponent, BoxColliderComponent>().each(

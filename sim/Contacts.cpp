@@ -77,6 +77,9 @@ std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
 
 void ContactTracker::Reset()
 {
+    lastGap = -1.0f;
+    lastRefused.clear();
+    heldByApproach = false;
     recentFrames.clear();
     played = 0.0;
     contacts.clear();
@@ -107,13 +110,24 @@ const ContactTracker::Group* ContactTracker::GroupOf(EntityHandle self) const
 
 void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport& step, float deltaTime)
 {
+    const float gap = RestingGap(LongestRecentFrame(deltaTime));
+    const bool moved = !step.colliders || LookAgain(step, gap);
+    // Nothing moved, the same moves were refused and the gap stayed: this frame finds what the
+    // last one did, unless that one held a contact only because its two boxes were closing in.
+    if (!moved && gap == lastGap && !heldByApproach && step.refused == lastRefused) {
+        changes.clear();
+        return;
+    }
+    lastGap = gap;
+    lastRefused = step.refused;
     found.clear();
     if (step.colliders)
-        FindTouching(step, RestingGap(LongestRecentFrame(deltaTime)));
+        FindNear(*step.colliders, gap);
     for (const PhysicsSystem::RefusedMove& move : step.refused) {
         found.push_back({move.self, move.other, move.normal, false});
         found.push_back({move.other, move.self, Opposite(move.normal), false});
     }
+    approachedFrom = static_cast<std::uint32_t>(found.size());
     if (step.colliders)
         KeepApproaching(*step.colliders);
     File(scene);
@@ -177,7 +191,7 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
 // hold. Near means within a margin of a few gaps, so the gap may grow up to the margin (a longer
 // frame) before every collider has to be looked at again. A body the step moved comes with the
 // colliders it found around itself when it moved, so it needs no look-up of its own.
-void ContactTracker::FindTouching(const PhysicsSystem::StepReport& step, float gap)
+bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
 {
     PhysicsSystem::BroadPhase& colliders = *step.colliders;
     // Also when the margin has grown far wider than needed, which makes every query slow.
@@ -187,6 +201,8 @@ void ContactTracker::FindTouching(const PhysicsSystem::StepReport& step, float g
         near.clear();
     }
     const std::uint32_t count = colliders.Count();
+    bool moved = everything || count != lastCount;
+    lastCount = count;
     // By slot: 0 for a collider that stayed as it was; for one that changed, when it was looked
     // at: the moved bodies in the order they moved, then the others after the step.
     lookedAt.assign(count, 0);
@@ -201,6 +217,7 @@ void ContactTracker::FindTouching(const PhysicsSystem::StepReport& step, float g
         if (everything || k.entity != e || k.trigger != trigger || std::memcmp(&k.box, &box, sizeof box) != 0) {
             lookedAt[slot] = kAfterTheStep + slot;
             k = {e, box, trigger};
+            moved = true;
         }
     }
     // A body the step moved changed even if it ended where the last frame left it: its look-up
@@ -210,6 +227,7 @@ void ContactTracker::FindTouching(const PhysicsSystem::StepReport& step, float g
         {
         const std::uint32_t slot = colliders.SlotOf(step.moved[i].self);
         lookedAt[slot] = listsServe && step.moved[i].listed ? i + 1 : kAfterTheStep + slot;
+        moved = true;
     }
     // A pair stays near while both of its colliders stay as they were.
     std::erase_if(near, [&](const NearPair& pair) {
@@ -236,7 +254,12 @@ void ContactTracker::FindTouching(const PhysicsSystem::StepReport& step, float g
             colliders.Candidates(Grown(colliders.BoxAt(a), margin), candidates);
             pairWith(a, candidates);
         }
+    return moved;
+}
 
+// The near pairs that touch now.
+void ContactTracker::FindNear(const PhysicsSystem::BroadPhase& colliders, float gap)
+{
     for (const NearPair& pair : near) {
         const std::uint32_t a = colliders.SlotOf(pair.a);
         const std::uint32_t b = colliders.SlotOf(pair.b);
@@ -273,6 +296,7 @@ void ContactTracker::File(const Scene& scene)
         }
     }
     std::uint32_t next = 0;
+    heldByApproach = false;
     for (const EntityHandle self : selves) {
         Group& group = groups[EntityIndex(self)];
         group.first = next;
@@ -280,12 +304,14 @@ void ContactTracker::File(const Scene& scene)
         group.count = 0;
     }
     contacts.resize(next);
-    for (const Found& f : found) {
+    for (std::uint32_t i = 0; i < found.size(); ++i) {
+        const Found& f = found[i];
         Group& group = groups[EntityIndex(f.self)];
         const auto begin = contacts.begin() + group.first;
         const auto end = begin + group.count;
         if (std::find_if(begin, end, [&](const Contact& c) { return c.other == f.other; }) != end)
             continue;
+        heldByApproach = heldByApproach || i >= approachedFrom;
         Contact& contact = *end;
         contact.other = f.other;
         contact.normal = f.normal;

@@ -67,7 +67,8 @@ private:
     };
 
     float LongestRecentFrame(float deltaTime);
-    void FindTouching(const PhysicsSystem::StepReport& step, float gap);
+    bool LookAgain(const PhysicsSystem::StepReport& step, float gap);
+    void FindNear(const PhysicsSystem::BroadPhase& colliders, float gap);
     void KeepApproaching(const PhysicsSystem::BroadPhase& colliders);
     void File(const Scene& scene);
     void Measure(const PhysicsSystem::BroadPhase* colliders);
@@ -96,7 +97,14 @@ private:
     std::vector<NearPair> near; // pairs within `margin` of each other on every axis
     float margin = -1.0f;       // none yet: the first frame looks at every collider
     static constexpr std::uint32_t kAfterTheStep = 0x80000000u;
-    std::vector<std::uint32_t> lookedAt; // by slot, see FindTouching
+    std::vector<std::uint32_t> lookedAt; // by slot, see LookAgain
+
+    // What the last full Update went by, to tell a frame where nothing changed.
+    std::uint32_t lastCount = 0;
+    float lastGap = -1.0f;
+    std::vector<PhysicsSystem::RefusedMove> lastRefused;
+    bool heldByApproach = false;   // a contact was kept only by KeepApproaching
+    std::uint32_t approachedFrom = 0; // where KeepApproaching's findings begin in `found`
 
     std::vector<Found> found;
     std::vector<std::uint32_t> candidates;

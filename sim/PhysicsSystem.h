@@ -19,6 +19,7 @@ struct RefusedMove {
     EntityHandle self = kNullEntity;
     EntityHandle other = kNullEntity;
     glm::vec3 normal{0.0f};
+    bool operator==(const RefusedMove&) const = default;
 };
 
 // A body whose box the step changed, with the colliders (slots of `StepReport::colliders`) that lay

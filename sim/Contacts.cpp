@@ -26,6 +26,16 @@ bool HasNaN(const Box& box) { return glm::any(glm::isnan(box.min)) || glm::any(g
 
 Box Grown(const Box& box, float by) { return {box.min - by, box.max + by}; }
 
+// Whether two boxes share a point: faces, edges and corners count; any NaN means no. Cheaper than
+// Touching and true wherever Touching is with a gap of zero.
+bool Meet(const Box& a, const Box& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(a.min[axis] <= b.max[axis] && b.min[axis] <= a.max[axis]))
+            return false;
+    return true;
+}
+
 // Negated without turning zeros into -0.
 glm::vec3 Opposite(const glm::vec3& normal) { return glm::vec3(0.0f) - normal; }
 
@@ -238,10 +248,11 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
     });
     // A pair of changed colliders is taken by the one looked at last, which saw the other at its
     // final place; the step listed a moved body's neighbours within the margin of its final box.
+    // Near pairs are a superset: each is tested exactly every frame.
     const auto pairWith = [&](std::uint32_t a, std::span<const std::uint32_t> found) {
         const Box box = Grown(colliders.BoxAt(a), margin);
         for (const std::uint32_t b : found)
-            if (b != a && lookedAt[b] < lookedAt[a] && Touching(box, colliders.BoxAt(b), 0.0f))
+            if (b != a && lookedAt[b] < lookedAt[a] && Meet(box, colliders.BoxAt(b)))
                 near.push_back({colliders.EntityAt(a), colliders.EntityAt(b)});
     };
     for (const PhysicsSystem::MovedBody& body : step.moved) {

@@ -233,8 +233,7 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
     // A body the step moved changed even if it ended where the last frame left it: its look-up
     // saw it at its start.
     const bool listsServe = !everything && step.neighbourhood >= margin;
-    for (std::uint32_t i = 0; i < step.moved.size(); ++i)
-        {
+    for (std::uint32_t i = 0; i < step.moved.size(); ++i) {
         const std::uint32_t slot = colliders.SlotOf(step.moved[i].self);
         lookedAt[slot] = listsServe && step.moved[i].listed ? i + 1 : kAfterTheStep + slot;
         moved = true;

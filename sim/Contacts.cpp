@@ -200,7 +200,8 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
 // of colliders that stayed as they were keep their distance, so the near pairs found before
 // hold. Near means within a margin of a few gaps, so the gap may grow up to the margin (a longer
 // frame) before every collider has to be looked at again. A body the step moved comes with the
-// colliders it found around itself when it moved, so it needs no look-up of its own.
+// colliders it found around itself when it moved, so it needs no look-up of its own. Says whether
+// any collider moved, changed, came or went.
 bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
 {
     PhysicsSystem::BroadPhase& colliders = *step.colliders;
@@ -211,6 +212,7 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
         near.clear();
     }
     const std::uint32_t count = colliders.Count();
+    ++looks;
     bool moved = everything || count != lastCount;
     lastCount = count;
     // By slot: 0 for a collider that stayed as it was; for one that changed, when it was looked
@@ -224,11 +226,14 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
         Known& k = known[index];
         const Box& box = colliders.BoxAt(slot);
         const bool trigger = colliders.IsTrigger(slot);
-        if (everything || k.entity != e || k.trigger != trigger || std::memcmp(&k.box, &box, sizeof box) != 0) {
+        // A collider that was away last frame (taken off and given back) is new again.
+        if (everything || k.entity != e || k.seen + 1 != looks || k.trigger != trigger ||
+            std::memcmp(&k.box, &box, sizeof box) != 0) {
             lookedAt[slot] = kAfterTheStep + slot;
             k = {e, box, trigger};
             moved = true;
         }
+        k.seen = looks;
     }
     // A body the step moved changed even if it ended where the last frame left it: its look-up
     // saw it at its start.

@@ -79,6 +79,7 @@ private:
         EntityHandle entity = kNullEntity;
         Box box;
         bool trigger = false;
+        std::uint32_t seen = 0; // the last LookAgain that met it
     };
     struct NearPair {
         EntityHandle a;
@@ -94,6 +95,7 @@ private:
     double played = 0.0;
 
     std::vector<Known> known;
+    std::uint32_t looks = 0;
     std::vector<NearPair> near; // pairs within `margin` of each other on every axis
     float margin = -1.0f;       // none yet: the first frame looks at every collider
     static constexpr std::uint32_t kAfterTheStep = 0x80000000u;

@@ -135,6 +135,15 @@ const std::vector<ContactCase>& Cases()
              if (frame == 5)
                  p.scene.destroy(p.entities[1]);
          }},
+        // The collider taken away and given back, unchanged, a few frames later.
+        {"ColliderRemovedAndGivenBack", {{"Crate", Still({0, 1, 0})}, kFloor}, {1.0f / 60.0f}, 12,
+         "+Floor -Floor +Floor ", "Floor(0,1,0) ",
+         [](Play& p, int frame) {
+             if (frame == 5)
+                 p.scene.erase<BoxColliderComponent>(p.entities[0]);
+             if (frame == 8)
+                 p.scene.emplace<BoxColliderComponent>(p.entities[0]);
+         }},
         // With frame times that vary, what rests stays in one contact, what leaves still ends it.
         {"RestingOnTheFloorAtVaryingFrameTimes", {{"Crate", Body{{0, 1, 0}}}, kFloor}, kStutter, 120, "+Floor ",
          "Floor(0,1,0) "},

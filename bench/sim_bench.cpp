@@ -109,15 +109,18 @@ double ThreadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
-// The same two steps frame by frame in turn, on two copies of the scene, each timed by this
-// thread's CPU clock: other processes on the shared machine then slow both alike, where the two
-// benchmarks above, run one after the other, can meet very different loads. A set number of
-// frames, ten seconds of play, so that the crates' fall weighs the same on a busy machine. By
-// range(0): step with contacts / whole-move step.
+// The same two steps in turn, ten frames of one then ten of the other, on two copies of the
+// scene, each timed by this thread's CPU clock: other processes on the shared machine then slow
+// both alike, where the two benchmarks above, run one after the other, can meet very different
+// loads (ten frames at a time, so that neither runs on caches the other has just filled with its
+// own scene). A set number of frames, ten seconds of play, so that the crates' fall weighs the
+// same on a busy machine. By range(0): step with contacts / whole-move step.
 double sideBySideRatios[2] = {0.0, 0.0};
 
 void BM_StepsSideBySide(benchmark::State& state)
 {
+    constexpr int kFramesInTurn = 10;
+    const bool pushed = state.range(0) == 1;
     Lmf::Scene wholeMoveScene;
     Lmf::Scene trackedScene;
     LmfTest::AddCrateScene(wholeMoveScene, 10000);
@@ -126,26 +129,26 @@ void BM_StepsSideBySide(benchmark::State& state)
     TrackedStepper tracked;
     double wholeMoveMs = 0.0;
     double trackedMs = 0.0;
-    int frame = 0;
-    for (auto _ : state) {
-        const bool pushed = state.range(0) == 1;
+    int frames = 0;
+    const auto run = [&](auto& stepper, Lmf::Scene& scene) {
         const double start = ThreadCpuMs();
-        if (pushed)
-            PushSideways(wholeMoveScene, frame);
-        wholeMove.Step(wholeMoveScene);
-        const double between = ThreadCpuMs();
-        if (pushed)
-            PushSideways(trackedScene, frame);
-        tracked.Step(trackedScene);
-        trackedMs += ThreadCpuMs() - between;
-        wholeMoveMs += between - start;
-        ++frame;
+        for (int frame = frames; frame < frames + kFramesInTurn; ++frame) {
+            if (pushed)
+                PushSideways(scene, frame);
+            stepper.Step(scene);
+        }
+        return ThreadCpuMs() - start;
+    };
+    for (auto _ : state) {
+        wholeMoveMs += run(wholeMove, wholeMoveScene);
+        trackedMs += run(tracked, trackedScene);
+        frames += kFramesInTurn;
     }
-    state.counters["whole-move ms"] = wholeMoveMs / frame;
-    state.counters["with contacts ms"] = trackedMs / frame;
+    state.counters["whole-move ms"] = wholeMoveMs / frames;
+    state.counters["with contacts ms"] = trackedMs / frames;
     sideBySideRatios[state.range(0)] = trackedMs / wholeMoveMs;
 }
-BENCHMARK(BM_StepsSideBySide)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepsSideBySide)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStepReference(benchmark::State& state)
 {
@@ -285,7 +288,7 @@ int main(int argc, char** argv)
                    "BM_WholeMoveStep/0");
     table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1",
                    "BM_WholeMoveStep/1");
-    const char* sideBySide[2] = {"10000 crates falling, frame by frame in turn: step with contacts / whole-move step",
+    const char* sideBySide[2] = {"10000 crates falling, in turn: step with contacts / whole-move step",
                                  "10000 crates pushed sideways, in turn: step with contacts / whole-move step"};
     for (int pushed = 0; pushed < 2; ++pushed)
         if (sideBySideRatios[pushed] > 0.0)

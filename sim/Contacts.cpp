@@ -163,23 +163,30 @@ float ContactTracker::LongestRecentFrame(float deltaTime)
 
 // A body that landed from high up is stopped up to one frame's fall short of the floor, and
 // creeps down over the next frames before it rests: a contact holds while the two keep closing in.
+// Each contact is looked at from the side of its lower handle (see Measure), for both sides.
 void ContactTracker::KeepApproaching(const PhysicsSystem::BroadPhase& colliders)
 {
     for (const EntityHandle self : selves) {
         const Group& group = groups[EntityIndex(self)];
+        const std::uint32_t a = colliders.SlotOf(self);
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
             const Contact& contact = contacts[i];
-            const std::uint32_t a = colliders.SlotOf(self);
-            const std::uint32_t b = colliders.SlotOf(contact.other);
-            if (contact.trigger || a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+            if (!(self < contact.other) || contact.trigger)
                 continue;
-            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i])
+            const std::uint32_t b = colliders.SlotOf(contact.other);
+            if (a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+                continue;
+            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i]) {
                 found.push_back({self, contact.other, contact.normal, false});
+                found.push_back({contact.other, self, Opposite(contact.normal), false});
+            }
         }
     }
 }
 
-// Keeps how far apart each contact's two boxes lie along its normal, for KeepApproaching.
+// Keeps how far apart each contact's two boxes lie along its normal, for KeepApproaching: on the
+// side of the lower handle only, as both sides of a contact are always filed together and lie
+// equally far apart.
 void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
 {
     separations.assign(contacts.size(), std::numeric_limits<float>::infinity());
@@ -189,6 +196,8 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
         const Group& group = groups[EntityIndex(self)];
         const std::uint32_t a = colliders->SlotOf(self);
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            if (!(self < contacts[i].other))
+                continue;
             const std::uint32_t b = colliders->SlotOf(contacts[i].other);
             if (a != PhysicsSystem::BroadPhase::kNoSlot && b != PhysicsSystem::BroadPhase::kNoSlot)
                 separations[i] = SeparationAlong(colliders->BoxAt(a), colliders->BoxAt(b), AxisOf(contacts[i].normal));

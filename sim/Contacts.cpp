@@ -83,6 +83,15 @@ std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
     return normal;
 }
 
+// Whether two filed colliders touch by their places alone.
+bool TouchingByPlace(const PhysicsSystem::BroadPhase& colliders, EntityHandle a, EntityHandle b, float gap)
+{
+    const std::uint32_t slotA = colliders.SlotOf(a);
+    const std::uint32_t slotB = colliders.SlotOf(b);
+    return slotA != PhysicsSystem::BroadPhase::kNoSlot && slotB != PhysicsSystem::BroadPhase::kNoSlot &&
+           Touching(colliders.BoxAt(slotA), colliders.BoxAt(slotB), gap).has_value();
+}
+
 } // namespace
 
 void ContactTracker::Reset()
@@ -133,7 +142,10 @@ void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport&
     found.clear();
     if (step.colliders)
         FindNear(*step.colliders, gap);
+    // A refused pair that touches by place was found among the near pairs already.
     for (const PhysicsSystem::RefusedMove& move : step.refused) {
+        if (step.colliders && TouchingByPlace(*step.colliders, move.self, move.other, gap))
+            continue;
         found.push_back({move.self, move.other, move.normal, false});
         found.push_back({move.other, move.self, Opposite(move.normal), false});
     }

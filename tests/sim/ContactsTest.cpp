@@ -38,7 +38,10 @@ struct Play {
         }
     }
 
-    void Frame(float deltaTime) { contacts.Update(scene, physics.Step(scene, deltaTime, contacts.Neighbourhood()), deltaTime); }
+    void Frame(float deltaTime)
+    {
+        contacts.Update(scene, physics.Step(scene, deltaTime, contacts.Neighbourhood()), deltaTime);
+    }
 
     // This frame's changes seen from `self`: "+Floor" for a begin, "-Floor" for an end.
     std::string ChangesOf(EntityHandle self) const

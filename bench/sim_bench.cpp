@@ -2,6 +2,7 @@
 // script dispatch against a reference that re-reads and recompiles every script for every entity
 // and frame.
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -51,16 +52,12 @@ void PushSideways(Lmf::Scene& scene, int frame)
 // Before and after per-axis moves and contacts, at 10,000 crates: the step with the whole-move
 // rules it had before (on the same broad phase), against the step with contact tracking; range(0)
 // is 1 when every moving crate is also pushed sideways.
-void BM_WholeMoveStep(benchmark::State& state)
-{
-    Lmf::Scene scene;
-    LmfTest::AddCrateScene(scene, 10000);
+struct WholeMoveStepper {
     Lmf::PhysicsSystem::BroadPhase broadPhase;
     std::vector<std::uint32_t> candidates;
-    int frame = 0;
-    for (auto _ : state) {
-        if (state.range(0) == 1)
-            PushSideways(scene, frame++);
+
+    void Step(Lmf::Scene& scene)
+    {
         broadPhase.Build(scene);
         LmfTest::WholeMoveBodies(
             scene, kFrameTime,
@@ -75,23 +72,83 @@ void BM_WholeMoveStep(benchmark::State& state)
             },
             [&](Lmf::EntityHandle self, const LmfTest::WholeMoveBox& box) { broadPhase.Moved(self, {box.min, box.max}); });
     }
-}
-BENCHMARK(BM_WholeMoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+};
 
-void BM_StepWithContacts(benchmark::State& state)
+struct TrackedStepper {
+    Lmf::PhysicsSystem::Stepper physics;
+    Lmf::ContactTracker contacts;
+
+    void Step(Lmf::Scene& scene)
+    {
+        contacts.Update(scene, physics.Step(scene, kFrameTime, contacts.Neighbourhood()), kFrameTime);
+    }
+};
+
+template <typename Stepper>
+void BM_CrateFieldStep(benchmark::State& state)
 {
     Lmf::Scene scene;
     LmfTest::AddCrateScene(scene, 10000);
-    Lmf::PhysicsSystem::Stepper physics;
-    Lmf::ContactTracker contacts;
+    Stepper stepper;
     int frame = 0;
     for (auto _ : state) {
         if (state.range(0) == 1)
             PushSideways(scene, frame++);
-        contacts.Update(scene, physics.Step(scene, kFrameTime), kFrameTime);
+        stepper.Step(scene);
     }
 }
+void BM_WholeMoveStep(benchmark::State& state) { BM_CrateFieldStep<WholeMoveStepper>(state); }
+BENCHMARK(BM_WholeMoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_StepWithContacts(benchmark::State& state) { BM_CrateFieldStep<TrackedStepper>(state); }
 BENCHMARK(BM_StepWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The same two steps in turn, ten frames of one then ten of the other, on two copies of the
+// scene, each timed by this thread's CPU clock: other processes on the shared machine then slow
+// both alike, where the two benchmarks above, run one after the other, can meet very different
+// loads (ten frames at a time, so that neither runs on caches the other has just filled with its
+// own scene). A set number of frames, ten seconds of play, so that the crates' fall weighs the
+// same on a busy machine. By range(0): step with contacts / whole-move step.
+double sideBySideRatios[2] = {0.0, 0.0};
+
+void BM_StepsSideBySide(benchmark::State& state)
+{
+    constexpr int kFramesInTurn = 10;
+    const bool pushed = state.range(0) == 1;
+    Lmf::Scene wholeMoveScene;
+    Lmf::Scene trackedScene;
+    LmfTest::AddCrateScene(wholeMoveScene, 10000);
+    LmfTest::AddCrateScene(trackedScene, 10000);
+    WholeMoveStepper wholeMove;
+    TrackedStepper tracked;
+    double wholeMoveMs = 0.0;
+    double trackedMs = 0.0;
+    int frames = 0;
+    const auto run = [&](auto& stepper, Lmf::Scene& scene) {
+        const double start = ThreadCpuMs();
+        for (int frame = frames; frame < frames + kFramesInTurn; ++frame) {
+            if (pushed)
+                PushSideways(scene, frame);
+            stepper.Step(scene);
+        }
+        return ThreadCpuMs() - start;
+    };
+    for (auto _ : state) {
+        wholeMoveMs += run(wholeMove, wholeMoveScene);
+        trackedMs += run(tracked, trackedScene);
+        frames += kFramesInTurn;
+    }
+    state.counters["whole-move ms"] = wholeMoveMs / frames;
+    state.counters["with contacts ms"] = trackedMs / frames;
+    sideBySideRatios[state.range(0)] = trackedMs / wholeMoveMs;
+}
+BENCHMARK(BM_StepsSideBySide)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 void BM_PhysicsStepReference(benchmark::State& state)
 {
@@ -231,6 +288,11 @@ int main(int argc, char** argv)
                    "BM_WholeMoveStep/0");
     table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1",
                    "BM_WholeMoveStep/1");
+    const char* sideBySide[2] = {"10000 crates falling, in turn: step with contacts / whole-move step",
+                                 "10000 crates pushed sideways, in turn: step with contacts / whole-move step"};
+    for (int pushed = 0; pushed < 2; ++pushed)
+        if (sideBySideRatios[pushed] > 0.0)
+            table.AddFigure(sideBySide[pushed], sideBySideRatios[pushed], "x");
     table.AddRatio("200 entities, 5 scripts: recompiled / cached", "BM_ScriptsRecompiled", "BM_ScriptsCached");
     table.AddRatio("find, match, gmatch, gsub on a log line: bounded / stock", "BM_Patterns/1", "BM_Patterns/0");
     table.Print();

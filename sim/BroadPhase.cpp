@@ -164,19 +164,6 @@ void BroadPhase::Candidates(const Box& box, std::vector<std::uint32_t>& slots)
                     take(entries[e].slot);
 }
 
-bool BroadPhase::Blocked(EntityHandle self, const Box& start, const Box& moved, std::vector<EntityHandle>& blockers)
-{
-    const std::uint32_t selfSlot = slotOfIndex[EntityIndex(self)];
-    Candidates(moved, scratch);
-    bool blocked = false;
-    for (const std::uint32_t slot : scratch)
-        if (slot != selfSlot && !triggers[slot] && Blocks(start, moved, boxes[slot])) {
-            blockers.push_back(entities[slot]);
-            blocked = true;
-        }
-    return blocked;
-}
-
 void BroadPhase::Moved(EntityHandle self, const Box& box)
 {
     const std::uint32_t slot = slotOfIndex[EntityIndex(self)];

@@ -25,11 +25,6 @@ public:
     // a few more, each once, in no set order; none for a box with a NaN.
     void Candidates(const Box& box, std::vector<std::uint32_t>& slots);
 
-    // The same answer as testing the move against every filed collider other than `self` that
-    // is no trigger, each at its current place (see Blocks); each blocking collider's entity is
-    // added to `blockers`. `self` must be a filed collider.
-    bool Blocked(EntityHandle self, const Box& start, const Box& moved, std::vector<EntityHandle>& blockers);
-
     // Follows a filed collider to its new box.
     void Moved(EntityHandle self, const Box& box);
 
@@ -79,7 +74,6 @@ private:
     std::vector<float> extents;           // scratch for choosing the cell size
     std::vector<std::uint32_t> seenIn;    // by slot: the last query that listed it
     std::uint32_t query = 0;
-    std::vector<std::uint32_t> scratch;
 };
 
 } // namespace Lmf::PhysicsSystem

@@ -1,6 +1,7 @@
 #include "sim/Contacts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -15,16 +16,25 @@ namespace {
 // that also covers a frame somewhat longer than the one that left it there. A stall of the
 // program (a long frame) does not make bodies far apart touch: a body at rest is held there by
 // the refused moves anyway.
-float RestingGap(float deltaTime)
+float RestingGap(float frameTime)
 {
-    const float frame = std::min(deltaTime, 0.2f);
-    const float gap = 2.0f * PhysicsSystem::kGravity * frame * frame;
+    const float gap = 2.0f * PhysicsSystem::kGravity * frameTime * frameTime;
     return gap >= 0.0f ? gap : 0.0f;
 }
 
 bool HasNaN(const Box& box) { return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max)); }
 
 Box Grown(const Box& box, float by) { return {box.min - by, box.max + by}; }
+
+// Whether two boxes share a point: faces, edges and corners count; any NaN means no. Cheaper than
+// Touching and true wherever Touching is with a gap of zero.
+bool Meet(const Box& a, const Box& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(a.min[axis] <= b.max[axis] && b.min[axis] <= a.max[axis]))
+            return false;
+    return true;
+}
 
 // Negated without turning zeros into -0.
 glm::vec3 Opposite(const glm::vec3& normal) { return glm::vec3(0.0f) - normal; }
@@ -73,10 +83,24 @@ std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
     return normal;
 }
 
+// Whether two filed colliders touch by their places alone.
+bool TouchingByPlace(const PhysicsSystem::BroadPhase& colliders, EntityHandle a, EntityHandle b, float gap)
+{
+    const std::uint32_t slotA = colliders.SlotOf(a);
+    const std::uint32_t slotB = colliders.SlotOf(b);
+    return slotA != PhysicsSystem::BroadPhase::kNoSlot && slotB != PhysicsSystem::BroadPhase::kNoSlot &&
+           Touching(colliders.BoxAt(slotA), colliders.BoxAt(slotB), gap).has_value();
+}
+
 } // namespace
 
 void ContactTracker::Reset()
 {
+    lastGap = -1.0f;
+    lastRefused.clear();
+    heldByApproach = false;
+    recentFrames.clear();
+    played = 0.0;
     contacts.clear();
     separations.clear();
     known.clear();
@@ -105,38 +129,76 @@ const ContactTracker::Group* ContactTracker::GroupOf(EntityHandle self) const
 
 void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport& step, float deltaTime)
 {
+    const float gap = RestingGap(LongestRecentFrame(deltaTime));
+    const bool moved = !step.colliders || LookAgain(step, gap);
+    // Nothing moved, the same moves were refused and the gap stayed: this frame finds what the
+    // last one did, unless that one held a contact only because its two boxes were closing in.
+    if (!moved && gap == lastGap && !heldByApproach && step.refused == lastRefused) {
+        changes.clear();
+        return;
+    }
+    lastGap = gap;
+    lastRefused = step.refused;
     found.clear();
     if (step.colliders)
-        FindTouching(*step.colliders, RestingGap(deltaTime));
+        FindNear(*step.colliders, gap);
+    // A refused pair that touches by place was found among the near pairs already.
     for (const PhysicsSystem::RefusedMove& move : step.refused) {
+        if (step.colliders && TouchingByPlace(*step.colliders, move.self, move.other, gap))
+            continue;
         found.push_back({move.self, move.other, move.normal, false});
         found.push_back({move.other, move.self, Opposite(move.normal), false});
     }
+    approachedFrom = static_cast<std::uint32_t>(found.size());
     if (step.colliders)
         KeepApproaching(*step.colliders);
     File(scene);
     Measure(step.colliders);
 }
 
+// What a long frame left (a body stopped short of a wall or a floor by up to that frame's move)
+// stays within the gap while shorter frames follow: with the gap of each frame's own time, frames
+// that alternate between fast and slow would end and begin such a contact frame after frame. The
+// longest frame of the last second sets the gap, at most 0.2 s, so a stall does not make bodies
+// far apart touch.
+float ContactTracker::LongestRecentFrame(float deltaTime)
+{
+    const float frameTime = std::isfinite(deltaTime) ? std::clamp(deltaTime, 0.0f, 0.2f) : 0.0f;
+    played += frameTime;
+    while (!recentFrames.empty() && recentFrames.back().frameTime <= frameTime)
+        recentFrames.pop_back();
+    recentFrames.push_back({played, frameTime});
+    while (played - recentFrames.front().end >= 1.0)
+        recentFrames.pop_front();
+    return recentFrames.front().frameTime;
+}
+
 // A body that landed from high up is stopped up to one frame's fall short of the floor, and
 // creeps down over the next frames before it rests: a contact holds while the two keep closing in.
+// Each contact is looked at from the side of its lower handle (see Measure), for both sides.
 void ContactTracker::KeepApproaching(const PhysicsSystem::BroadPhase& colliders)
 {
     for (const EntityHandle self : selves) {
         const Group& group = groups[EntityIndex(self)];
+        const std::uint32_t a = colliders.SlotOf(self);
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
             const Contact& contact = contacts[i];
-            const std::uint32_t a = colliders.SlotOf(self);
-            const std::uint32_t b = colliders.SlotOf(contact.other);
-            if (contact.trigger || a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+            if (!(self < contact.other) || contact.trigger)
                 continue;
-            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i])
+            const std::uint32_t b = colliders.SlotOf(contact.other);
+            if (a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+                continue;
+            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i]) {
                 found.push_back({self, contact.other, contact.normal, false});
+                found.push_back({contact.other, self, Opposite(contact.normal), false});
+            }
         }
     }
 }
 
-// Keeps how far apart each contact's two boxes lie along its normal, for KeepApproaching.
+// Keeps how far apart each contact's two boxes lie along its normal, for KeepApproaching: on the
+// side of the lower handle only, as both sides of a contact are always filed together and lie
+// equally far apart.
 void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
 {
     separations.assign(contacts.size(), std::numeric_limits<float>::infinity());
@@ -146,6 +208,8 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
         const Group& group = groups[EntityIndex(self)];
         const std::uint32_t a = colliders->SlotOf(self);
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
+            if (!(self < contacts[i].other))
+                continue;
             const std::uint32_t b = colliders->SlotOf(contacts[i].other);
             if (a != PhysicsSystem::BroadPhase::kNoSlot && b != PhysicsSystem::BroadPhase::kNoSlot)
                 separations[i] = SeparationAlong(colliders->BoxAt(a), colliders->BoxAt(b), AxisOf(contacts[i].normal));
@@ -156,9 +220,12 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
 // Only pairs with a collider that changed since the last frame are looked for again: the pairs
 // of colliders that stayed as they were keep their distance, so the near pairs found before
 // hold. Near means within a margin of a few gaps, so the gap may grow up to the margin (a longer
-// frame) before every collider has to be looked at again.
-void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float gap)
+// frame) before every collider has to be looked at again. A body the step moved comes with the
+// colliders it found around itself when it moved, so it needs no look-up of its own. Says whether
+// any collider moved, changed, came or went.
+bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
 {
+    PhysicsSystem::BroadPhase& colliders = *step.colliders;
     // Also when the margin has grown far wider than needed, which makes every query slow.
     const bool everything = !(gap <= margin) || gap * 16.0f < margin;
     if (everything) {
@@ -166,7 +233,12 @@ void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float ga
         near.clear();
     }
     const std::uint32_t count = colliders.Count();
-    changed.assign(count, 0);
+    ++looks;
+    bool moved = everything || count != lastCount;
+    lastCount = count;
+    // By slot: 0 for a collider that stayed as it was; for one that changed, when it was looked
+    // at: the moved bodies in the order they moved, then the others after the step.
+    lookedAt.assign(count, 0);
     for (std::uint32_t slot = 0; slot < count; ++slot) {
         const EntityHandle e = colliders.EntityAt(slot);
         const std::uint32_t index = EntityIndex(e);
@@ -175,29 +247,55 @@ void ContactTracker::FindTouching(PhysicsSystem::BroadPhase& colliders, float ga
         Known& k = known[index];
         const Box& box = colliders.BoxAt(slot);
         const bool trigger = colliders.IsTrigger(slot);
-        if (everything || k.entity != e || k.trigger != trigger || std::memcmp(&k.box, &box, sizeof box) != 0) {
-            changed[slot] = 1;
+        // A collider that was away last frame (taken off and given back) is new again.
+        if (everything || k.entity != e || k.seen + 1 != looks || k.trigger != trigger ||
+            std::memcmp(&k.box, &box, sizeof box) != 0) {
+            lookedAt[slot] = kAfterTheStep + slot;
             k = {e, box, trigger};
+            moved = true;
         }
+        k.seen = looks;
+    }
+    // A body the step moved changed even if it ended where the last frame left it: its look-up
+    // saw it at its start.
+    const bool listsServe = !everything && step.neighbourhood >= margin;
+    for (std::uint32_t i = 0; i < step.moved.size(); ++i) {
+        const std::uint32_t slot = colliders.SlotOf(step.moved[i].self);
+        lookedAt[slot] = listsServe && step.moved[i].listed ? i + 1 : kAfterTheStep + slot;
+        moved = true;
     }
     // A pair stays near while both of its colliders stay as they were.
     std::erase_if(near, [&](const NearPair& pair) {
         const std::uint32_t a = colliders.SlotOf(pair.a);
         const std::uint32_t b = colliders.SlotOf(pair.b);
-        return a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot || changed[a] ||
-               changed[b];
+        return a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot || lookedAt[a] ||
+               lookedAt[b];
     });
-    for (std::uint32_t a = 0; a < count; ++a) {
-        if (!changed[a])
-            continue;
-        const Box& box = colliders.BoxAt(a);
-        colliders.Candidates(Grown(box, margin), candidates);
-        for (const std::uint32_t b : candidates)
-            // Two changed colliders are paired by the one in the lower slot.
-            if (b != a && !(changed[b] && b < a) && Touching(Grown(box, margin), colliders.BoxAt(b), 0.0f))
+    // A pair of changed colliders is taken by the one looked at last, which saw the other at its
+    // final place; the step listed a moved body's neighbours within the margin of its final box.
+    // Near pairs are a superset: each is tested exactly every frame.
+    const auto pairWith = [&](std::uint32_t a, std::span<const std::uint32_t> found) {
+        const Box box = Grown(colliders.BoxAt(a), margin);
+        for (const std::uint32_t b : found)
+            if (b != a && lookedAt[b] < lookedAt[a] && Meet(box, colliders.BoxAt(b)))
                 near.push_back({colliders.EntityAt(a), colliders.EntityAt(b)});
+    };
+    for (const PhysicsSystem::MovedBody& body : step.moved) {
+        const std::uint32_t a = colliders.SlotOf(body.self);
+        if (lookedAt[a] < kAfterTheStep)
+            pairWith(a, std::span<const std::uint32_t>(step.neighbours).subspan(body.first, body.count));
     }
+    for (std::uint32_t a = 0; a < count; ++a)
+        if (lookedAt[a] >= kAfterTheStep) {
+            colliders.Candidates(Grown(colliders.BoxAt(a), margin), candidates);
+            pairWith(a, candidates);
+        }
+    return moved;
+}
 
+// The near pairs that touch now.
+void ContactTracker::FindNear(const PhysicsSystem::BroadPhase& colliders, float gap)
+{
     for (const NearPair& pair : near) {
         const std::uint32_t a = colliders.SlotOf(pair.a);
         const std::uint32_t b = colliders.SlotOf(pair.b);
@@ -234,6 +332,7 @@ void ContactTracker::File(const Scene& scene)
         }
     }
     std::uint32_t next = 0;
+    heldByApproach = false;
     for (const EntityHandle self : selves) {
         Group& group = groups[EntityIndex(self)];
         group.first = next;
@@ -241,12 +340,14 @@ void ContactTracker::File(const Scene& scene)
         group.count = 0;
     }
     contacts.resize(next);
-    for (const Found& f : found) {
+    for (std::uint32_t i = 0; i < found.size(); ++i) {
+        const Found& f = found[i];
         Group& group = groups[EntityIndex(f.self)];
         const auto begin = contacts.begin() + group.first;
         const auto end = begin + group.count;
         if (std::find_if(begin, end, [&](const Contact& c) { return c.other == f.other; }) != end)
             continue;
+        heldByApproach = heldByApproach || i >= approachedFrom;
         Contact& contact = *end;
         contact.other = f.other;
         contact.normal = f.normal;

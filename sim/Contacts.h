@@ -4,10 +4,12 @@
 // Two boxes are in contact when they overlap, when a move of one toward the other was refused
 // in the step, or when they lie within a small gap along one axis while overlapping on the other
 // two. The gap covers how far above a floor a resting body can be left: it creeps down by less
-// than one frame's fall, so the gap grows with the frame time. A trigger is in contact only with
+// than one frame's fall, so the gap grows with the frame time (the longest of the last second's
+// frames, so that it does not jump from frame to frame). A trigger is in contact only with
 // boxes it overlaps.
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <utility>
@@ -41,6 +43,9 @@ public:
     // After a play frame's physics step: the pairs in contact now, and what began or ended since
     // the last Update (an ended contact is reported also when an entity was destroyed).
     void Update(const Scene& scene, const PhysicsSystem::StepReport& step, float deltaTime);
+    // How far around each moving body the physics step should list its neighbours (see
+    // PhysicsSystem::Stepper::Step), so that Update needs no look-up of its own for them.
+    float Neighbourhood() const { return margin > 0.0f ? margin : 0.0f; }
     // This frame's ends, then begins; each contact once for each of its two entities.
     std::span<const ContactChange> Changes() const { return changes; }
     // The current contacts of self, none for an entity that is not in the scene.
@@ -61,7 +66,9 @@ private:
         std::uint32_t count = 0;
     };
 
-    void FindTouching(PhysicsSystem::BroadPhase& colliders, float gap);
+    float LongestRecentFrame(float deltaTime);
+    bool LookAgain(const PhysicsSystem::StepReport& step, float gap);
+    void FindNear(const PhysicsSystem::BroadPhase& colliders, float gap);
     void KeepApproaching(const PhysicsSystem::BroadPhase& colliders);
     void File(const Scene& scene);
     void Measure(const PhysicsSystem::BroadPhase* colliders);
@@ -72,16 +79,34 @@ private:
         EntityHandle entity = kNullEntity;
         Box box;
         bool trigger = false;
+        std::uint32_t seen = 0; // the last LookAgain that met it
     };
     struct NearPair {
         EntityHandle a;
         EntityHandle b;
     };
 
+    // Frames of the last second of play, each longer than every frame after it.
+    struct RecentFrame {
+        double end = 0.0; // play time when it ended
+        float frameTime = 0.0f;
+    };
+    std::deque<RecentFrame> recentFrames;
+    double played = 0.0;
+
     std::vector<Known> known;
+    std::uint32_t looks = 0;
     std::vector<NearPair> near; // pairs within `margin` of each other on every axis
     float margin = -1.0f;       // none yet: the first frame looks at every collider
-    std::vector<std::uint8_t> changed; // by slot
+    static constexpr std::uint32_t kAfterTheStep = 0x80000000u;
+    std::vector<std::uint32_t> lookedAt; // by slot, see LookAgain
+
+    // What the last full Update went by, to tell a frame where nothing changed.
+    std::uint32_t lastCount = 0;
+    float lastGap = -1.0f;
+    std::vector<PhysicsSystem::RefusedMove> lastRefused;
+    bool heldByApproach = false;   // a contact was kept only by KeepApproaching
+    std::uint32_t approachedFrom = 0; // where KeepApproaching's findings begin in `found`
 
     std::vector<Found> found;
     std::vector<std::uint32_t> candidates;

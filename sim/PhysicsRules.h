@@ -3,6 +3,9 @@
 // bodies with a broad phase, the tests and benchmarks with a scan of every collider, and both
 // must end with the same bits.
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/glm.hpp>
 
 #include "base/Box.h"
@@ -21,6 +24,25 @@ inline Box WorldBox(const TransformComponent& transform, const BoxColliderCompon
     const glm::vec3 centre = transform.position + collider.offset;
     const glm::vec3 half = collider.size * 0.5f;
     return {centre - half, centre + half};
+}
+
+// A box holding every place a body moving from box `start` to box `end` takes, whole or one axis at
+// a time: each coordinate ends at the start's or the end's. An axis where the end has a NaN adds
+// nothing (a move along it overlaps nothing), and a start with a NaN overlaps nothing anywhere.
+inline Box Reach(const Box& start, const Box& end)
+{
+    if (glm::any(glm::isnan(start.min)) || glm::any(glm::isnan(start.max)))
+        return start;
+    Box reach;
+    for (int axis = 0; axis < 3; ++axis) {
+        reach.min[axis] = std::min(start.min[axis], start.max[axis]);
+        reach.max[axis] = std::max(start.min[axis], start.max[axis]);
+        if (std::isnan(end.min[axis]) || std::isnan(end.max[axis]))
+            continue;
+        reach.min[axis] = std::min({reach.min[axis], end.min[axis], end.max[axis]});
+        reach.max[axis] = std::max({reach.max[axis], end.min[axis], end.max[axis]});
+    }
+    return reach;
 }
 
 // Strict on every axis, so touching faces do not overlap and any NaN means no overlap.
@@ -50,12 +72,14 @@ inline glm::vec3 RefusalNormal(int axis, float move)
     return normal;
 }
 
-// Visits the non-static bodies in view order. `blocked(self, start, moved, normal)` says whether
+// Visits the non-static bodies in view order. `reaching(self, reach)` hears, before a body moves,
+// a box holding every place it can take in this step (see Reach), so obstacles can be looked up
+// once per body. `blocked(self, start, moved, normal)` says whether
 // a collider other than `self`, no trigger, at its current place, blocks the move from box
 // `start` to box `moved` (see Blocks); `normal` is the refused move's (see RefusalNormal).
 // `settled(self, box)` hears where each visited body ended, so a broad phase can follow it.
-template <typename Blocked, typename Settled>
-void MoveBodies(Scene& scene, float deltaTime, Blocked&& blocked, Settled&& settled)
+template <typename Reaching, typename Blocked, typename Settled>
+void MoveBodies(Scene& scene, float deltaTime, Reaching&& reaching, Blocked&& blocked, Settled&& settled)
 {
     scene.view<TransformComponent, RigidBodyComponent, BoxColliderComponent>().each(
         [&](EntityHandle self, TransformComponent& transform, RigidBodyComponent& body,
@@ -64,6 +88,9 @@ void MoveBodies(Scene& scene, float deltaTime, Blocked&& blocked, Settled&& sett
                 return;
             if (body.useGravity)
                 body.velocity.y -= deltaTime * kGravity;
+            TransformComponent end = transform;
+            end.position += body.velocity * deltaTime;
+            reaching(self, Reach(WorldBox(transform, collider), WorldBox(end, collider)));
 
             // A trigger is passed through and is held back by nothing.
             const auto isBlocked = [&](const Box& start, int axis, float move) {

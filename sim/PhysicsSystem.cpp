@@ -1,25 +1,57 @@
 #include "sim/PhysicsSystem.h"
 
+#include <cstring>
+
 #include "sim/PhysicsRules.h"
 
 namespace Lmf::PhysicsSystem {
 
-const StepReport& Stepper::Step(Scene& scene, float deltaTime)
+namespace {
+
+bool Within(const Box& box, const Box& outer)
+{
+    return glm::all(glm::greaterThanEqual(box.min, outer.min)) && glm::all(glm::lessThanEqual(box.max, outer.max));
+}
+
+} // namespace
+
+const StepReport& Stepper::Step(Scene& scene, float deltaTime, float neighbourhood)
 {
     report.refused.clear();
+    report.moved.clear();
+    report.neighbours.clear();
+    report.neighbourhood = neighbourhood;
     report.colliders = &broadPhase;
     broadPhase.Build(scene);
     MoveBodies(
         scene, deltaTime,
-        [this](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
-            blockers.clear();
-            if (!broadPhase.Blocked(self, start, moved, blockers))
-                return false;
-            for (const EntityHandle other : blockers)
-                report.refused.push_back({self, other, normal});
-            return true;
+        // One look-up per body serves every axis of its move and the contacts around where it ends.
+        [this, neighbourhood](EntityHandle, const Box& bodyReach) {
+            reach = bodyReach;
+            broadPhase.Candidates({reach.min - neighbourhood, reach.max + neighbourhood}, nearby);
         },
-        [this](EntityHandle self, const Box& settled) { broadPhase.Moved(self, settled); });
+        [this](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
+            const std::uint32_t selfSlot = broadPhase.SlotOf(self);
+            bool blocked = false;
+            for (const std::uint32_t slot : nearby)
+                if (slot != selfSlot && !broadPhase.IsTrigger(slot) && Blocks(start, moved, broadPhase.BoxAt(slot))) {
+                    report.refused.push_back({self, broadPhase.EntityAt(slot), normal});
+                    blocked = true;
+                }
+            return blocked;
+        },
+        [this](EntityHandle self, const Box& settled) {
+            const Box& before = broadPhase.BoxAt(broadPhase.SlotOf(self));
+            if (std::memcmp(&before, &settled, sizeof settled) != 0) {
+                const auto first = static_cast<std::uint32_t>(report.neighbours.size());
+                const bool listed = Within(settled, reach);
+                if (listed)
+                    report.neighbours.insert(report.neighbours.end(), nearby.begin(), nearby.end());
+                report.moved.push_back(
+                    {self, first, static_cast<std::uint32_t>(report.neighbours.size()) - first, listed});
+            }
+            broadPhase.Moved(self, settled);
+        });
     return report;
 }
 

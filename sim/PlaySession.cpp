@@ -25,7 +25,7 @@ void PlaySession::StartLevel(const Scene& scene, const EnvironmentSettings& envi
 
 void PlaySession::RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input)
 {
-    contacts.Update(scene, physics.Step(scene, deltaTime), deltaTime);
+    contacts.Update(scene, physics.Step(scene, deltaTime, contacts.Neighbourhood()), deltaTime);
     scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
     scripts->Update(scene, deltaTime, input, &contacts);
     ServeRequests(scene, environment);

@@ -38,7 +38,10 @@ struct Play {
         }
     }
 
-    void Frame(float deltaTime) { contacts.Update(scene, physics.Step(scene, deltaTime), deltaTime); }
+    void Frame(float deltaTime)
+    {
+        contacts.Update(scene, physics.Step(scene, deltaTime, contacts.Neighbourhood()), deltaTime);
+    }
 
     // This frame's changes seen from `self`: "+Floor" for a begin, "-Floor" for an end.
     std::string ChangesOf(EntityHandle self) const
@@ -50,15 +53,19 @@ struct Play {
         return text;
     }
 
-    // The current contacts of `self`: "Floor(0,1,0)", with a T for a trigger.
+    // The current contacts of `self` in tag order: "Floor(0,1,0)", with a T for a trigger.
     std::string ContactsOf(EntityHandle self) const
     {
-        std::string text;
+        std::vector<std::string> listed;
         for (const Contact& c : contacts.ContactsOf(self)) {
             char normal[64];
             std::snprintf(normal, sizeof normal, "(%g,%g,%g)", c.normal.x, c.normal.y, c.normal.z);
-            text += c.otherTag + normal + (c.trigger ? "T " : " ");
+            listed.push_back(c.otherTag + normal + (c.trigger ? "T " : " "));
         }
+        std::sort(listed.begin(), listed.end());
+        std::string text;
+        for (const std::string& contact : listed)
+            text += contact;
         return text;
     }
 };
@@ -72,12 +79,16 @@ Body Trigger(Body body)
 }
 
 const Tagged kFloor{"Floor", StaticBox({0, 0, 0}, {20, 1, 20})};
+const Tagged kWall{"Wall", StaticBox({0, 1.5f, 0}, {1, 4, 4})};
+
+// Frame times that jump between a fast frame and a slow one, as on a loaded machine.
+const std::vector<float> kStutter{0.02f, 0.15f};
 
 // The first entity is the one watched; `action` runs before the step of each frame.
 struct ContactCase {
     std::string name;
     std::vector<Tagged> bodies;
-    float deltaTime;
+    std::vector<float> frameTimes; // frame after frame, round and round
     int frames;
     std::string changes;  // every change of the first entity over the run, in order
     std::string contacts; // its contacts after the last frame
@@ -88,45 +99,75 @@ void PrintTo(const ContactCase& c, std::ostream* out) { *out << c.name; }
 const std::vector<ContactCase>& Cases()
 {
     static const std::vector<ContactCase> cases = {
-        {"RestingOnTheFloor", {{"Crate", Body{{0, 1, 0}}}, kFloor}, 1.0f / 60.0f, 60, "+Floor ", "Floor(0,1,0) "},
-        {"FallingOntoTheFloor", {{"Crate", Body{{0, 4, 0}}}, kFloor}, 1.0f / 60.0f, 120, "+Floor ", "Floor(0,1,0) "},
-        {"AUnitAboveTheFloorIsNoContact", {{"Crate", Still({0, 2, 0})}, kFloor}, 1.0f / 10.0f, 10, "", ""},
+        {"RestingOnTheFloor", {{"Crate", Body{{0, 1, 0}}}, kFloor}, {1.0f / 60.0f}, 60, "+Floor ", "Floor(0,1,0) "},
+        {"FallingOntoTheFloor", {{"Crate", Body{{0, 4, 0}}}, kFloor}, {1.0f / 60.0f}, 120, "+Floor ", "Floor(0,1,0) "},
+        {"AUnitAboveTheFloorIsNoContact", {{"Crate", Still({0, 2, 0})}, kFloor}, {1.0f / 10.0f}, 10, "", ""},
         {"FacesTouchingSideBySide", {{"Crate", Still({2.5f, 0, 0}, {4, 1, 1})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}},
-         1.0f / 60.0f, 3, "+Wall ", "Wall(1,0,0) "},
+         {1.0f / 60.0f}, 3, "+Wall ", "Wall(1,0,0) "},
         {"TouchingOnlyAtAnEdgeIsNoContact", {{"Crate", Still({1, 1, 0})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}},
-         1.0f / 60.0f, 3, "", ""},
+         {1.0f / 60.0f}, 3, "", ""},
         {"OverlapTakesTheAxisOfLeastPenetration",
-         {{"Crate", Still({0.2f, 0, 0.9f})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}}, 1.0f / 60.0f, 1, "+Wall ",
+         {{"Crate", Still({0.2f, 0, 0.9f})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}}, {1.0f / 60.0f}, 1, "+Wall ",
          "Wall(0,0,1) "},
         // Refused from a whole unit away at a tenth of a second: in contact for that frame only.
         {"RefusedMoveFromAfar", {{"Ball", Moving({-2, 0, 0}, {30, 0, 0})}, {"Wall", StaticBox({0, 0, 0}, {1, 4, 4})}},
-         0.1f, 3, "+Wall -Wall ", ""},
-        {"ThrownUpOffTheFloor", {{"Crate", Body{{0, 1, 0}}}, kFloor}, 1.0f / 60.0f, 30, "+Floor -Floor ", "",
+         {0.1f}, 3, "+Wall -Wall ", ""},
+        {"ThrownUpOffTheFloor", {{"Crate", Body{{0, 1, 0}}}, kFloor}, {1.0f / 60.0f}, 30, "+Floor -Floor ", "",
          [](Play& p, int frame) {
              if (frame == 10)
                  p.scene.get<RigidBodyComponent>(p.entities[0]).velocity.y = 5.0f;
          }},
         // A trigger is passed through and reports what is inside it, not what lies beside it.
         {"FallingThroughATrigger",
-         {{"Crate", Body{{0, 3, 0}}}, {"Zone", Trigger(StaticBox({0, 0, 0}, {4, 1, 4}))}}, 1.0f / 30.0f, 60,
+         {{"Crate", Body{{0, 3, 0}}}, {"Zone", Trigger(StaticBox({0, 0, 0}, {4, 1, 4}))}}, {1.0f / 30.0f}, 60,
          "+Zone -Zone ", ""},
         {"TriggerBesideABoxIsNoContact",
-         {{"Crate", Still({1, 0, 0})}, {"Zone", Trigger(StaticBox({0, 0, 0}, {1, 1, 1}))}}, 1.0f / 60.0f, 3, "", ""},
-        {"TriggerBodyOverlappingTheFloor", {{"Crate", Trigger(Still({0, 0.2f, 0}))}, kFloor}, 1.0f / 60.0f, 2,
+         {{"Crate", Still({1, 0, 0})}, {"Zone", Trigger(StaticBox({0, 0, 0}, {1, 1, 1}))}}, {1.0f / 60.0f}, 3, "", ""},
+        {"TriggerBodyOverlappingTheFloor", {{"Crate", Trigger(Still({0, 0.2f, 0}))}, kFloor}, {1.0f / 60.0f}, 2,
          "+Floor ", "Floor(0,1,0)T "},
         // Moved by hand (as a script moves it), with no rigid body at all.
         {"MovedByHandOntoTheFloor", {{"Marker", Body{{5, 5, 5}, glm::vec3(1.0f), false, false, {}, false}}, kFloor},
-         1.0f / 60.0f, 4, "+Floor -Floor ", "",
+         {1.0f / 60.0f}, 4, "+Floor -Floor ", "",
          [](Play& p, int frame) {
              glm::vec3& position = p.scene.get<TransformComponent>(p.entities[0]).position;
              position.y = frame == 1 ? 1.0f : 5.0f;
          }},
         // The floor goes while the crate rests on it: the end still names it.
-        {"OtherDestroyed", {{"Crate", Body{{0, 1, 0}}}, kFloor}, 1.0f / 60.0f, 10, "+Floor -Floor ", "",
+        {"OtherDestroyed", {{"Crate", Body{{0, 1, 0}}}, kFloor}, {1.0f / 60.0f}, 10, "+Floor -Floor ", "",
          [](Play& p, int frame) {
              if (frame == 5)
                  p.scene.destroy(p.entities[1]);
          }},
+        // The collider taken away and given back, unchanged, a few frames later.
+        {"ColliderRemovedAndGivenBack", {{"Crate", Still({0, 1, 0})}, kFloor}, {1.0f / 60.0f}, 12,
+         "+Floor -Floor +Floor ", "Floor(0,1,0) ",
+         [](Play& p, int frame) {
+             if (frame == 5)
+                 p.scene.erase<BoxColliderComponent>(p.entities[0]);
+             if (frame == 8)
+                 p.scene.emplace<BoxColliderComponent>(p.entities[0]);
+         }},
+        // With frame times that vary, what rests stays in one contact, what leaves still ends it.
+        {"RestingOnTheFloorAtVaryingFrameTimes", {{"Crate", Body{{0, 1, 0}}}, kFloor}, kStutter, 120, "+Floor ",
+         "Floor(0,1,0) "},
+        {"FallingOntoTheFloorAtVaryingFrameTimes", {{"Crate", Body{{0, 4, 0}}}, kFloor}, kStutter, 120, "+Floor ",
+         "Floor(0,1,0) "},
+        {"AUnitAboveTheFloorAtVaryingFrameTimes", {{"Crate", Still({0, 2, 0})}, kFloor}, kStutter, 20, "", ""},
+        // Sent at the wall once: stopped short of it by the refused move, it stays there.
+        {"StoppedBesideAWallAtVaryingFrameTimes", {{"Ball", Moving({-2, 1.5f, 0}, {1, 0, 0})}, kWall}, kStutter, 60,
+         "+Wall ", "Wall(-1,0,0) "},
+        // Pushed along the floor into the wall every frame, as a script's SetVelocity does.
+        {"PushedIntoAWallAtVaryingFrameTimes", {{"Ball", Body{{-4, 1, 0}}}, kFloor, kWall}, kStutter, 60,
+         "+Floor +Wall ", "Floor(0,1,0) Wall(-1,0,0) ",
+         [](Play& p, int) { p.scene.get<RigidBodyComponent>(p.entities[0]).velocity.x = 5.0f; }},
+        {"ThrownUpOffTheFloorAtVaryingFrameTimes", {{"Crate", Body{{0, 1, 0}}}, kFloor}, kStutter, 14,
+         "+Floor -Floor ", "",
+         [](Play& p, int frame) {
+             if (frame == 10)
+                 p.scene.get<RigidBodyComponent>(p.entities[0]).velocity.y = 5.0f;
+         }},
+        {"MovingAwayFromAWallAtVaryingFrameTimes", {{"Ball", Moving({-1, 1.5f, 0}, {-1, 0, 0})}, kWall}, kStutter,
+         30, "+Wall -Wall ", ""},
     };
     return cases;
 }
@@ -141,7 +182,7 @@ TEST_P(Contacts, BeginAndEnd)
     for (int frame = 0; frame < c.frames; ++frame) {
         if (c.action)
             c.action(play, frame);
-        play.Frame(c.deltaTime);
+        play.Frame(c.frameTimes[static_cast<std::size_t>(frame) % c.frameTimes.size()]);
         changes += play.ChangesOf(play.entities[0]);
     }
     EXPECT_EQ(changes, c.changes);
@@ -203,7 +244,7 @@ TEST_P(ContactsByPlace, NoTouchingPairIsMissed)
     for (int step = 0; step < s.steps; ++step) {
         if (s.betweenSteps)
             s.betweenSteps(scene, step);
-        contacts.Update(scene, physics.Step(scene, s.deltaTime), s.deltaTime);
+        contacts.Update(scene, physics.Step(scene, s.deltaTime, contacts.Neighbourhood()), s.deltaTime);
         std::vector<std::pair<EntityHandle, Box>> boxes;
         std::vector<bool> triggers;
         scene.view<TransformComponent, BoxColliderComponent>().each(
@@ -245,28 +286,41 @@ std::vector<LmfTest::EquivalenceScene> MovingScenes()
 INSTANTIATE_TEST_SUITE_P(Scenes, ContactsByPlace, ::testing::ValuesIn(MovingScenes()),
                          [](const auto& info) { return info.param.name; });
 
-// A body dropped onto the floor settles into one contact that then holds, frame after frame.
-class RestingContact : public ::testing::TestWithParam<float> {};
+// A body dropped onto the floor settles into one contact that then holds, frame after frame, at
+// steady frame times and at ones that jump between fast and slow frames.
+class RestingContact : public ::testing::TestWithParam<std::vector<float>> {};
 
 TEST_P(RestingContact, HoldsWithoutFlicker)
 {
-    const float deltaTime = GetParam();
+    const std::vector<float>& frameTimes = GetParam();
+    const auto frameTime = [&](int frame) { return frameTimes[static_cast<std::size_t>(frame) % frameTimes.size()]; };
     for (const float height : {1.0f, 1.3f, 4.0f}) {
         Play play({{"Crate", Body{{0, height, 0}}}, kFloor});
-        const int settle = static_cast<int>(2.0f / deltaTime);
-        for (int frame = 0; frame < settle; ++frame)
-            play.Frame(deltaTime);
+        float played = 0.0f;
+        int frame = 0;
+        for (; played < 2.0f; ++frame) {
+            play.Frame(frameTime(frame));
+            played += frameTime(frame);
+        }
         ASSERT_EQ(play.ContactsOf(play.entities[0]), "Floor(0,1,0) ") << "dropped from " << height;
-        for (int frame = 0; frame < 300; ++frame) {
-            play.Frame(deltaTime);
+        for (const int settled = frame; frame < settled + 300; ++frame) {
+            play.Frame(frameTime(frame));
             ASSERT_EQ(play.ChangesOf(play.entities[0]), "") << "dropped from " << height << ", frame " << frame;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, RestingContact,
-                         ::testing::Values(1.0f / 240.0f, 1.0f / 144.0f, 1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 20.0f,
-                                           1.0f / 10.0f),
-                         [](const auto& info) { return std::to_string(static_cast<int>(1.0f / info.param + 0.5f)) + "fps"; });
+                         ::testing::Values(std::vector<float>{1.0f / 240.0f}, std::vector<float>{1.0f / 144.0f},
+                                           std::vector<float>{1.0f / 60.0f}, std::vector<float>{1.0f / 30.0f},
+                                           std::vector<float>{1.0f / 20.0f}, std::vector<float>{1.0f / 10.0f}, kStutter,
+                                           std::vector<float>{1.0f / 240.0f, 1.0f / 10.0f, 1.0f / 60.0f}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const float frameTime : info.param)
+                                 name += (name.empty() ? "" : "Then") +
+                                         std::to_string(static_cast<int>(1.0f / frameTime + 0.5f)) + "fps";
+                             return name;
+                         });
 
 } // namespace

@@ -12,7 +12,7 @@ inline void ReferencePhysicsStep(Lmf::Scene& scene, float deltaTime)
 {
     using namespace Lmf;
     PhysicsSystem::MoveBodies(
-        scene, deltaTime,
+        scene, deltaTime, [](EntityHandle, const Box&) {},
         [&scene](EntityHandle self, const Box& start, const Box& moved, const glm::vec3&) {
             bool blocked = false;
             scene.view<TransformComponent, BoxColliderComponent>().each(

@@ -50,14 +50,20 @@ EntityHandle CheckEntity(lua_State* state, int index, const char* function)
     return entity;
 }
 
+// The component of a live entity.
 template <typename T>
-T& CheckComponent(lua_State* state, int index, const char* function, const char* componentName)
+T& ComponentOf(lua_State* state, EntityHandle entity, const char* function, const char* componentName)
 {
-    const EntityHandle entity = CheckEntity(state, index, function);
     T* component = TargetsOf(state).scene->try_get<T>(entity);
     if (!component)
         RaiseScriptError(state, function, "the entity has no %s component", componentName);
     return *component;
+}
+
+template <typename T>
+T& CheckComponent(lua_State* state, int index, const char* function, const char* componentName)
+{
+    return ComponentOf<T>(state, CheckEntity(state, index, function), function, componentName);
 }
 
 int PushVector(lua_State* state, const glm::vec3& vector)
@@ -97,9 +103,11 @@ int GetVelocity(lua_State* state) { return PushVector(state, BodyOf(state, "GetV
 
 int SetPosition(lua_State* state)
 {
-    SetVector(state, 2, TransformOf(state, "SetPosition").position, "SetPosition");
+    const EntityHandle entity = CheckEntity(state, 1, "SetPosition");
+    SetVector(state, 2, ComponentOf<TransformComponent>(state, entity, "SetPosition", "Transform").position,
+              "SetPosition");
     ScriptTargets& targets = TargetsOf(state);
-    if (targets.handles.EntityAt(state, 1) == targets.entity)
+    if (entity == targets.entity)
         targets.selfMoved = true; // wins over what the running OnUpdate returns
     return 0;
 }

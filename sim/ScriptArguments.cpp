@@ -1,6 +1,5 @@
 #include "sim/ScriptArguments.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 
@@ -21,33 +20,11 @@ void RaiseScriptError(lua_State* state, const char* function, const char* proble
     std::abort(); // lua_error does not return
 }
 
-namespace {
-
-// The argument at index, whose type is known.
-float FiniteOfType(lua_State* state, int index, int type, const char* function, const char* name)
+void RaiseNotFinite(lua_State* state, int type, lua_Number number, const char* function, const char* name)
 {
     if (type != LUA_TNUMBER)
         RaiseScriptError(state, function, "%s must be a number, not %s", name, lua_typename(state, type));
-    const lua_Number number = lua_tonumber(state, index);
-    const auto value = static_cast<float>(number);
-    if (!std::isfinite(value))
-        RaiseScriptError(state, function, "%s must be a finite number, not %f", name, number);
-    return value;
-}
-
-} // namespace
-
-float CheckFinite(lua_State* state, int index, const char* function, const char* name)
-{
-    return FiniteOfType(state, index, lua_type(state, index), function, name);
-}
-
-std::optional<float> OptionalFinite(lua_State* state, int index, const char* function, const char* name)
-{
-    const int type = lua_type(state, index);
-    if (type == LUA_TNONE || type == LUA_TNIL)
-        return std::nullopt;
-    return FiniteOfType(state, index, type, function, name);
+    RaiseScriptError(state, function, "%s must be a finite number, not %f", name, number);
 }
 
 std::string_view CheckText(lua_State* state, int index, const char* function, const char* name)

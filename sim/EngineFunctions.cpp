@@ -109,16 +109,23 @@ int DrawText(lua_State* state)
     const std::string_view text = CheckText(state, 1, kName, "the text");
     const float x = CheckFinite(state, 2, kName, "x");
     const float y = CheckFinite(state, 3, kName, "y");
-    const float size = OptionalFinite(state, 4, kName, "size").value_or(32.0f);
+    // Most calls leave size and colour out: those are not looked at one by one.
+    const int given = lua_gettop(state);
+    const float size = given < 4 ? 32.0f : OptionalFinite(state, 4, kName, "size").value_or(32.0f);
     if (size <= 0.0f)
         RaiseScriptError(state, kName, "size must be above 0");
     glm::vec3 color(1.0f);
     const char* channels[] = {"r", "g", "b"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3 && 5 + i <= given; ++i)
         color[i] = std::clamp(OptionalFinite(state, 5 + i, kName, channels[i]).value_or(1.0f), 0.0f, 1.0f);
     ScriptTargets& targets = TargetsOf(state);
-    if (targets.texts.size() < kMaxTextsPerFrame)
-        targets.texts.push_back({std::string(text.substr(0, CutLength(text, kMaxTextBytes))), {x, y}, size, color});
+    if (targets.texts.size() < kMaxTextsPerFrame) {
+        ScreenText& shown = targets.texts.emplace_back(); // in place: the text is copied once
+        shown.text.assign(text.substr(0, CutLength(text, kMaxTextBytes)));
+        shown.position = {x, y};
+        shown.size = size;
+        shown.color = color;
+    }
     return 0;
 }
 

@@ -32,10 +32,10 @@ Scene& CheckScene(lua_State* state, const char* function)
 }
 
 // The entity of the handle at index, which must be a handle: none once the entity is destroyed.
-EntityHandle HandleEntity(lua_State* state, int index, const char* function)
+EntityHandle HandleEntity(lua_State* state, ScriptTargets& targets, int index, const char* function)
 {
     CheckScene(state, function);
-    const std::optional<EntityHandle> entity = TargetsOf(state).handles.EntityAt(state, index);
+    const std::optional<EntityHandle> entity = targets.handles.EntityAt(state, index);
     if (!entity)
         RaiseScriptError(state, function, "expected an entity, not %s (call methods with a colon: e:%s())",
                          luaL_typename(state, index), function);
@@ -44,20 +44,27 @@ EntityHandle HandleEntity(lua_State* state, int index, const char* function)
 
 EntityHandle CheckEntity(lua_State* state, int index, const char* function)
 {
-    const EntityHandle entity = HandleEntity(state, index, function);
-    if (!IsLive(TargetsOf(state), entity))
+    ScriptTargets& targets = TargetsOf(state);
+    const EntityHandle entity = HandleEntity(state, targets, index, function);
+    if (!IsLive(targets, entity))
         RaiseScriptError(state, function, "the entity was destroyed");
     return entity;
+}
+
+// The component of a live entity.
+template <typename T>
+T& ComponentOf(lua_State* state, EntityHandle entity, const char* function, const char* componentName)
+{
+    T* component = TargetsOf(state).scene->try_get<T>(entity);
+    if (!component)
+        RaiseScriptError(state, function, "the entity has no %s component", componentName);
+    return *component;
 }
 
 template <typename T>
 T& CheckComponent(lua_State* state, int index, const char* function, const char* componentName)
 {
-    const EntityHandle entity = CheckEntity(state, index, function);
-    T* component = TargetsOf(state).scene->try_get<T>(entity);
-    if (!component)
-        RaiseScriptError(state, function, "the entity has no %s component", componentName);
-    return *component;
+    return ComponentOf<T>(state, CheckEntity(state, index, function), function, componentName);
 }
 
 int PushVector(lua_State* state, const glm::vec3& vector)
@@ -71,13 +78,14 @@ int PushVector(lua_State* state, const glm::vec3& vector)
 // any is stored.
 void SetVector(lua_State* state, int first, glm::vec3& vector, const char* function)
 {
-    const char* names[] = {"x", "y", "z"};
-    std::optional<float> values[3];
-    for (int axis = 0; axis < 3; ++axis)
-        values[axis] = OptionalFinite(state, first + axis, function, names[axis]);
-    for (int axis = 0; axis < 3; ++axis)
-        if (values[axis])
-            vector[axis] = *values[axis];
+    static constexpr const char* kNames[] = {"x", "y", "z"};
+    glm::vec3 values = vector;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int type = lua_type(state, first + axis);
+        if (type != LUA_TNONE && type != LUA_TNIL)
+            values[axis] = FiniteOfType(state, first + axis, type, function, kNames[axis]);
+    }
+    vector = values;
 }
 
 TransformComponent& TransformOf(lua_State* state, const char* function)
@@ -97,9 +105,11 @@ int GetVelocity(lua_State* state) { return PushVector(state, BodyOf(state, "GetV
 
 int SetPosition(lua_State* state)
 {
-    SetVector(state, 2, TransformOf(state, "SetPosition").position, "SetPosition");
+    const EntityHandle entity = CheckEntity(state, 1, "SetPosition");
+    SetVector(state, 2, ComponentOf<TransformComponent>(state, entity, "SetPosition", "Transform").position,
+              "SetPosition");
     ScriptTargets& targets = TargetsOf(state);
-    if (targets.handles.EntityAt(state, 1) == targets.entity)
+    if (entity == targets.entity)
         targets.selfMoved = true; // wins over what the running OnUpdate returns
     return 0;
 }
@@ -131,8 +141,8 @@ int GetTag(lua_State* state)
 
 int Exists(lua_State* state)
 {
-    const EntityHandle entity = HandleEntity(state, 1, "Exists");
-    lua_pushboolean(state, IsLive(TargetsOf(state), entity));
+    ScriptTargets& targets = TargetsOf(state);
+    lua_pushboolean(state, IsLive(targets, HandleEntity(state, targets, 1, "Exists")));
     return 1;
 }
 

@@ -1,6 +1,5 @@
 #include "sim/ScriptArguments.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 
@@ -21,21 +20,11 @@ void RaiseScriptError(lua_State* state, const char* function, const char* proble
     std::abort(); // lua_error does not return
 }
 
-float CheckFinite(lua_State* state, int index, const char* function, const char* name)
+void RaiseNotFinite(lua_State* state, int type, lua_Number number, const char* function, const char* name)
 {
-    if (lua_type(state, index) != LUA_TNUMBER)
-        RaiseScriptError(state, function, "%s must be a number, not %s", name, luaL_typename(state, index));
-    const auto value = static_cast<float>(lua_tonumber(state, index));
-    if (!std::isfinite(value))
-        RaiseScriptError(state, function, "%s must be a finite number, not %f", name, lua_tonumber(state, index));
-    return value;
-}
-
-std::optional<float> OptionalFinite(lua_State* state, int index, const char* function, const char* name)
-{
-    if (lua_isnoneornil(state, index))
-        return std::nullopt;
-    return CheckFinite(state, index, function, name);
+    if (type != LUA_TNUMBER)
+        RaiseScriptError(state, function, "%s must be a number, not %s", name, lua_typename(state, type));
+    RaiseScriptError(state, function, "%s must be a finite number, not %f", name, number);
 }
 
 std::string_view CheckText(lua_State* state, int index, const char* function, const char* name)

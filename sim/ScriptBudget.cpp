@@ -1,5 +1,7 @@
 #include "sim/ScriptBudget.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include <lua.hpp>
@@ -8,9 +10,12 @@ namespace Lmf {
 
 namespace {
 
-// Instructions between clock checks: often enough to stop a loop promptly, rarely enough to
-// cost nothing measurable.
+// Instructions between clock checks in coroutines: often enough to stop a loop promptly,
+// rarely enough to cost little.
 constexpr int kInstructionsPerCheck = 1000;
+
+// The budget of the call this thread is in, for the watchdog's signal.
+thread_local ScriptBudget* runningBudget = nullptr;
 
 // One instruction can spend long in C on large blocks (string.rep, table.concat), so growing
 // to this size looks at the clock too; the count hook alone might not look again for seconds.
@@ -82,6 +87,59 @@ void CheckClock(lua_State* state, lua_Debug*)
     RaiseTimeError(state, *budget);
 }
 
+// Runs on the thread of a call the watchdog found past its time: from now on the call's
+// thread checks the clock at every instruction (Lua allows setting a hook in a signal handler).
+void OnWatchdogSignal(int)
+{
+    const int savedErrno = errno;
+    ScriptBudget* budget = runningBudget;
+    if (TimeIsUp(budget))
+        lua_sethook(budget->calling, CheckClock, LUA_MASKCOUNT, 1);
+    errno = savedErrno;
+}
+
+// coroutine.create and coroutine.wrap as scripts see them: the library's own, called while this
+// thread looks at the clock, so that the new thread inherits the count hook (the watchdog
+// interrupts only the thread that called into the state); this thread's hook is put back after.
+int NewThreadWithClock(lua_State* state, lua_CFunction original)
+{
+    luaL_checktype(state, 1, LUA_TFUNCTION); // the library's own check, before anything changes
+    const lua_Hook hook = lua_gethook(state);
+    const int mask = lua_gethookmask(state);
+    const int count = lua_gethookcount(state);
+    lua_sethook(state, CheckClock, LUA_MASKCOUNT, kInstructionsPerCheck);
+    lua_pushcfunction(state, original);
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 1);
+    lua_sethook(state, hook, mask, count);
+    return 1;
+}
+
+int CreateWithClock(lua_State* state) { return NewThreadWithClock(state, BudgetOf(state)->createThread); }
+int WrapWithClock(lua_State* state) { return NewThreadWithClock(state, BudgetOf(state)->wrapThread); }
+
+// Puts f in place of the C function name of the library table on top of the stack, returning
+// the library's own (none if it is not a C function: then nothing changes).
+lua_CFunction Replace(lua_State* state, const char* name, lua_CFunction f)
+{
+    lua_CFunction original = nullptr;
+    if (lua_getfield(state, -1, name) == LUA_TFUNCTION)
+        original = lua_tocfunction(state, -1);
+    lua_pop(state, 1);
+    if (original) {
+        lua_pushcfunction(state, f);
+        lua_setfield(state, -2, name);
+    }
+    return original;
+}
+
+// How often the watchdog looks: a call stops at most this long after its time is up.
+std::chrono::milliseconds WatchdogPeriod(const ScriptLimits& limits)
+{
+    using std::chrono::milliseconds;
+    return std::clamp(limits.time / 4, milliseconds(5), milliseconds(50));
+}
+
 // debug.sethook as scripts see it: the library's own, then the clock check back on the thread
 // it changed. A hook of the script's own therefore never runs; the limit matters more.
 int SetHookKeepingTheClock(lua_State* state)
@@ -104,17 +162,16 @@ void AttachScriptBudget(lua_State* state, ScriptBudget& budget)
     budget.used = static_cast<std::size_t>(lua_gc(state, LUA_GCCOUNT)) * 1024 +
                   static_cast<std::size_t>(lua_gc(state, LUA_GCCOUNTB));
     lua_setallocf(state, Allocate, &budget);
-    lua_sethook(state, CheckClock, LUA_MASKCOUNT, kInstructionsPerCheck);
+    budget.watchdog.Start(WatchdogPeriod(budget.limits), OnWatchdogSignal);
 
-    // The original stays on the C side only: an upvalue or a registry entry could be read
-    // back with debug.getupvalue or debug.getregistry. The library table is also
-    // package.loaded.debug, so this one assignment covers both names.
+    // The originals stay on the C side only: an upvalue or a registry entry could be read
+    // back with debug.getupvalue or debug.getregistry. A library table is also its entry in
+    // package.loaded, so one assignment covers both names.
     lua_getglobal(state, LUA_DBLIBNAME);
-    if (lua_getfield(state, -1, "sethook") == LUA_TFUNCTION && lua_tocfunction(state, -1)) {
-        budget.setHook = lua_tocfunction(state, -1);
-        lua_pushcfunction(state, SetHookKeepingTheClock);
-        lua_setfield(state, -3, "sethook");
-    }
+    budget.setHook = Replace(state, "sethook", SetHookKeepingTheClock);
+    lua_getglobal(state, LUA_COLIBNAME);
+    budget.createThread = Replace(state, "create", CreateWithClock);
+    budget.wrapThread = Replace(state, "wrap", WrapWithClock);
     lua_pop(state, 2);
 }
 
@@ -124,10 +181,18 @@ int CallWithinBudget(lua_State* state, int arguments, int results)
     if (!budget || budget->inCall) // a call from inside a call keeps the outer limits
         return lua_pcall(state, arguments, results, 0);
     budget->deadline = std::chrono::steady_clock::now() + budget->limits.time;
+    budget->calling = state;
     budget->inCall = true;
+    ScriptBudget* outer = runningBudget;
+    runningBudget = budget;
+    budget->watchdog.Watch(budget->deadline);
     const int status = lua_pcall(state, arguments, results, 0);
+    budget->watchdog.Unwatch();
+    runningBudget = outer;
     budget->inCall = false;
-    lua_sethook(state, CheckClock, LUA_MASKCOUNT, kInstructionsPerCheck);
+    // The watchdog's hook, the time error's or one a script set: the next call starts without.
+    if (lua_gethookmask(state) != 0)
+        lua_sethook(state, nullptr, 0, 0);
     if (status == LUA_ERRMEM) { // Lua's own text names no limit, and may stand for the clock
         lua_pop(state, 1);
         if (PastDeadline(*budget))

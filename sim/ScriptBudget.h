@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstddef>
 
+#include "sim/ScriptWatchdog.h"
+
 struct lua_State;
 
 namespace Lmf {
@@ -20,13 +22,20 @@ struct ScriptBudget {
     std::size_t used = 0; // bytes the state holds now
     bool inCall = false;  // limits apply only inside CallWithinBudget
     std::chrono::steady_clock::time_point deadline;
-    int (*setHook)(lua_State*) = nullptr; // the debug library's own sethook, kept out of scripts' reach
+    lua_State* calling = nullptr; // the thread CallWithinBudget runs, while inCall
+    ScriptWatchdog watchdog;
+    // The libraries' own functions, kept out of scripts' reach.
+    int (*setHook)(lua_State*) = nullptr;
+    int (*createThread)(lua_State*) = nullptr;
+    int (*wrapThread)(lua_State*) = nullptr;
 };
 
-// Routes the state's allocations through the budget and installs the clock check, on a state
-// whose libraries are open: a script's debug.sethook still runs, but the clock check is put
-// back on that thread right after, so no script can switch the time limit off. The budget
-// must outlive the state.
+// Routes the state's allocations through the budget and sets up the clock check, on a state
+// whose libraries are open. The main thread is interrupted by the watchdog once a call is past
+// its time; coroutines look at the clock every thousand instructions (they are made with a
+// count hook). A script's debug.sethook still runs, but the clock check is put back on that
+// thread right after, so no script can switch the time limit off. The budget must outlive the
+// state.
 void AttachScriptBudget(lua_State* state, ScriptBudget& budget);
 
 // lua_pcall without a message handler. With a budget attached, the call raises an error once

@@ -48,7 +48,9 @@ std::uint32_t ScriptHandles::NewSlot(lua_State* state, EntityHandle entity)
     lua_pushinteger(state, slot);
     lua_rawset(state, -3);
     lua_pop(state, 1);
-    slots.push_back({entity, luaL_ref(state, LUA_REGISTRYINDEX)});
+    const void* table = lua_topointer(state, -1);
+    slots.push_back({entity, luaL_ref(state, LUA_REGISTRYINDEX), table});
+    liveByTable.emplace(table, slot);
     return slot;
 }
 
@@ -68,7 +70,11 @@ std::uint32_t ScriptHandles::SlotOf(lua_State* state, EntityHandle entity)
 
 void ScriptHandles::Push(lua_State* state, EntityHandle entity)
 {
-    lua_rawgeti(state, LUA_REGISTRYINDEX, slots[SlotOf(state, entity)].tableRef);
+    const std::uint32_t slot = SlotOf(state, entity);
+    lua_rawgeti(state, LUA_REGISTRYINDEX, slots[slot].tableRef);
+    // A handle just given to a script is the likeliest to come back in its next call.
+    lastTable = slots[slot].table;
+    lastSlot = slot;
 }
 
 void ScriptHandles::PushGone(lua_State* state)
@@ -78,10 +84,19 @@ void ScriptHandles::PushGone(lua_State* state)
     Release(state, slot);
 }
 
-std::optional<EntityHandle> ScriptHandles::EntityAt(lua_State* state, int index) const
+std::optional<EntityHandle> ScriptHandles::EntityAt(lua_State* state, int index)
 {
+    // An address held by a live handle can belong to no other value.
+    const void* table = lua_topointer(state, index);
+    if (table && table == lastTable)
+        return slots[lastSlot].entity;
     if (lua_type(state, index) != LUA_TTABLE)
         return std::nullopt;
+    if (const auto live = liveByTable.find(table); live != liveByTable.end()) {
+        lastTable = table;
+        lastSlot = live->second;
+        return slots[lastSlot].entity;
+    }
     index = lua_absindex(state, index);
     lua_rawgetp(state, LUA_REGISTRYINDEX, &kSlotsKey);
     lua_pushvalue(state, index);
@@ -97,6 +112,10 @@ std::optional<EntityHandle> ScriptHandles::EntityAt(lua_State* state, int index)
 void ScriptHandles::Release(lua_State* state, std::uint32_t slot)
 {
     slots[slot].entity = kNullEntity;
+    // Before the state may collect the table and give its address to another value.
+    liveByTable.erase(slots[slot].table);
+    if (slots[slot].table == lastTable)
+        lastTable = nullptr;
     luaL_unref(state, LUA_REGISTRYINDEX, slots[slot].tableRef);
     slots[slot].tableRef = LUA_NOREF;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "scene/Registry.h"
@@ -26,7 +27,7 @@ public:
 
     // The entity of the handle at index: none when the value is no handle, kNullEntity when
     // its entity is gone.
-    std::optional<EntityHandle> EntityAt(lua_State* state, int index) const;
+    std::optional<EntityHandle> EntityAt(lua_State* state, int index);
 
     // The entity is gone, or about to be: its handle answers kNullEntity from now on.
     void Kill(lua_State* state, EntityHandle entity);
@@ -41,6 +42,7 @@ private:
     struct Slot {
         EntityHandle entity = kNullEntity; // kNullEntity once dead
         int tableRef = 0;
+        const void* table = nullptr; // the handle's address, unique while tableRef holds it
         bool started = false;
     };
 
@@ -56,6 +58,12 @@ private:
 
     std::vector<Slot> slots;                 // by the number each handle carries in the state's slot table
     std::vector<std::uint32_t> slotOfIndex;  // by entity index: the slot of the live entity there, or kNoSlot
+    // Live handles by address, so the calls of a frame find their entity without a lookup in
+    // the state; dead handles are found through the state's slot table. The last one found is
+    // kept apart: a script mostly calls several methods of the same handle (its self).
+    std::unordered_map<const void*, std::uint32_t> liveByTable;
+    const void* lastTable = nullptr;
+    std::uint32_t lastSlot = kNoSlot;
 };
 
 } // namespace Lmf

@@ -10,6 +10,7 @@ void TagIndex::Rebuild(Scene& scene)
 {
     const auto& tags = scene.storage<TagComponent>();
     byTag.clear();
+    lastFound = nullptr;
     for (auto it = tags.rbegin(); it != tags.rend(); ++it) // hierarchy order, newest first
         byTag[tags.get(*it).tag].push_back(*it);
     indexed.assign(tags.begin(), tags.end());
@@ -32,7 +33,10 @@ std::span<const EntityHandle> TagIndex::Find(Scene& scene, std::string_view tag)
         if (!std::equal(tags.begin(), tags.end(), indexed.begin(), indexed.end()))
             Rebuild(scene);
         checked = true;
+        lastFound = nullptr;
     }
+    if (lastFound && tag == lastTag)
+        return *lastFound;
     auto found = byTag.find(tag);
     if (found != byTag.end() && !StillTagged(scene, found->second, tag)) {
         Rebuild(scene);
@@ -40,6 +44,8 @@ std::span<const EntityHandle> TagIndex::Find(Scene& scene, std::string_view tag)
     }
     if (found == byTag.end())
         return {};
+    lastTag.assign(tag);
+    lastFound = &found->second;
     return found->second;
 }
 

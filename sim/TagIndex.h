@@ -20,7 +20,8 @@ public:
 
     // Entities with the tag in hierarchy order (newest first). An entity created or destroyed
     // since the last Invalidate is seen at the next one; a tag renamed away from the one asked
-    // for is seen at once; a rename to it, at the next entity created or destroyed.
+    // for is seen at the next Invalidate too (scripts cannot rename, so within a frame the tags
+    // stay as they are); a rename to it, at the next entity created or destroyed.
     std::span<const EntityHandle> Find(Scene& scene, std::string_view tag);
 
 private:
@@ -33,6 +34,10 @@ private:
     bool StillTagged(Scene& scene, std::span<const EntityHandle> entities, std::string_view tag);
 
     bool checked = false;
+    // The last tag found since the last Invalidate, checked then: scripts mostly ask for the
+    // same one again, which then costs no hashing and no check.
+    std::string lastTag;
+    const std::vector<EntityHandle>* lastFound = nullptr;
     std::vector<EntityHandle> indexed; // the tag storage's entities, in order, when built
     std::unordered_map<std::string, std::vector<EntityHandle>, TextHash, std::equal_to<>> byTag;
 };

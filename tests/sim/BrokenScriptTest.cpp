@@ -74,6 +74,11 @@ TEST_F(EndlessLoopTest, IsStoppedAfterTheTimeLimitWhateverTheScriptDoesWithHooks
         {"unhooked-coroutine",
          "function OnUpdate() coroutine.wrap(function() debug.sethook() while true do end end)() end",
          "[LUA RUNTIME] "},
+        // The main thread has no hook of its own: coroutines get the clock when they are made.
+        {"coroutine", "function OnUpdate() coroutine.wrap(function() while true do end end)() end", "[LUA RUNTIME] "},
+        {"created-coroutine",
+         "function OnUpdate() coroutine.resume(coroutine.create(function() while true do end end)) end",
+         "[LUA RUNTIME] "},
         {"other-thread-unhooked",
          "function OnUpdate() local co = coroutine.create(function() while true do end end) "
          "debug.sethook(co) coroutine.resume(co) end",
@@ -86,6 +91,30 @@ TEST_F(EndlessLoopTest, IsStoppedAfterTheTimeLimitWhateverTheScriptDoesWithHooks
         expected.insert(expected.find(']') + 2, path);
         ExpectEveryFrameReports(path, expected);
     }
+}
+
+// coroutine.create and coroutine.wrap, changed to give new threads the clock, answer as Lua's own.
+TEST_F(BrokenScriptTest, CoroutinesWorkAsUsual)
+{
+    AddScripted(Script("coroutines.lua", R"(
+        local co = coroutine.create(function(a) local b = coroutine.yield(a + 1) return b * 2 end)
+        local _, first = coroutine.resume(co, 1)
+        local _, second = coroutine.resume(co, 10)
+        local gen = coroutine.wrap(function() coroutine.yield('w') end)
+        print(first, second, gen(), coroutine.status(co))
+        print(select(2, pcall(coroutine.create, 5)))
+        print(select(2, pcall(coroutine.wrap)))
+        print(select(2, pcall(function() coroutine.create() end)))
+        print(select(2, pcall(coroutine.wrap(function() error('inside') end)))))"));
+    const std::string output = CapturedFrames(1);
+    EXPECT_NE(output.find("[LUA] 2[LUA] 20[LUA] w[LUA] dead\n"
+                          "[LUA] bad argument #1 to 'coroutine.create' (function expected, got number)\n"
+                          "[LUA] bad argument #1 to 'coroutine.wrap' (function expected, got no value)\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(":9: bad argument #1 to 'create' (function expected, got no value)\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find(":10: inside\n"), std::string::npos) << output;
 }
 
 // With no time at all, the first large block is refused: the clock does not wait for the count

@@ -104,12 +104,13 @@ struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The X window whose title is exactly title, or nullopt when there is none.
+// The mapped X window whose title is exactly title, or nullopt when there is none. (A torn-off
+// window is made unmapped and mapped once it is where it was dropped.)
 std::optional<WindowGeometry> FindWindow(const LmfTest::VirtualDisplay& display, const LmfTest::TempDir& work,
                                          const std::string& title)
 {
     const auto out = work.path() / "geometry.txt";
-    if (LmfTest::RunOn(display, "xdotool search --name '^" + title + "$' getwindowgeometry --shell > '" +
+    if (LmfTest::RunOn(display, "xdotool search --onlyvisible --name '^" + title + "$' getwindowgeometry --shell > '" +
                                     out.string() + "' 2>/dev/null") != 0)
         return std::nullopt;
     WindowGeometry geometry;
@@ -130,18 +131,6 @@ std::optional<WindowGeometry> FindWindow(const LmfTest::VirtualDisplay& display,
             geometry.height = value;
     }
     return geometry;
-}
-
-// Pixels that differ in a rectangle of two screenshots.
-int Changes(const LmfTest::Picture& a, const LmfTest::Picture& b, int x0, int y0, int x1, int y1)
-{
-    if (a.rgb.empty() || a.rgb.size() != b.rgb.size())
-        return -1;
-    int changed = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            changed += !std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
-    return changed;
 }
 
 TEST(DockProgram, InspectorTornOffIntoItsOwnWindowWorksThereAndDocksBack)
@@ -176,7 +165,8 @@ TEST(DockProgram, InspectorTornOffIntoItsOwnWindowWorksThereAndDocksBack)
     // "Create Empty" in the hierarchy selects the new entity: the torn-off inspector shows it.
     EXPECT_TRUE(program.ClickUntil(50, 101, [&] {
         program.Screenshot(screen("lumenforge_tearoff_inspector.png"));
-        return Changes(empty, LmfTest::LoadPng(screen("lumenforge_tearoff_inspector.png")), x0, y0, x1, y1) > 500;
+        const LmfTest::Picture shown = LmfTest::LoadPng(screen("lumenforge_tearoff_inspector.png"));
+        return shown.width > 0 && SameShare(empty, shown, x0, y0, x1, y1) < 0.99;
     })) << "the torn-off inspector never showed the new entity";
 
     // Delete with the torn-off window focused deletes it: the editor's keys work there too.
@@ -188,9 +178,11 @@ TEST(DockProgram, InspectorTornOffIntoItsOwnWindowWorksThereAndDocksBack)
         },
         [&] {
             program.Screenshot(screen("lumenforge_tearoff_deleted.png"));
-            return Changes(empty, LmfTest::LoadPng(screen("lumenforge_tearoff_deleted.png")), x0, y0, x1, y1) == 0;
+            return SameShare(empty, LmfTest::LoadPng(screen("lumenforge_tearoff_deleted.png")), x0, y0, x1, y1) == 1.0;
         }))
         << "Delete in the torn-off window did not delete the entity";
+    // Ctrl+S, which the frame loop polls, with the keyboard still on the torn-off window.
+    EXPECT_TRUE(program.HoldUntilLogged("Control_L+s", "Scene Saved!")) << program.Output();
 
     // Its "dock back" button, on the title bar left of the close box's place, docks it back.
     EXPECT_TRUE(program.Repeat([&] { program.Click(torn->x + torn->width - 19 - 40, torn->y + 9); },

@@ -70,6 +70,7 @@ UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
     tornOff.Prepare(dock);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    tornOff.YieldMouseOverTornOff();
     ImGui::NewFrame();
     const UiRequests requests =
         DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState);

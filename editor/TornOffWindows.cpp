@@ -169,6 +169,17 @@ void TornOffWindows::Prepare(DockSpace& dock) const
     }
 }
 
+void TornOffWindows::YieldMouseOverTornOff() const
+{
+    if (ImGui::IsAnyMouseDown())
+        return;
+    for (const auto& window : windows)
+        if (window->shown && glfwGetWindowAttrib(window->handle, GLFW_HOVERED)) {
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            return;
+        }
+}
+
 void TornOffWindows::Open(DockSpace& dock, const TornOffPanel& tornOff)
 {
     if (windows.empty())

@@ -11,6 +11,7 @@
 #include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
 #include "app/ViewportRequests.h"
+#include "app/WindowInput.h"
 #include "editor/EditCommands.h"
 #include "editor/EditorState.h"
 #include "editor/PlayerView.h"
@@ -54,6 +55,13 @@ Application::Application(std::optional<std::string> playScene)
     editorState = std::make_unique<EditorState>();
     InitEditorUI(window->handle);
     keyPresses.Install(window->handle); // after the UI's own key callback, which it passes events on to
+    if (!playScene) { // a played game has no panels to tear off
+        editorState->tornOff.Attach(window->handle);
+        editorState->tornOff.SetKeyListener([this](int key, int action) {
+            if (action == GLFW_PRESS)
+                keyPresses.Press(key);
+        });
+    }
     editorCamera = std::make_unique<EditorCamera>();
     glEnable(GL_DEPTH_TEST); // once, before the first frame; nothing turns it off
     if (playScene)
@@ -80,13 +88,21 @@ std::string Application::SaveKeysPath() const
     return sceneState == SceneState::Edit ? editorState->openScene.path : kQuickSavePath;
 }
 
+std::vector<GLFWwindow*> Application::EngineWindows() const
+{
+    std::vector<GLFWwindow*> windows{window->handle};
+    for (GLFWwindow* tornOff : editorState->tornOff.Handles())
+        windows.push_back(tornOff);
+    return windows;
+}
+
 void Application::ServeQuickSaveKeys()
 {
-    GLFWwindow* handle = window->handle;
-    const bool control = glfwGetKey(handle, GLFW_KEY_LEFT_CONTROL) == GLFW_PRESS;
-    if (control && glfwGetKey(handle, GLFW_KEY_S) == GLFW_PRESS)
+    const std::vector<GLFWwindow*> windows = EngineWindows();
+    const bool control = KeyHeldInAny(windows, GLFW_KEY_LEFT_CONTROL);
+    if (control && KeyHeldInAny(windows, GLFW_KEY_S))
         QuickSave();
-    if (control && glfwGetKey(handle, GLFW_KEY_L) == GLFW_PRESS)
+    if (control && KeyHeldInAny(windows, GLFW_KEY_L))
         QuickLoad();
     else
         loadRecordedThisPress = false;
@@ -184,28 +200,34 @@ void Application::RunFrame(float deltaTime)
 {
     GLFWwindow* handle = window->handle;
     glfwPollEvents();
+    const std::vector<GLFWwindow*> windows = EngineWindows();
     if (!player)
         ServeQuickSaveKeys();
     SetScriptsActive(scene, sceneState == SceneState::Play); // also in a scene loaded meanwhile
 
     if (sceneState == SceneState::Play) {
         const ScriptInput input{
-            ScriptKeyQuery([handle](int key) { return glfwGetKey(handle, key) == GLFW_PRESS; }),
+            ScriptKeyQuery([&windows](int key) { return KeyHeldInAny(windows, key); }),
             ScriptKeyQuery([this](int key) { return keyPresses.Pressed(key); }),
-            ScriptMouseQuery([handle](int button) { return glfwGetMouseButton(handle, button) == GLFW_PRESS; }),
+            ScriptMouseQuery([&windows](int button) { return ButtonHeldInAny(windows, button); }),
             editorState->playMouse,
         };
         play.RunFrame(scene, environment, deltaTime, input);
         editorState->playTexts = play.Texts();
         // A script's os.exit ends play mode as STOP does, and a played game as Escape does;
         // Escape ends a played game after its scripts have seen the key in this frame.
-        const bool escape = player && glfwGetKey(handle, GLFW_KEY_ESCAPE) == GLFW_PRESS;
+        const bool escape = player && KeyHeldInAny(windows, GLFW_KEY_ESCAPE);
         if (player && (play.ExitCalled() || escape))
             glfwSetWindowShouldClose(handle, GLFW_TRUE);
         else if (play.ExitCalled())
             SwitchPlayMode();
     } else {
-        editorCamera->Update(deltaTime, handle);
+        // Steered from the window the right button is held in; the others keep their cursor.
+        GLFWwindow* steering = SteeringWindow(windows);
+        for (GLFWwindow* other : windows)
+            if (other != steering)
+                glfwSetInputMode(other, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+        editorCamera->Update(deltaTime, steering);
         editorState->playTexts.clear();
     }
     keyPresses.Clear();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -63,6 +64,8 @@ private:
     void QuickLoad();
     // What the "File" menu or a scene file dialog asked for; scene files only in edit mode.
     void RunMenuCommand(MenuCommand command);
+    // The main window and the windows of torn-off panels, the main one first.
+    std::vector<GLFWwindow*> EngineWindows() const;
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;

@@ -15,6 +15,8 @@ public:
     void Install(GLFWwindow* window);
 
     bool Pressed(int key) const { return keys.count(key) > 0; }
+    // A key that went down in another window (one whose events come another way).
+    void Press(int key) { keys.insert(key); }
     // The frame has seen them.
     void Clear() { keys.clear(); }
 

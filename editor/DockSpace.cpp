@@ -14,6 +14,8 @@ namespace {
 
 // The dock space between BeginDockSpace and EndDockSpace, for SetNextPanelPlacement.
 DockSpace* currentDock = nullptr;
+// The panel between BeginTornOffPanel and EndTornOffPanel, which fills its own window.
+std::optional<Panel> currentTornOff;
 
 const ImU32 kDropZoneColour = IM_COL32(90, 150, 250, 60);
 const ImU32 kDropZoneBorder = IM_COL32(90, 150, 250, 200);
@@ -144,7 +146,7 @@ void StartDrag(DockSpace& dock)
     const glm::vec2 size = window ? ToGlm(window->SizeFull) : glm::vec2(400.0f, 300.0f);
     // The grabbed point stays under the mouse, within the window even when it was a far tab.
     dock.grabOffset = glm::min(dock.grabOffset, size - glm::vec2(kMinDockSize * 0.5f));
-    dock.drag = DockSpace::Drag{panel, size};
+    dock.drag = DockSpace::Drag{panel, size, LeafMate(dock.layout, panel)};
     RemovePanel(dock.layout, panel);
 }
 
@@ -178,7 +180,12 @@ void ServeDrag(DockSpace& dock)
         return;
     }
     const Panel panel = dock.drag->panel;
-    if (!target || !DockPanel(dock.layout, panel, *target)) {
+    const glm::vec2 display = Display();
+    const bool outside = mouse.x < 0.0f || mouse.y < 0.0f || mouse.x >= display.x || mouse.y >= display.y;
+    if (dock.platformWindows && outside && ImGui::IsMousePosValid()) {
+        TearOffPanel(dock.layout, panel, {dock.windowPosition + mouse - dock.grabOffset, dock.drag->size},
+                     dock.drag->origin);
+    } else if (!target || !DockPanel(dock.layout, panel, *target)) {
         FloatPanel(dock.layout, panel, OnDisplay({mouse - dock.grabOffset, dock.drag->size}));
         dock.placeOnce.push_back(panel);
     }
@@ -294,7 +301,7 @@ void BeginDockSpace(DockSpace& dock, bool animationEditorShown)
         const DockLayout fallback = DefaultLayout();
         dock.layout = fallback;
         if (!dock.savedText.empty()) {
-            ParsedDockLayout parsed = ParseDockLayout(dock.savedText, fallback);
+            ParsedDockLayout parsed = ParseDockLayout(dock.savedText, fallback, dock.screens);
             if (parsed.problem)
                 PrintLine("Dock layout in imgui.ini: " + *parsed.problem +
                           "; the default layout places what could not be read");
@@ -327,9 +334,51 @@ void EndDockSpace(DockSpace& dock, bool& animationEditorShown)
     currentDock = nullptr;
 }
 
+void BeginTornOffPanel(Panel panel) { currentTornOff = panel; }
+
+bool EndTornOffPanel()
+{
+    currentTornOff.reset();
+    const char* label = "dock back";
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = ImGui::CalcTextSize(label).x + 2.0f * style.FramePadding.x;
+    // Left of where a close box would be, on the panel's title bar.
+    ImGui::SetNextWindowPos(ImVec2(Display().x - width - ImGui::GetFrameHeight(), 0.0f), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin("##dock back", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground);
+    ImGui::PopStyleVar(2);
+    const bool pressed = ImGui::Button(label);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    ImGui::End();
+    return pressed;
+}
+
+void DockBackPanel(DockSpace& dock, Panel panel)
+{
+    DockBack(dock.layout, panel, DefaultLayout());
+    MarkChanged();
+}
+
+void FollowTornOffWindow(DockSpace& dock, Panel panel, const DockRect& rect)
+{
+    for (TornOffPanel& tornOff : dock.layout.tornOff)
+        if (tornOff.panel == panel && tornOff.rect != rect && rect.size.x > 0.0f && rect.size.y > 0.0f) {
+            tornOff.rect = rect;
+            MarkChanged();
+        }
+}
+
 void SetNextPanelPlacement(Panel panel)
 {
     const ImGuiIO& io = ImGui::GetIO();
+    if (currentTornOff == panel) {
+        PlaceNextWindow({glm::vec2(0.0f), Display()});
+        ImGui::SetNextWindowCollapsed(false, ImGuiCond_Always);
+        return;
+    }
     if (panel == Panel::Toolbar || !currentDock) {
         // Outside a dock space (a panel drawn alone) a panel takes its default tile once.
         const PanelRect rect = DefaultPanelRect(panel, Display(), ImGui::GetFrameHeight(), ToolbarHeight());

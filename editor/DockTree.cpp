@@ -245,14 +245,17 @@ DockLayout DefaultDockLayout(const glm::vec2& display, float menuBarHeight, floa
                           std::move(bottom));
     DockNode right = Split(DockAxis::Y, share(size(Panel::Inspector).y, space.size.y), Leaf(Panel::Inspector),
                            Leaf(Panel::Settings));
-    return {Split(DockAxis::X, share(leftWidth, space.size.x), std::move(left), std::move(right)), {},
-            {Panel::AnimationEditor}};
+    DockLayout layout;
+    layout.root = Split(DockAxis::X, share(leftWidth, space.size.x), std::move(left), std::move(right));
+    layout.hidden = {Panel::AnimationEditor};
+    return layout;
 }
 
 void RemovePanel(DockLayout& layout, Panel panel)
 {
     RemoveFromNode(layout.root, panel);
     std::erase_if(layout.floating, [panel](const FloatingPanel& f) { return f.panel == panel; });
+    std::erase_if(layout.tornOff, [panel](const TornOffPanel& t) { return t.panel == panel; });
 }
 
 bool DockPanel(DockLayout& layout, Panel panel, const DockTarget& target, float outerShare)
@@ -318,6 +321,30 @@ const FloatingPanel* FindFloating(const DockLayout& layout, Panel panel)
     const auto it = std::find_if(layout.floating.begin(), layout.floating.end(),
                                  [panel](const FloatingPanel& f) { return f.panel == panel; });
     return it == layout.floating.end() ? nullptr : &*it;
+}
+
+std::optional<Panel> LeafMate(const DockLayout& layout, Panel panel)
+{
+    const DockNode* leaf = FindLeaf(layout.root, panel);
+    if (!leaf)
+        return std::nullopt;
+    for (Panel tab : leaf->tabs)
+        if (tab != panel)
+            return tab;
+    return std::nullopt;
+}
+
+void TearOffPanel(DockLayout& layout, Panel panel, const DockRect& rect, std::optional<Panel> origin)
+{
+    RemovePanel(layout, panel);
+    layout.tornOff.push_back({panel, rect, origin});
+}
+
+const TornOffPanel* FindTornOff(const DockLayout& layout, Panel panel)
+{
+    const auto it = std::find_if(layout.tornOff.begin(), layout.tornOff.end(),
+                                 [panel](const TornOffPanel& t) { return t.panel == panel; });
+    return it == layout.tornOff.end() ? nullptr : &*it;
 }
 
 std::vector<PlacedLeaf> LayOutDock(const DockLayout& layout, const DockRect& space)
@@ -460,6 +487,22 @@ template <typename T> std::optional<T> ParseNumber(std::string_view word)
     return value;
 }
 
+// Four numbers, x y width height, taken off the front of line; nullopt when they do not read
+// or the size is below kMinDockSize.
+std::optional<DockRect> ReadRect(std::string_view& line)
+{
+    float numbers[4];
+    for (float& n : numbers) {
+        const auto value = ParseNumber<float>(NextWord(line));
+        if (!value || !std::isfinite(*value))
+            return std::nullopt;
+        n = *value;
+    }
+    if (numbers[2] < kMinDockSize || numbers[3] < kMinDockSize)
+        return std::nullopt;
+    return DockRect{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}};
+}
+
 struct Reader {
     std::vector<std::string_view> nodes; // the values of the Node= lines, in order
     std::size_t next = 0;
@@ -567,6 +610,10 @@ void PlaceAsInFallback(DockLayout& layout, Panel panel, const DockLayout& fallba
         for (Panel sibling : siblings)
             if (IsPanelDocked(layout, sibling)) {
                 DockPanel(layout, panel, {sibling, zone});
+                // The new split divides as the fallback's does.
+                std::vector<PathStep> placed;
+                FindPath(layout.root, {}, panel, {}, placed);
+                placed.front().split->ratio = step.split->ratio;
                 return;
             }
     }
@@ -574,28 +621,59 @@ void PlaceAsInFallback(DockLayout& layout, Panel panel, const DockLayout& fallba
                                                                                                  : DockZone::Right});
 }
 
+// "key=x y width height ", as ReadRect reads it.
+std::string RectLine(const char* key, const DockRect& rect)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "%s=%.0f %.0f %.0f %.0f ", key, static_cast<double>(rect.position.x),
+                  static_cast<double>(rect.position.y), static_cast<double>(rect.size.x),
+                  static_cast<double>(rect.size.y));
+    return line;
+}
+
+bool OnSomeScreen(const DockRect& rect, const std::vector<DockRect>& screens)
+{
+    return std::any_of(screens.begin(), screens.end(), [&](const DockRect& screen) {
+        const glm::vec2 overlap = glm::min(rect.Max(), screen.Max()) - glm::max(rect.position, screen.position);
+        return overlap.x >= kMinDockSize && overlap.y >= kMinDockSize;
+    });
+}
+
 } // namespace
+
+void DockBack(DockLayout& layout, Panel panel, const DockLayout& fallback)
+{
+    const TornOffPanel* tornOff = FindTornOff(layout, panel);
+    if (!tornOff)
+        return;
+    const std::optional<Panel> origin = tornOff->origin;
+    RemovePanel(layout, panel);
+    if (!origin || !IsPanelDocked(layout, *origin) || !DockPanel(layout, panel, {*origin, DockZone::Centre}))
+        PlaceAsInFallback(layout, panel, fallback);
+}
 
 std::string SerialiseDockLayout(const DockLayout& layout)
 {
     std::string out;
     WriteNode(layout.root, out);
-    char line[64];
-    for (const FloatingPanel& f : layout.floating) {
-        std::snprintf(line, sizeof line, "Floating=%.0f %.0f %.0f %.0f ", static_cast<double>(f.rect.position.x),
-                      static_cast<double>(f.rect.position.y), static_cast<double>(f.rect.size.x),
-                      static_cast<double>(f.rect.size.y));
-        out += line + std::string(PanelTitle(f.panel)) + "\n";
+    for (const FloatingPanel& f : layout.floating)
+        out += RectLine("Floating", f.rect) + PanelTitle(f.panel) + "\n";
+    for (const TornOffPanel& t : layout.tornOff) {
+        out += RectLine("TornOff", t.rect) + PanelTitle(t.panel);
+        if (t.origin)
+            out += "|" + std::string(PanelTitle(*t.origin));
+        out += "\n";
     }
     for (Panel panel : layout.hidden)
         out += "Hidden=" + std::string(PanelTitle(panel)) + "\n";
     return out;
 }
 
-ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallback)
+ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallback,
+                                 const std::vector<DockRect>& screens)
 {
     Reader reader;
-    std::vector<std::string_view> floatingLines, hiddenLines;
+    std::vector<std::string_view> floatingLines, tornOffLines, hiddenLines;
     for (int number = 1; !text.empty(); ++number) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         const std::string_view line = Trim(text.substr(0, end));
@@ -609,6 +687,8 @@ ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallba
             reader.nodes.push_back(value);
         else if (key == "Floating")
             floatingLines.push_back(value);
+        else if (key == "TornOff")
+            tornOffLines.push_back(value);
         else if (key == "Hidden")
             hiddenLines.push_back(value);
         else
@@ -627,19 +707,34 @@ ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallba
     }
 
     for (std::string_view line : floatingLines) {
-        float numbers[4];
-        bool ok = true;
-        for (float& n : numbers) {
-            const auto value = ParseNumber<float>(NextWord(line));
-            ok = ok && value && std::isfinite(*value);
-            n = value.value_or(0.0f);
-        }
-        if (!ok || numbers[2] < kMinDockSize || numbers[3] < kMinDockSize) {
+        const auto rect = ReadRect(line);
+        if (!rect) {
             reader.Note("unreadable floating panel");
             continue;
         }
         if (const auto panel = reader.TakePanel(line))
-            result.layout.floating.push_back({*panel, {{numbers[0], numbers[1]}, {numbers[2], numbers[3]}}});
+            result.layout.floating.push_back({*panel, *rect});
+    }
+    for (std::string_view line : tornOffLines) {
+        const auto rect = ReadRect(line);
+        if (!rect) {
+            reader.Note("unreadable torn-off panel");
+            continue;
+        }
+        const std::size_t bar = std::min(line.find('|'), line.size());
+        const auto panel = reader.TakePanel(Trim(line.substr(0, bar)));
+        if (!panel)
+            continue;
+        std::optional<Panel> origin;
+        if (bar < line.size()) {
+            const std::string_view originTitle = Trim(line.substr(bar + 1));
+            origin = PanelFromTitle(originTitle);
+            if (!origin || *origin == *panel) {
+                reader.Note("unknown panel " + Quoted(originTitle));
+                origin.reset();
+            }
+        }
+        result.layout.tornOff.push_back({*panel, *rect, origin});
     }
     for (std::string_view line : hiddenLines) {
         if (const auto panel = PanelFromTitle(line))
@@ -654,8 +749,11 @@ ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallba
         rebuilt.floating = std::move(result.layout.floating);
         if (!result.layout.hidden.empty())
             rebuilt.hidden = std::move(result.layout.hidden);
+        rebuilt.tornOff = std::move(result.layout.tornOff);
         for (const FloatingPanel& f : rebuilt.floating)
             RemoveFromNode(rebuilt.root, f.panel);
+        for (const TornOffPanel& t : rebuilt.tornOff)
+            RemoveFromNode(rebuilt.root, t.panel);
         result.layout = std::move(rebuilt);
     } else {
         for (Panel panel : kDockPanels) {
@@ -664,6 +762,12 @@ ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallba
             reader.Note("no place for " + Quoted(PanelTitle(panel)));
             PlaceAsInFallback(result.layout, panel, fallback);
         }
+    }
+    for (const TornOffPanel& t : std::vector<TornOffPanel>(result.layout.tornOff)) {
+        if (OnSomeScreen(t.rect, screens))
+            continue;
+        reader.Note("torn-off window " + Quoted(PanelTitle(t.panel)) + " is off every screen");
+        DockBack(result.layout, t.panel, fallback);
     }
     result.problem = std::move(reader.problem);
     return result;

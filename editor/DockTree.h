@@ -1,7 +1,8 @@
 #pragma once
 // The docked layout of the editor panels, without any drawing: a tree whose splits divide
 // their rectangle in two along an axis at a ratio and whose leaves hold panels as tabs, plus
-// the panels floating over the main window and the panels the user hid. Everything that
+// the panels floating over the main window, the panels torn off into windows of their own and
+// the panels the user hid. Everything that
 // changes the layout is a named operation here, so it can be tested without a window.
 
 #include <optional>
@@ -56,9 +57,18 @@ struct FloatingPanel {
     bool operator==(const FloatingPanel&) const = default;
 };
 
+// A panel in a platform window of its own.
+struct TornOffPanel {
+    Panel panel;
+    DockRect rect;               // the window's client area, in screen coordinates
+    std::optional<Panel> origin; // a tab of the leaf it came from, which it docks back beside
+    bool operator==(const TornOffPanel&) const = default;
+};
+
 struct DockLayout {
     DockNode root; // an empty leaf when nothing is docked
     std::vector<FloatingPanel> floating;
+    std::vector<TornOffPanel> tornOff;
     std::vector<Panel> hidden; // hidden panels keep their place in the tree or their floating rect
     bool operator==(const DockLayout&) const = default;
 };
@@ -79,7 +89,7 @@ DockLayout DefaultDockLayout(const glm::vec2& display, float menuBarHeight, floa
 DockRect DockSpaceRect(const glm::vec2& display, float menuBarHeight, float toolbarHeight);
 
 // Takes the panel out of the tree (a leaf left empty goes and its sibling takes the split's
-// place) or out of the floating list. Its hidden flag stays.
+// place) or out of the floating or torn-off list. Its hidden flag stays.
 void RemovePanel(DockLayout& layout, Panel panel);
 // Moves the panel to the target: a side splits the leaf (or the whole space, where it takes
 // `outerShare`) in half, the centre adds it as the active tab. False, with nothing changed,
@@ -92,6 +102,15 @@ void SetPanelHidden(DockLayout& layout, Panel panel, bool hidden);
 bool IsPanelHidden(const DockLayout& layout, Panel panel);
 bool IsPanelDocked(const DockLayout& layout, Panel panel);
 const FloatingPanel* FindFloating(const DockLayout& layout, Panel panel);
+
+// Another tab of the panel's leaf: where the panel docks back after being torn off.
+std::optional<Panel> LeafMate(const DockLayout& layout, Panel panel);
+// Moves the panel into a platform window of its own at rect (screen coordinates).
+void TearOffPanel(DockLayout& layout, Panel panel, const DockRect& rect, std::optional<Panel> origin);
+const TornOffPanel* FindTornOff(const DockLayout& layout, Panel panel);
+// A torn-off panel back into the main window: as a tab beside its origin while that is docked,
+// else where `fallback` has it.
+void DockBack(DockLayout& layout, Panel panel, const DockLayout& fallback);
 
 // A leaf as laid out in a rectangle: only leaves with a visible panel take room; the active
 // tab is the first visible one when the chosen one is hidden.
@@ -124,11 +143,14 @@ DockRect DropPreview(const DockLayout& layout, const DockRect& space, const Dock
 
 // The layout as text lines, and back. Parsing gives a usable layout for any text: what it
 // cannot place comes from `fallback`, and `problem` names the first thing it could not read.
+// A torn-off window must overlap one of `screens` by kMinDockSize each way (so it can be seen
+// and grabbed), or its panel docks back.
 std::string SerialiseDockLayout(const DockLayout& layout);
 struct ParsedDockLayout {
     DockLayout layout;
     std::optional<std::string> problem;
 };
-ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallback);
+ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallback,
+                                 const std::vector<DockRect>& screens = {});
 
 } // namespace Lmf

@@ -67,8 +67,10 @@ UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
 {
     if (!dock.ready) // imgui.ini is read in the first frame
         InstallDockSettings(dock);
+    tornOff.Prepare(dock);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    tornOff.YieldMouseOverTornOff();
     ImGui::NewFrame();
     const UiRequests requests =
         DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState);
@@ -77,10 +79,64 @@ UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
     return requests;
 }
 
+namespace {
+
+// What the panels draw from in a frame.
+struct PanelFrame {
+    Scene& scene;
+    const CameraMatrices& editorCamera;
+    EnvironmentSettings& environment;
+    std::uint32_t sceneTexture;
+    std::uint32_t previewTexture;
+    glm::vec2* viewportSize;
+    SceneState sceneState;
+};
+
+void DrawPanel(EditorState& state, Panel panel, const PanelFrame& frame)
+{
+    switch (panel) {
+    case Panel::Hierarchy:
+        DrawHierarchy(state, frame.scene);
+        break;
+    case Panel::Inspector:
+        SetNextPanelPlacement(Panel::Inspector);
+        ImGui::Begin("Inspector");
+        if (!IsNull(state.selectedEntity) && frame.scene.valid(state.selectedEntity))
+            DrawInspector(state, frame.scene, state.selectedEntity);
+        ImGui::End();
+        break;
+    case Panel::AnimationEditor:
+        if (state.showAnimationEditor)
+            DrawAnimationEditor(state, frame.scene, frame.previewTexture);
+        break;
+    case Panel::Settings:
+        DrawSettings(state, frame.environment);
+        break;
+    case Panel::AssetBrowser:
+        DrawAssetBrowser(state);
+        break;
+    case Panel::Console:
+        DrawConsole();
+        break;
+    case Panel::Scene:
+        DrawSceneViewport(state, frame.scene, frame.editorCamera, frame.sceneTexture, *frame.viewportSize,
+                          frame.sceneState);
+        break;
+    case Panel::Toolbar:
+        break;
+    }
+}
+
+} // namespace
+
 UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
                                    EnvironmentSettings& environment, std::uint32_t sceneTexture,
                                    std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState sceneState)
 {
+    // "Scene 3D" last, as it always was drawn.
+    constexpr Panel kDrawOrder[] = {Panel::Hierarchy,    Panel::Inspector, Panel::AnimationEditor, Panel::Settings,
+                                    Panel::AssetBrowser, Panel::Console,   Panel::Scene};
+    const PanelFrame frame{scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState};
     BeginWidgetEdits(*this, scene, environment);
     ServeEditKeys(*this, scene, environment);
     BeginDockSpace(dock, showAnimationEditor);
@@ -89,22 +145,16 @@ UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCam
     requests.switchPlayMode = DrawToolbar(scene, sceneState, openScene.Label());
     requests.menu = DrawMainMenu(*this, scene, environment, sceneState == SceneState::Edit);
     DrawSceneFileDialogs(*this, scene);
-    DrawHierarchy(*this, scene);
-
-    SetNextPanelPlacement(Panel::Inspector);
-    ImGui::Begin("Inspector");
-    if (!IsNull(selectedEntity) && scene.valid(selectedEntity))
-        DrawInspector(*this, scene, selectedEntity);
-    ImGui::End();
-
-    if (showAnimationEditor)
-        DrawAnimationEditor(*this, scene, previewTexture);
-    DrawSettings(*this, environment);
-    DrawAssetBrowser(*this);
-    DrawConsole();
-    DrawSceneViewport(*this, scene, editorCamera, sceneTexture, *viewportSize, sceneState);
+    for (Panel panel : kDrawOrder)
+        if (!FindTornOff(dock.layout, panel))
+            DrawPanel(*this, panel, frame);
     EndDockSpace(dock, showAnimationEditor);
-    EndWidgetEdits(*this);
+    // Each window's keys reach its own UI context, so each serves the editor's shortcuts.
+    tornOff.Draw(dock, [&](Panel panel) {
+        ServeEditKeys(*this, scene, environment);
+        DrawPanel(*this, panel, frame);
+    });
+    EndWidgetEdits(*this, tornOff.AnyItemActive());
     if (requests.menu == MenuCommand::None)
         requests.menu = std::exchange(sceneCommand, MenuCommand::None);
     return requests;

@@ -12,6 +12,7 @@
 #include "editor/GizmoMath.h"
 #include "editor/History.h"
 #include "editor/SceneFileMenu.h"
+#include "editor/TornOffWindows.h"
 #include "editor/WidgetEdit.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
@@ -48,6 +49,7 @@ struct EditorState {
     History history;
     WidgetEdit widgetEdit;
     DockSpace dock;
+    TornOffWindows tornOff; // the platform windows of torn-off panels
     // What the "Scene 3D" panel asks of the frame loop, which serves it after the UI frame: the
     // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
     std::optional<glm::ivec2> pickPixel;
@@ -75,7 +77,7 @@ struct EditorState {
     UiRequests DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                       std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                       SceneState sceneState);
-    // The panels alone, between a UI frame's begin and end.
+    // The panels alone, between a UI frame's begin and end; torn-off ones in their own windows.
     UiRequests DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                           std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                           SceneState sceneState);

@@ -43,9 +43,9 @@ void TrackWidget(EditorState& state, WidgetSubject subject, std::string_view act
         edit.edited = true;
 }
 
-void EndWidgetEdits(EditorState& state)
+void EndWidgetEdits(EditorState& state, bool heldElsewhere)
 {
-    if (!ImGui::IsAnyItemActive())
+    if (!ImGui::IsAnyItemActive() && !heldElsewhere)
         CommitWidgetEdit(state);
 }
 

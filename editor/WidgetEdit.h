@@ -34,8 +34,9 @@ void BeginWidgetEdits(EditorState& state, Scene& scene, const EnvironmentSetting
 // for an entity also by its tag ("Move \"Player\"").
 void TrackWidget(EditorState& state, WidgetSubject subject, std::string_view action, bool edited = false);
 
-// At the end of the panels: once no widget is held, a changed edit becomes one step.
-void EndWidgetEdits(EditorState& state);
+// At the end of the panels: once no widget is held (here, or elsewhere: in another window's UI
+// context), a changed edit becomes one step.
+void EndWidgetEdits(EditorState& state, bool heldElsewhere = false);
 
 // Before anything replaces the whole scene (a load, STOP): the edit in progress becomes its own
 // step now, while the state it holds belongs to the scene it was made in. A widget still held

@@ -1,7 +1,10 @@
 // Docking in the real program: "Console" dragged by its title beside "Scene 3D", then onto
 // "Inspector" as a tab; the layout comes back after a restart; "Window" > "Reset Layout".
+// "Inspector" torn off into a window of its own, working there, and docked back.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -94,6 +97,105 @@ TEST(DockProgram, DockedLayoutIsKeptAcrossARestartAndResetLayoutRestoresTheDefau
     EXPECT_TRUE(SamePixel(LmfTest::LoadPng(screen("lumenforge_dock_default.png")), 760, 684,
                           LmfTest::LoadPng(screen("lumenforge_dock_reset.png")), 760, 684))
         << "the console's \"Clear\" is back in the bottom row";
+    EXPECT_EQ(program.ExitThroughFileMenu(), 0);
+}
+
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The mapped X window whose title is exactly title, or nullopt when there is none. (A torn-off
+// window is made unmapped and mapped once it is where it was dropped.)
+std::optional<WindowGeometry> FindWindow(const LmfTest::VirtualDisplay& display, const LmfTest::TempDir& work,
+                                         const std::string& title)
+{
+    const auto out = work.path() / "geometry.txt";
+    if (LmfTest::RunOn(display, "xdotool search --onlyvisible --name '^" + title + "$' getwindowgeometry --shell > '" +
+                                    out.string() + "' 2>/dev/null") != 0)
+        return std::nullopt;
+    WindowGeometry geometry;
+    std::istringstream lines(LmfTest::ReadFile(out));
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (key == "X")
+            geometry.x = value;
+        else if (key == "Y")
+            geometry.y = value;
+        else if (key == "WIDTH")
+            geometry.width = value;
+        else if (key == "HEIGHT")
+            geometry.height = value;
+    }
+    return geometry;
+}
+
+TEST(DockProgram, InspectorTornOffIntoItsOwnWindowWorksThereAndDocksBack)
+{
+    // The screen is larger than the 1600x900 main window, which opens at its top left.
+    LmfTest::VirtualDisplay display(1920, 1080);
+    if (!display.ok())
+        GTEST_SKIP() << "Xvfb is not available";
+    LmfTest::TempDir work;
+    std::filesystem::create_directories(work.path() / "assets" / "scenes");
+    const auto ini = work.path() / "imgui.ini";
+    const auto screen = [](const char* name) { return std::filesystem::temp_directory_path() / name; };
+    LmfTest::Program program(display, work.path());
+    ASSERT_TRUE(program.WaitForWindow());
+
+    // "Inspector" by its title (1248..1600 x 65..) to just right of the main window.
+    std::optional<WindowGeometry> torn;
+    EXPECT_TRUE(program.Repeat([&] { program.Drag(1300, 74, 1615, 300); },
+                               [&] { return (torn = FindWindow(display, work, "Inspector")).has_value(); }))
+        << "no window titled \"Inspector\"";
+    ASSERT_TRUE(torn);
+    EXPECT_EQ(torn->x, 1615 - 52); // where it was dropped, the grabbed point under the mouse
+    EXPECT_EQ(torn->width, 352);
+    EXPECT_TRUE(LmfTest::WaitUntil([&] { return LmfTest::ReadFile(ini).find("TornOff=") != std::string::npos; }, 20))
+        << LmfTest::ReadFile(ini);
+    const int x0 = torn->x, y0 = torn->y + 30, x1 = std::min(torn->x + torn->width, 1920),
+              y1 = std::min(torn->y + torn->height, 1080);
+    program.Screenshot(screen("lumenforge_tearoff_empty.png"));
+    const LmfTest::Picture empty = LmfTest::LoadPng(screen("lumenforge_tearoff_empty.png"));
+    ASSERT_GT(empty.width, 0) << "no screenshot";
+
+    // "Create Empty" in the hierarchy selects the new entity: the torn-off inspector shows it.
+    EXPECT_TRUE(program.ClickUntil(50, 101, [&] {
+        program.Screenshot(screen("lumenforge_tearoff_inspector.png"));
+        const LmfTest::Picture shown = LmfTest::LoadPng(screen("lumenforge_tearoff_inspector.png"));
+        return shown.width > 0 && SameShare(empty, shown, x0, y0, x1, y1) < 0.99;
+    })) << "the torn-off inspector never showed the new entity";
+
+    // Delete with the torn-off window focused deletes it: the editor's keys work there too.
+    EXPECT_TRUE(program.Repeat(
+        [&] {
+            program.MoveMouse(x0 + 100, y0 + 200);
+            LmfTest::RunOn(display, "xdotool search --name '^Inspector$' windowfocus --sync >/dev/null 2>&1");
+            program.HoldKeys("Delete", 0.4);
+        },
+        [&] {
+            program.Screenshot(screen("lumenforge_tearoff_deleted.png"));
+            return SameShare(empty, LmfTest::LoadPng(screen("lumenforge_tearoff_deleted.png")), x0, y0, x1, y1) == 1.0;
+        }))
+        << "Delete in the torn-off window did not delete the entity";
+    // Ctrl+S, which the frame loop polls, with the keyboard still on the torn-off window.
+    EXPECT_TRUE(program.HoldUntilLogged("Control_L+s", "Scene Saved!")) << program.Output();
+
+    // Its "dock back" button, on the title bar left of the close box's place, docks it back.
+    EXPECT_TRUE(program.Repeat([&] { program.Click(torn->x + torn->width - 19 - 40, torn->y + 9); },
+                               [&] { return !FindWindow(display, work, "Inspector"); }))
+        << "the torn-off window is still there";
+    EXPECT_TRUE(LmfTest::WaitUntil(
+        [&] {
+            const std::string text = LmfTest::ReadFile(ini);
+            return text.find("TornOff=") == std::string::npos && text.find("Leaf 0 Inspector") != std::string::npos;
+        },
+        20))
+        << LmfTest::ReadFile(ini);
+    program.Screenshot(screen("lumenforge_tearoff_docked_back.png"));
     EXPECT_EQ(program.ExitThroughFileMenu(), 0);
 }
 

@@ -66,11 +66,12 @@ void ExpectTilesSpace(const DockLayout& layout, const DockRect& space)
     EXPECT_FLOAT_EQ(area, space.size.x * space.size.y);
 }
 
-// Every dockable panel exactly once, in the tree or floating.
+// Every dockable panel exactly once, in the tree, floating or torn off.
 void ExpectEveryPanelOnce(const DockLayout& layout)
 {
     for (Panel panel : kDockPanels) {
-        const int count = (IsPanelDocked(layout, panel) ? 1 : 0) + (FindFloating(layout, panel) ? 1 : 0);
+        const int count = (IsPanelDocked(layout, panel) ? 1 : 0) + (FindFloating(layout, panel) ? 1 : 0) +
+                          (FindTornOff(layout, panel) ? 1 : 0);
         EXPECT_EQ(count, 1) << PanelTitle(panel);
     }
 }
@@ -305,7 +306,60 @@ TEST(DockTree, DropTargetsFollowTheZonesUnderTheMouse)
         EXPECT_EQ(DropTargetAt(leaves, space, c.mouse), c.target) << c.name;
 }
 
+// ---- Torn-off panels ----
+
+TEST(DockTree, TornOffPanelLeavesTheTreeAndDocksBackBesideItsOrigin)
+{
+    DockLayout layout = Default();
+    DockPanel(layout, Panel::Console, {Panel::Settings, DockZone::Centre});
+    const auto origin = LeafMate(layout, Panel::Console);
+    ASSERT_EQ(origin, Panel::Settings);
+    const DockRect window{{1700, 200}, {350, 500}};
+    TearOffPanel(layout, Panel::Console, window, origin);
+    EXPECT_FALSE(IsPanelDocked(layout, Panel::Console));
+    ASSERT_TRUE(FindTornOff(layout, Panel::Console));
+    EXPECT_EQ(FindTornOff(layout, Panel::Console)->rect, window);
+    ExpectEveryPanelOnce(layout);
+    ExpectTilesSpace(layout, Space());
+
+    DockBack(layout, Panel::Console, Default());
+    EXPECT_FALSE(FindTornOff(layout, Panel::Console));
+    const auto rects = Rects(layout);
+    EXPECT_EQ(rects.at(Panel::Console), Tile(Panel::Settings)) << "a tab beside its origin again";
+    EXPECT_EQ(FindPlacedLeaf(LayOutDock(layout, Space()), Panel::Settings)->active, Panel::Console);
+}
+
+TEST(DockTree, TornOffPanelWhoseLeafIsGoneDocksBackAtItsDefaultPlace)
+{
+    // Alone in its leaf: the leaf goes with it.
+    DockLayout layout = Default();
+    TearOffPanel(layout, Panel::Inspector, {{1700, 100}, {300, 600}}, LeafMate(layout, Panel::Inspector));
+    EXPECT_EQ(Rects(layout).at(Panel::Settings).size.y, Space().size.y) << "settings took the room";
+    DockBack(layout, Panel::Inspector, Default());
+    EXPECT_EQ(Rects(layout), Rects(Default()));
+
+    // Its origin was torn off too: the default place.
+    DockLayout both = Default();
+    DockPanel(both, Panel::Console, {Panel::Settings, DockZone::Centre});
+    TearOffPanel(both, Panel::Console, {{1700, 100}, {300, 600}}, LeafMate(both, Panel::Console));
+    TearOffPanel(both, Panel::Settings, {{1700, 700}, {300, 300}}, LeafMate(both, Panel::Settings));
+    DockBack(both, Panel::Console, Default());
+    EXPECT_EQ(Rects(both).at(Panel::Console).position.y, Tile(Panel::Console).position.y) << "the bottom row";
+    ExpectEveryPanelOnce(both);
+    ExpectTilesSpace(both, Space());
+
+    // Docking it anywhere ends its window too; docking back a panel that is not torn off does nothing.
+    DockPanel(both, Panel::Settings, {Panel::Inspector, DockZone::Bottom});
+    EXPECT_TRUE(both.tornOff.empty());
+    const DockLayout before = both;
+    DockBack(both, Panel::Settings, Default());
+    EXPECT_EQ(both, before);
+}
+
 // ---- Saved text ----
+
+// One 1920x1080 screen, as under the test X server.
+const std::vector<DockRect> kScreens{{{0, 0}, {1920, 1080}}};
 
 struct RoundTrip {
     const char* name;
@@ -319,11 +373,12 @@ TEST_P(DockLayoutRoundTrip, ReadsBackTheSameLayoutWithoutAProblem)
     DockLayout layout = Default();
     GetParam().change(layout);
     const std::string text = SerialiseDockLayout(layout);
-    const ParsedDockLayout parsed = ParseDockLayout(text, Default(glm::vec2(800, 600)));
+    const ParsedDockLayout parsed = ParseDockLayout(text, Default(glm::vec2(800, 600)), kScreens);
     EXPECT_FALSE(parsed.problem) << *parsed.problem << "\n" << text;
     EXPECT_EQ(SerialiseDockLayout(parsed.layout), text);
     EXPECT_EQ(Rects(parsed.layout), Rects(layout)) << "the ratios survive the text";
     EXPECT_EQ(parsed.layout.floating, layout.floating);
+    EXPECT_EQ(parsed.layout.tornOff, layout.tornOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,6 +401,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   FloatPanel(l, Panel::Console, {{120, 140}, {420, 300}});
                                   SetPanelHidden(l, Panel::Hierarchy, true);
                               }},
+                    RoundTrip{"TornOffWithAndWithoutOrigin",
+                              [](DockLayout& l) {
+                                  DockPanel(l, Panel::Console, {Panel::Settings, DockZone::Centre});
+                                  TearOffPanel(l, Panel::Console, {{1650, 40}, {300, 420}}, Panel::Settings);
+                                  TearOffPanel(l, Panel::Scene, {{-200, 500}, {900, 560}}, std::nullopt);
+                              }},
                     RoundTrip{"MovedSplitter",
                               [](DockLayout& l) { MoveLeafEdge(l, Space(), Panel::Hierarchy, DockEdge::Right, 377); }}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
@@ -359,7 +420,7 @@ class DockLayoutBrokenText : public testing::TestWithParam<BrokenText> {};
 
 TEST_P(DockLayoutBrokenText, GivesAUsableLayoutAndNamesTheProblem)
 {
-    const ParsedDockLayout parsed = ParseDockLayout(GetParam().text, Default());
+    const ParsedDockLayout parsed = ParseDockLayout(GetParam().text, Default(), kScreens);
     EXPECT_TRUE(parsed.problem);
     ExpectEveryPanelOnce(parsed.layout);
     ExpectTilesSpace(parsed.layout, Space());
@@ -391,6 +452,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenText{"BadFloatingRect", kDefaultText + "Floating=1 2 inf 4 Console\n"},
         BrokenText{"FloatingTooSmall", kDefaultText + "Floating=1 2 3 4 Console\n"},
         BrokenText{"UnknownHidden", kDefaultText + "Hidden=Profiler\n"},
+        BrokenText{"TornOffRightOfEveryScreen",
+                   Replace(kDefaultText, "Node=Leaf 0 Console\n", "") + "TornOff=1900 100 400 300 Console\n"},
+        BrokenText{"TornOffAboveEveryScreen",
+                   Replace(kDefaultText, "Node=Leaf 0 Inspector\n", "") + "TornOff=100 -2000 400 300 Inspector\n"},
+        BrokenText{"TornOffTooSmall", Replace(kDefaultText, "Node=Leaf 0 Console\n", "") +
+                                          "TornOff=100 100 400 3 Console|Asset Browser\n"},
+        BrokenText{"TornOffUnknownOrigin", Replace(kDefaultText, "Node=Leaf 0 Console\n", "") +
+                                               "TornOff=100 100 400 300 Console|Profiler\n"},
+        BrokenText{"TornOffTwice", kDefaultText + "TornOff=100 100 400 300 Console\n"},
         BrokenText{"ActiveTabNotANumber", Replace(kDefaultText, "Leaf 0 Console", "Leaf x Console")},
         BrokenText{"NestedTooDeep", [] {
                        std::string deep;
@@ -415,6 +485,24 @@ TEST(DockTree, MissingPanelGoesBesideItsDefaultNeighbour)
     EXPECT_EQ(FindFloating(lost.layout, Panel::Console)->rect, (DockRect{{10, 20}, {300, 200}}));
     EXPECT_EQ(Rects(lost.layout).at(Panel::AssetBrowser).size.x,
               Tile(Panel::AssetBrowser).size.x + Tile(Panel::Console).size.x);
+}
+
+TEST(DockTree, TornOffWindowOffEveryScreenDocksBackAtItsDefaultPlace)
+{
+    // A second screen to the right holds the window; without it the window docks back.
+    DockLayout saved = Default();
+    TearOffPanel(saved, Panel::Inspector, {{2000, 100}, {400, 300}}, std::nullopt);
+    const std::string text = SerialiseDockLayout(saved);
+    std::vector<DockRect> twoScreens = kScreens;
+    twoScreens.push_back({{1920, 0}, {1280, 1024}});
+    const ParsedDockLayout kept = ParseDockLayout(text, Default(), twoScreens);
+    EXPECT_FALSE(kept.problem) << *kept.problem;
+    EXPECT_TRUE(FindTornOff(kept.layout, Panel::Inspector));
+
+    const ParsedDockLayout back = ParseDockLayout(text, Default(), kScreens);
+    ASSERT_TRUE(back.problem);
+    EXPECT_EQ(*back.problem, "torn-off window \"Inspector\" is off every screen");
+    EXPECT_EQ(Rects(back.layout), Rects(Default()));
 }
 
 TEST(DockTree, WindowsLineEndsReadLikeUnixOnes)

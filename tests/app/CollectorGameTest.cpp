@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "DemoContent.h"
+#include "DemoGameTest.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -77,15 +77,16 @@ bool LightGrey(const unsigned char* p)
     return low > 170 && high - low < 25;
 }
 
-class CollectorGame : public ::testing::Test {
+class CollectorGame : public LmfTest::DemoGameTest {
 protected:
+    CollectorGame() : DemoGameTest(ScreenshotFolder()) {}
+
     void SetUp() override
     {
-        if (!display.ok())
-            GTEST_SKIP() << "Xvfb is not available";
-        ASSERT_TRUE(LmfTest::WriteDemoContent(work.path()));
+        DemoGameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         scene = json::parse(LmfTest::ReadFile(work.path() / "assets/scenes/Collector.json"));
-        fs::create_directories(ScreenshotFolder());
         program.emplace(display, work.path());
         ASSERT_TRUE(program->WaitForWindow(60.0)) << program->Output();
     }
@@ -113,11 +114,6 @@ protected:
 
     int Logged(const std::string& text) const { return program->CountLines(text); }
 
-    LmfTest::VirtualDisplay display{static_cast<int>(LmfTest::kWindowSize.x),
-                                    static_cast<int>(LmfTest::kWindowSize.y)};
-    LmfTest::TempDir work;
-    std::optional<LmfTest::Program> program;
-    LmfTest::EditorLayout layout;
     json scene;
 };
 

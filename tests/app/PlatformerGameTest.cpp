@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DemoContent.h"
+#include "DemoGameTest.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -70,15 +70,9 @@ std::vector<bool> CountTextMask(const LmfTest::Picture& shot, const Lmf::PanelRe
 
 int Count(const std::vector<bool>& mask) { return static_cast<int>(std::count(mask.begin(), mask.end(), true)); }
 
-class PlatformerGame : public ::testing::Test {
+class PlatformerGame : public LmfTest::DemoGameTest {
 protected:
-    void SetUp() override
-    {
-        if (!display.ok())
-            GTEST_SKIP() << "Xvfb is not available";
-        ASSERT_TRUE(LmfTest::WriteDemoContent(work.path()));
-        fs::create_directories(ScreenshotFolder());
-    }
+    PlatformerGame() : DemoGameTest(ScreenshotFolder()) {}
 
     void StartEditor()
     {
@@ -120,12 +114,6 @@ protected:
         }
         return std::nullopt;
     }
-
-    LmfTest::VirtualDisplay display{static_cast<int>(LmfTest::kWindowSize.x),
-                                    static_cast<int>(LmfTest::kWindowSize.y)};
-    LmfTest::TempDir work;
-    std::optional<LmfTest::Program> program;
-    LmfTest::EditorLayout layout;
 };
 
 TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "DemoContent.h"
+#include "DemoGameTest.h"
 #include "support/EditorLayout.h"
 #include "support/TestSupport.h"
 
@@ -46,15 +46,9 @@ int ScorePixels(const LmfTest::Picture& shot, const Lmf::PanelRect& view)
     return count;
 }
 
-class PongGame : public ::testing::Test {
+class PongGame : public LmfTest::DemoGameTest {
 protected:
-    void SetUp() override
-    {
-        if (!display.ok())
-            GTEST_SKIP() << "Xvfb is not available";
-        ASSERT_TRUE(LmfTest::WriteDemoContent(work.path()));
-        fs::create_directories(ScreenshotFolder());
-    }
+    PongGame() : DemoGameTest(ScreenshotFolder()) {}
 
     // A save during play (always to QuickSave.json), read back. `held` keys go down before the
     // save keys and up after them: in play mode the game sees the S of Control+S as well.
@@ -70,12 +64,6 @@ protected:
         program->Screenshot(shot);
         return ScorePixels(LmfTest::LoadPng(shot), layout.SceneImage()) > 200;
     }
-
-    LmfTest::VirtualDisplay display{static_cast<int>(LmfTest::kWindowSize.x),
-                                    static_cast<int>(LmfTest::kWindowSize.y)};
-    LmfTest::TempDir work;
-    std::optional<LmfTest::Program> program;
-    LmfTest::EditorLayout layout;
 };
 
 TEST_F(PongGame, OpenedAndPlayedInTheEditorTheScoreShowsWMovesTheLeftPaddleTheBallPlaysAndRRestarts)

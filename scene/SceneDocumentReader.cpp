@@ -244,17 +244,19 @@ SceneRecords ReadSceneText(std::string_view text)
 void ReplaceSceneEntities(Scene& scene, SceneRecords&& records)
 {
     scene.clear();
-    std::vector<EntityHandle> entities;
-    entities.reserve(records.tags.size());
-    for (TagComponent& tag : records.tags) {
-        entities.push_back(scene.create());
-        scene.emplace<TagComponent>(entities.back(), std::move(tag));
+    // Views walk newest first, so the last entry is created and stored first: the writer then
+    // meets the entities in the file's own order, and a load and a save with no edit between
+    // give back the same file.
+    std::vector<EntityHandle> entities(records.tags.size());
+    for (std::size_t number = entities.size(); number-- > 0;) {
+        entities[number] = scene.create();
+        scene.emplace<TagComponent>(entities[number], std::move(records.tags[number]));
     }
     std::apply(
         [&](auto&... columns) {
             const auto emplaceAll = [&](auto& column) {
-                for (auto& [number, component] : column)
-                    scene.emplace<std::decay_t<decltype(component)>>(entities[number], std::move(component));
+                for (auto it = column.rbegin(); it != column.rend(); ++it)
+                    scene.emplace<std::decay_t<decltype(it->second)>>(entities[it->first], std::move(it->second));
             };
             (emplaceAll(columns), ...);
         },

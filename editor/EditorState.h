@@ -24,8 +24,9 @@ struct GLFWwindow;
 namespace Lmf {
 
 // What the "File" menu asked for in a frame; the application carries it out. OpenScene and
-// SaveSceneAs name their file in EditorState::commandPath.
-enum class MenuCommand { None, Save, Load, Exit, NewScene, OpenScene, SaveSceneAs };
+// SaveSceneAs name their file in EditorState::commandPath. Exit asks first when there are unsaved
+// changes; SaveAndExit and ExitDiscarding are the answers.
+enum class MenuCommand { None, Save, Load, Exit, NewScene, OpenScene, SaveSceneAs, SaveAndExit, ExitDiscarding };
 
 // What the UI asked the application for in a frame.
 struct UiRequests {
@@ -69,6 +70,7 @@ struct EditorState {
     EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
     void SetFocus(const EditorFocus& focus);
     // Records a step made by the panels (nothing in play mode); the open scene then has changes.
+    // Undo and redo change it too.
     void Record(EditStep step);
     void Undo(Scene& scene, EnvironmentSettings& environment);
     void Redo(Scene& scene, EnvironmentSettings& environment);

@@ -106,7 +106,7 @@ void DrawPanel(EditorState& state, Panel panel, const PanelFrame& frame)
         DrawSettings(state, frame.environment);
         break;
     case Panel::AssetBrowser:
-        DrawAssetBrowser(state);
+        DrawAssetBrowser(state, frame.sceneState == SceneState::Edit);
         break;
     case Panel::Console:
         DrawConsole();

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "editor/AssetListing.h"
 #include "editor/DockSpace.h"
 #include "editor/GizmoMath.h"
 #include "editor/History.h"
@@ -41,6 +42,7 @@ struct EditorState {
     EntityHandle animationEntity = kNullEntity;
     // The panels' own state.
     std::filesystem::path currentDirectory = "assets";
+    AssetListing assets; // the asset browser's listing of currentDirectory
     std::int32_t gizmoOperation = kGizmoTranslate;
     char clipName[64] = "Anim_Clip";
     float previewYaw = 0.0f;   // radians

@@ -143,7 +143,7 @@ void AskBeforeExit(EditorState& state)
     if (state.sceneQuestion.kind == SceneFileQuestion::Kind::DiscardForExit)
         return;
     Ask(state, SceneFileQuestion::Kind::DiscardForExit);
-    PrintLine("The scene has changes that are not saved: save them, discard them or cancel to go on");
+    PrintLine("Quitting: the scene has changes that are not saved");
 }
 
 bool SceneFileDialogOpen(const EditorState& state) { return state.sceneQuestion.kind != SceneFileQuestion::Kind::None; }

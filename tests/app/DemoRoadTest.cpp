@@ -356,8 +356,10 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     EXPECT_EQ(SavedText(), beforePlay) << "something moved in edit mode";
     EXPECT_GT(SceneColours("5-stopped.png"), kDrawnSceneColours);
 
-    // 6. File > Exit ends the program normally, and it said nothing alarming on the way.
-    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+    // 6. File > Exit ends the program normally, and it said nothing alarming on the way. The
+    // saves in play mode went over the open scene's file, which no longer holds the restored
+    // scene: Exit asks first.
+    EXPECT_EQ(program->ExitThroughFileMenuAnswering("Discard"), 0);
     const std::regex alarming(R"(CRASH|ERR|rror|ailed|\[LUA|annot|ould not|arning)");
     std::istringstream out(program->Output());
     for (std::string line; std::getline(out, line);)

@@ -1,5 +1,5 @@
 // The editor in the real program: create an entity, quick-save it, quit through File > Exit;
-// click to select in "Scene 3D".
+// click to select in "Scene 3D"; unsaved work is asked about before Exit or New Scene drop it.
 #include <algorithm>
 #include <filesystem>
 
@@ -80,6 +80,86 @@ TEST(EditorProgram, ClickOnTheSceneImageSelectsTheEntityDrawnThereAndOnTheSkyCle
     EXPECT_TRUE(program.ClickUntil(
         300, 120, [&] { return InspectorChanges(empty, screen("lumenforge_pick_sky.png")) == 0; }))
         << "the inspector never emptied";
+    EXPECT_EQ(program.ExitThroughFileMenu(), 0);
+}
+
+// Pixels that differ between two pictures inside a rectangle; -1 when they cannot be compared.
+int Changes(const LmfTest::Picture& a, const LmfTest::Picture& b, int left, int top, int right, int bottom)
+{
+    if (a.rgb.empty() || a.rgb.size() != b.rgb.size())
+        return -1;
+    int changed = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            changed += !std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
+    return changed;
+}
+
+LmfTest::Picture Screen(LmfTest::Program& program, const char* name)
+{
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / name;
+    program.Screenshot(png);
+    return LmfTest::LoadPng(png);
+}
+
+// An entity created (the toolbar shows "*"), then File > Exit: the program asks instead of
+// quitting, and "Save" writes the scene before it ends.
+TEST(EditorProgram, ExitWithUnsavedChangesAsksAndSaveKeepsThem)
+{
+    LmfTest::VirtualDisplay display(1600, 900);
+    if (!display.ok())
+        GTEST_SKIP() << "Xvfb is not available";
+    LmfTest::TempDir work;
+    std::filesystem::create_directories(work.path() / "assets" / "scenes");
+    LmfTest::Program program(display, work.path());
+    ASSERT_TRUE(program.WaitForWindow());
+    const LmfTest::Picture before = Screen(program, "lumenforge_exit_before.png");
+    // "Create Empty", until the toolbar's label has its "*".
+    ASSERT_TRUE(program.ClickUntil(
+        50, 101, [&] { return Changes(before, Screen(program, "lumenforge_exit_star.png"), 105, 25, 300, 50) > 0; }));
+
+    EXPECT_EQ(program.ExitThroughFileMenuAnswering("Save"), 0) << program.Output();
+    EXPECT_EQ(program.CountLines("Quitting: the scene has changes that are not saved"), 1) << program.Output();
+    EXPECT_NE(LmfTest::ReadFile(work.path() / "assets" / "scenes" / "QuickSave.json").find("\"Entity\""),
+              std::string::npos);
+}
+
+// A field dragged in the inspector is an unsaved change: "New Scene" asks before dropping it.
+TEST(EditorProgram, ADraggedFieldMakesNewSceneAsk)
+{
+    LmfTest::VirtualDisplay display(1600, 900);
+    if (!display.ok())
+        GTEST_SKIP() << "Xvfb is not available";
+    LmfTest::TempDir work;
+    work.Write("assets/scenes/QuickSave.json",
+               R"([{"Tag": "Box", "Transform": {"Pos": [0, 0, 0], "Rot": [0, 0, 0], "Scl": [1, 1, 1]}}])");
+    LmfTest::Program program(display, work.path());
+    ASSERT_TRUE(program.WaitForWindow());
+    ASSERT_TRUE(program.HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program.Output();
+    const LmfTest::Picture loaded = Screen(program, "lumenforge_drag_loaded.png");
+    ASSERT_TRUE(program.ClickUntil(
+        60, 125, [&] { return InspectorChanges(loaded, Screen(program, "lumenforge_drag_selected.png")) > 500; }))
+        << "the hierarchy row did not select the box";
+    // Pos x, dragged to the right, until its text changes.
+    const LmfTest::Picture selected = Screen(program, "lumenforge_drag_selected.png");
+    ASSERT_TRUE(program.Repeat([&] { program.Drag(1313, 142, 1413, 142); }, [&] {
+        return Changes(selected, Screen(program, "lumenforge_drag_dragged.png"), 1276, 132, 1350, 152) > 0;
+    }));
+
+    // The question's title bar, blue where the scene behind it is grey.
+    const auto asked = [&] {
+        const LmfTest::Picture shot = Screen(program, "lumenforge_drag_asked.png");
+        return shot.width == 1600 && shot.At(800, 423)[2] > shot.At(800, 423)[0] + 40;
+    };
+    ASSERT_TRUE(program.ChooseNewScene(asked)) << program.Output();
+    EXPECT_EQ(program.CountLines("New scene"), 0) << "the drag was discarded without asking";
+    ASSERT_TRUE(program.Repeat(
+        [&] {
+            program.ClickDialogAnswer("The scene has changes that are not saved. Discard them?",
+                                      {"Discard", "Cancel"}, "Discard");
+        },
+        [&] { return program.CountLines("New scene") > 0; }))
+        << program.Output();
     EXPECT_EQ(program.ExitThroughFileMenu(), 0);
 }
 

@@ -138,6 +138,15 @@ public:
     bool OpenScene(const std::string& fileName);
     // File > Exit, until the program has ended; returns its exit code.
     std::optional<int> ExitThroughFileMenu();
+    // File > Exit with unsaved changes: until the program asks, then answer ("Save" or "Discard")
+    // until it has ended; returns its exit code.
+    std::optional<int> ExitThroughFileMenuAnswering(const std::string& answer);
+    // File > "New Scene", until took() holds.
+    bool ChooseNewScene(const std::function<bool()>& took);
+    // Clicks an answer of the question dialog that shows the line text over the buttons answers
+    // ("Cancel" last), where the editor centres it in its 1600x900 window.
+    void ClickDialogAnswer(const std::string& text, const std::vector<std::string>& answers,
+                           const std::string& answer);
 
     // The raw inputs, for Repeat. Keys are xdotool names, e.g. "Control_L+s"; xdotool presses
     // the left Control key for any Control keysym, so give the right one by keycode ("105+s").

@@ -163,4 +163,34 @@ TEST(EditorProgram, ADraggedFieldMakesNewSceneAsk)
     EXPECT_EQ(program.ExitThroughFileMenu(), 0);
 }
 
+// Left Control+L held loads in every frame, but the loads of one hold are one undo step: one
+// Control+Z brings back the entity created before it.
+TEST(EditorProgram, LoadsWhileControlLIsHeldAreOneUndoStep)
+{
+    LmfTest::VirtualDisplay display(1600, 900);
+    if (!display.ok())
+        GTEST_SKIP() << "Xvfb is not available";
+    LmfTest::TempDir work;
+    const auto quickSave =
+        work.Write("assets/scenes/QuickSave.json", R"([{"Tag": "Box"}])");
+    LmfTest::Program program(display, work.path());
+    ASSERT_TRUE(program.WaitForWindow());
+    const LmfTest::Picture before = Screen(program, "lumenforge_held_before.png");
+    ASSERT_TRUE(program.ClickUntil(
+        50, 101, [&] { return Changes(before, Screen(program, "lumenforge_held_star.png"), 105, 25, 300, 50) > 0; }));
+
+    ASSERT_TRUE(program.Repeat([&] { program.HoldKeys("Control_L+l", 1.5); },
+                               [&] { return program.CountLines("Scene Loaded!") >= 3; }))
+        << program.Output();
+    const auto createdOnly = [&] {
+        if (!program.HoldUntilLogged("Control_L+s", "Scene Saved!"))
+            return false;
+        const std::string saved = LmfTest::ReadFile(quickSave);
+        return saved.find("\"Entity\"") != std::string::npos && saved.find("\"Box\"") == std::string::npos;
+    };
+    EXPECT_TRUE(program.Repeat([&] { program.HoldKeys("Control_L+z", 0.3); }, createdOnly, 5.0))
+        << "one Control+Z undid only one load of the hold";
+    EXPECT_EQ(program.ExitThroughFileMenu(), 0);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // The asset browser's share of a UI frame (begin, the panel, end; no GL) on a folder of 50 files
 // and on one of 5,000, and the whole editor UI frame over the big folder beside the small one. A
-// folder ten times larger should cost the panel about the same: it is listed once and only the
+// folder a hundred times larger should cost the panel about the same: it is listed once and only the
 // rows in sight are laid out, so the ratio rows stay near 1.
 
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <imgui.h>
 
 #include "bench/support/BenchTable.h"
-#include "editor/EditorState.h"
+#include "bench/support/EditorUiWorld.h"
 #include "editor/Panels.h"
 #include "support/TestSupport.h"
 
@@ -19,70 +19,40 @@ namespace {
 using namespace Lmf;
 namespace fs = std::filesystem;
 
-// A working folder whose assets/ holds files files and a few folders, made current while alive.
-struct AssetFolder {
-    LmfTest::TempDir dir;
-    fs::path previous = fs::current_path();
-
+// A working folder whose assets/ holds files files and a few folders.
+struct AssetFolder : LmfTest::CurrentTempDir {
     explicit AssetFolder(int files)
     {
         for (int i = 0; i < files; ++i)
-            dir.Write("assets/file " + std::to_string(i) + ".png", "x");
+            Write("assets/file " + std::to_string(i) + ".png", "x");
         for (const char* folder : {"models", "scenes", "textures"})
-            fs::create_directories(dir.path() / "assets" / folder);
-        fs::current_path(dir.path());
+            fs::create_directories(path() / "assets" / folder);
     }
-    ~AssetFolder() { fs::current_path(previous); }
 };
 
-struct UiWorld {
-    Scene scene;
-    EnvironmentSettings environment;
-    EditorState state;
-    CameraMatrices camera;
-    glm::vec2 viewportSize{1600.0f, 900.0f};
-
-    UiWorld()
-    {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600.0f, 900.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.Fonts->Build();
-        EditorFrame();
-    }
-    ~UiWorld() { ImGui::DestroyContext(); }
+struct UiWorld : LmfBench::EditorUiWorld {
+    UiWorld() { Frame(); }
+    // The asset browser alone.
     void BrowserFrame()
     {
         ImGui::NewFrame();
         DrawAssetBrowser(state, true);
         ImGui::Render();
     }
-    void EditorFrame()
-    {
-        ImGui::NewFrame();
-        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, SceneState::Edit);
-        ImGui::Render();
-    }
 };
 
-void BM_AssetBrowserFrame(benchmark::State& state)
+void RunFrames(benchmark::State& state, void (UiWorld::*frame)())
 {
     const AssetFolder folder(static_cast<int>(state.range(0)));
     UiWorld world;
     for (auto _ : state)
-        world.BrowserFrame();
+        (world.*frame)();
 }
+
+void BM_AssetBrowserFrame(benchmark::State& state) { RunFrames(state, &UiWorld::BrowserFrame); }
 BENCHMARK(BM_AssetBrowserFrame)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-void BM_EditorUiFrame(benchmark::State& state)
-{
-    const AssetFolder folder(static_cast<int>(state.range(0)));
-    UiWorld world;
-    for (auto _ : state)
-        world.EditorFrame();
-}
+void BM_EditorUiFrame(benchmark::State& state) { RunFrames(state, &UiWorld::Frame); }
 BENCHMARK(BM_EditorUiFrame)->Arg(50)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,6 @@
 // Undo and redo through real UI frames: one step per widget held over many frames, the keys,
 // the Edit menu and the context menus of the hierarchy and the inspector.
 #include <algorithm>
-#include <filesystem>
 
 #include <GLFW/glfw3.h>
 
@@ -15,15 +14,6 @@
 namespace {
 
 using namespace Lmf;
-namespace fs = std::filesystem;
-
-// A working folder of its own, current while alive: prefabs are written under its assets/.
-struct InFolder {
-    LmfTest::TempDir dir;
-    fs::path previous = fs::current_path();
-    InFolder() { fs::current_path(dir.path()); }
-    ~InFolder() { fs::current_path(previous); }
-};
 
 class UndoUiTest : public LmfTest::EditorUiFixture {
 protected:
@@ -173,8 +163,8 @@ TEST_F(UndoUiTest, ADraggedWidgetMarksTheSceneChangedAndNewSceneAsks)
 // With a dialog open the editor's keys wait: none of them touches the scene behind it.
 TEST_F(UndoUiTest, EditorKeysWaitWhileADialogIsOpen)
 {
-    const InFolder work;
-    work.dir.Write("assets/prefabs/Entity.json", "[]");
+    const LmfTest::CurrentTempDir work; // prefabs are written under its assets/
+    work.Write("assets/prefabs/Entity.json", "[]");
     CommandCreateEmpty(state, scene); // a step to undo, and unsaved changes
     const EntityHandle created = state.selectedEntity;
     state.Undo(scene, environment); // and one to redo
@@ -221,8 +211,8 @@ TEST_F(UndoUiTest, EditorKeysWaitWhileADialogIsOpen)
 // and the file stays as it was.
 TEST_F(UndoUiTest, ReplacingThePrefabOfAnEntityThatIsGoneSaysSo)
 {
-    const InFolder work;
-    work.dir.Write("assets/prefabs/Entity.json", "[]");
+    const LmfTest::CurrentTempDir work; // prefabs are written under its assets/
+    work.Write("assets/prefabs/Entity.json", "[]");
     RequestSavePrefab(state, scene, entity);
     Frame();
     scene.destroy(entity);

@@ -41,6 +41,17 @@ private:
     std::filesystem::path root;
 };
 
+// A TempDir that is the working folder while it lives: for code that reads "assets/..." relative
+// to the working folder.
+class CurrentTempDir : public TempDir {
+public:
+    CurrentTempDir() { std::filesystem::current_path(path()); }
+    ~CurrentTempDir() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous = std::filesystem::current_path();
+};
+
 std::string ReadFile(const std::filesystem::path& path);
 
 // An RGB picture, e.g. a screenshot; empty when the file does not decode.

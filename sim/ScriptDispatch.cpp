@@ -21,6 +21,18 @@ bool DefinedIn(lua_State* state, const std::string& path)
     return info.source && info.source[0] == '@' && path == info.source + 1;
 }
 
+// A call within the budget; a failure is reported under prefix, but not a call skipped because
+// the frame's time is spent (the engine says that once a frame).
+bool Call(lua_State* state, int arguments, int results, const char* prefix)
+{
+    const int status = CallWithinBudget(state, arguments, results);
+    if (status == LUA_OK)
+        return true;
+    if (status != kScriptCallSkipped)
+        ReportLuaError(state, prefix);
+    return false;
+}
+
 } // namespace
 
 void ReportLuaError(lua_State* state, const char* prefix)
@@ -38,11 +50,7 @@ void ReportLuaError(lua_State* state, const char* prefix)
 
 bool RunChunk(lua_State* state)
 {
-    if (CallWithinBudget(state, 0, 0) != LUA_OK) {
-        ReportLuaError(state, "[LUA EXEC ERR] ");
-        return false;
-    }
-    return true;
+    return Call(state, 0, 0, "[LUA EXEC ERR] ");
 }
 
 bool CallOnUpdate(lua_State* state, float deltaTime, const glm::vec3& position, int selfIndex)
@@ -56,11 +64,7 @@ bool CallOnUpdate(lua_State* state, float deltaTime, const glm::vec3& position, 
         lua_pushnumber(state, position[axis]);
     if (selfIndex != 0)
         lua_pushvalue(state, selfIndex);
-    if (CallWithinBudget(state, selfIndex != 0 ? 5 : 4, 3) != LUA_OK) {
-        ReportLuaError(state, "[LUA RUNTIME] ");
-        return false;
-    }
-    return true;
+    return Call(state, selfIndex != 0 ? 5 : 4, 3, "[LUA RUNTIME] ");
 }
 
 void TakeOnUpdateResults(lua_State* state, glm::vec3& position, const std::string& path)
@@ -86,8 +90,7 @@ void CallOwnCallback(lua_State* state, const char* name, const std::string& path
         return;
     }
     lua_insert(state, -arguments - 1);
-    if (CallWithinBudget(state, arguments, 0) != LUA_OK)
-        ReportLuaError(state, "[LUA RUNTIME] ");
+    Call(state, arguments, 0, "[LUA RUNTIME] ");
 }
 
 } // namespace Lmf

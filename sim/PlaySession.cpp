@@ -12,6 +12,7 @@ PlaySession::PlaySession()
 
 void PlaySession::Start(const Scene& scene, const EnvironmentSettings& environment)
 {
+    exitCalled = false;
     StartLevel(scene, environment);
 }
 
@@ -28,7 +29,10 @@ void PlaySession::RunFrame(Scene& scene, EnvironmentSettings& environment, float
     contacts.Update(scene, physics.Step(scene, deltaTime, contacts.Neighbourhood()), deltaTime);
     scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
     scripts->Update(scene, deltaTime, input, &contacts);
-    ServeRequests(scene, environment);
+    // The exit first: a restart or switch would replace the engine that saw it.
+    exitCalled = scripts->ExitCalled();
+    if (!exitCalled)
+        ServeRequests(scene, environment);
 }
 
 void PlaySession::ServeRequests(Scene& scene, EnvironmentSettings& environment)

@@ -125,4 +125,34 @@ TEST_F(PlaySessionTest, LoadSceneSwitchesLevelsAndABadFileKeepsTheRunningOne)
     EXPECT_EQ(scene.get<TagComponent>(scene.view<TagComponent>().entities().front()).tag, "Goal");
 }
 
+// os.exit in the frame a script asked for a restart or a switch, before or after the request:
+// play mode ends, and the level is left as the frame made it.
+TEST_F(PlaySessionTest, ExitWinsOverARestartOrSwitchOfTheSameFrame)
+{
+    Scene next;
+    next.emplace<TagComponent>(next.create(), "Elsewhere");
+    const std::string nextPath = (dir.path() / "next.json").string();
+    ASSERT_TRUE(SaveScene(next, nextPath).ok);
+    const std::string cases[] = {
+        "RestartScene() os.exit()",
+        "os.exit()", // the other script asks for the restart
+        "LoadScene('" + nextPath + "') os.exit()",
+        "pcall(os.exit) LoadScene('" + nextPath + "')",
+    };
+    for (const std::string& exit : cases) {
+        SCOPED_TRACE(exit);
+        scene.clear();
+        const EntityHandle asker = AddBody("Asker", {.useGravity = false},
+                                           "function OnUpdate(dt, x, y, z) RestartScene() return x + 1, y, z end");
+        const EntityHandle hero =
+            AddBody("Hero", {.useGravity = false}, "function OnUpdate(dt, x, y, z) " + exit + " return x, y, z end");
+        session.Start(scene, environment);
+        const std::string output = Frames(1);
+        EXPECT_TRUE(session.ExitCalled()) << output;
+        ASSERT_TRUE(scene.valid(hero) && scene.valid(asker));
+        EXPECT_EQ(scene.get<TagComponent>(hero).tag, "Hero");
+        EXPECT_EQ(scene.get<TransformComponent>(asker).position.x, 1.0f);
+    }
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "app/TerminationSignal.h"
 #include "app/ViewportRequests.h"
 #include "app/WindowInput.h"
+#include "base/ConsoleLog.h"
 #include "editor/EditCommands.h"
 #include "editor/EditorState.h"
 #include "editor/PlayerView.h"
@@ -199,6 +200,7 @@ void Application::Run()
 void Application::RunFrame(float deltaTime)
 {
     GLFWwindow* handle = window->handle;
+    EngineConsole().BeginFrame(); // a line printed again in this frame is counted, not repeated
     glfwPollEvents();
     const std::vector<GLFWwindow*> windows = EngineWindows();
     if (!player)

@@ -238,6 +238,18 @@ TEST_F(ScriptApiTest, AHandleToADestroyedEntityNeverComesBack)
     EXPECT_EQ(CapturedFrames(1), "[LUA] false[LUA] false\n");
 }
 
+// The inspector may rename during play: from the next frame on, scripts find the new name, also
+// when other entities have it already.
+TEST_F(ScriptApiTest, ATagRenamedBetweenFramesIsFoundUnderItsNewName)
+{
+    AddHero("function OnUpdate() print(#FindAll('Box'), #FindAll('Crate')) end");
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 0[LUA] 1\n");
+    scene.get<TagComponent>(crate).tag = "Box";
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 1[LUA] 0\n");
+    scene.get<TagComponent>(main).tag = "Box";
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 2[LUA] 0\n");
+}
+
 TEST_F(ScriptApiTest, CallbacksOfAnotherScriptNeverRunForThisEntity)
 {
     AddHero("function OnStart() print('hero starts') end function OnUpdate() end");

@@ -29,12 +29,12 @@ void DrawConsole()
             if (error)
                 ImGui::PushStyleColor(ImGuiCol_Text, kErrorTextColor);
             ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
-            if (error)
-                ImGui::PopStyleColor();
             if (line.repeats > 1) { // printed again frame after frame: how often, after the line
                 ImGui::SameLine();
-                ImGui::TextDisabled("(x%u)", static_cast<unsigned>(line.repeats));
+                ImGui::Text("(x%u)", static_cast<unsigned>(line.repeats));
             }
+            if (error)
+                ImGui::PopStyleColor();
         }
     }
     if (following)

@@ -232,23 +232,19 @@ void BeginScriptFrame(ScriptBudget& budget)
     budget.frameSkipped = false;
 }
 
-bool ScriptFrameSpent(const ScriptBudget& budget)
-{
-    return budget.frameCalled && std::chrono::steady_clock::now() > budget.frameDeadline;
-}
-
 int CallWithinBudget(lua_State* state, int arguments, int results)
 {
     ScriptBudget* budget = BudgetOf(state);
     if (!budget || budget->inCall) // a call from inside a call keeps the outer limits
         return lua_pcall(state, arguments, results, 0);
-    if (ScriptFrameSpent(*budget)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (budget->frameCalled && now > budget->frameDeadline) {
         budget->frameSkipped = true;
         lua_pop(state, arguments + 1);
         return kScriptCallSkipped;
     }
     budget->frameCalled = true;
-    budget->deadline = std::min(std::chrono::steady_clock::now() + budget->limits.time, budget->frameDeadline);
+    budget->deadline = std::min(now + budget->limits.time, budget->frameDeadline);
     // A copy of the function stays below the call, to name its file if memory runs out.
     const int function = lua_gettop(state) - arguments;
     lua_pushvalue(state, function);

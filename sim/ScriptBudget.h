@@ -43,10 +43,9 @@ struct ScriptBudget {
 // state.
 void AttachScriptBudget(lua_State* state, ScriptBudget& budget);
 
-// A frame begins: from now on all its calls together may run for the time limit.
+// A frame begins: from now on all its calls together may run for the time limit; once it is
+// spent, the frame's remaining calls are skipped (frameSkipped tells).
 void BeginScriptFrame(ScriptBudget& budget);
-// The frame's time is spent: its remaining calls are skipped.
-bool ScriptFrameSpent(const ScriptBudget& budget);
 
 // What CallWithinBudget answers for a call it skipped: the function and arguments are popped
 // and nothing is pushed.

@@ -79,11 +79,8 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
         const DispatchScope dispatch(targets, scene, input);
         scene.view<ScriptComponent, TransformComponent>().each(
             [&](EntityHandle entity, const ScriptComponent& script, TransformComponent& transform) {
-                if (!script.active || script.path.empty() || targets.doomed.contains(entity))
-                    return;
-                if (ScriptFrameSpent(budget))
-                    budget.frameSkipped = true;
-                else
+                // Once the frame's time is spent, the chunk's call is skipped and so is the rest.
+                if (script.active && !script.path.empty() && !targets.doomed.contains(entity))
                     RunEntity(entity, script.path, transform.position, deltaTime);
             });
     }

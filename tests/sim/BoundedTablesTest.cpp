@@ -41,6 +41,22 @@ local after = 0 for _, v in ipairs(random) do after = after + v end
 print(sorted(random, ascending) and sorted(ties, descending) and sorted(ordered, descending) and sum == after
       and #random == 5000 and 'sorted' or 'wrong'))";
 
+// An order function that answers at random may end in the library's error, but every element
+// stays in the list, whatever its length.
+constexpr char kRandomOrders[] = R"(
+math.randomseed(11)
+local kept, failed = true, 0
+for n = 2, 300, 7 do
+    local t, sum = {}, 0
+    for i = 1, n do t[i] = i sum = sum + i end
+    local ok = pcall(table.sort, t, function() return math.random() < 0.5 end)
+    if not ok then failed = failed + 1 end
+    local after, count = 0, 0
+    for _, v in pairs(t) do after = after + v count = count + 1 end
+    kept = kept and after == sum and count == n
+end
+print(kept and 'kept' or 'lost', failed > 0 and 'some failed' or 'none failed'))";
+
 const TableCase kTableCases[] = {
     {"SortNumbers", "local t = {5, 3, 9, 1, 7, 2, 8, 6, 4, 10, 15, 13, 12, 11, 14} table.sort(t) print(table.concat(t, ' '))",
      "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"},
@@ -55,6 +71,7 @@ const TableCase kTableCases[] = {
      "__len = function() return #store end}) table.sort(p) print(table.concat(store, ' '))",
      "1 2 3"},
     {"SortLargeRandomAndTies", kLargeSorts, "sorted"},
+    {"SortWithARandomOrderKeepsEveryElement", kRandomOrders, "kept[LUA] some failed"},
     {"SortNotATable", "print(pcall(table.sort, 5))", "bad argument #1 to 'table.sort' (table expected, got number)"},
     {"SortOrderNotAFunction", "print(pcall(table.sort, {1, 2, 3}, 5))",
      "bad argument #2 to 'table.sort' (function expected, got number)"},

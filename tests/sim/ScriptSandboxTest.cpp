@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -213,6 +214,55 @@ TEST_F(ScriptHazard, RegularFilesReadAsUsual)
     const SilentStdin silentStdin;
     EXPECT_EQ(RunOnceAndClose(path).output, "[LUA] first[LUA] second[LUA] 2[LUA] 13\n");
 }
+
+// Scripts that reach into what the engine looks at outside their calls, over three frames in
+// which each entity spawns a copy of itself, destroys it and collects garbage: the engine finds
+// the callbacks a script defined, and only those, and runs no code of the script outside its calls.
+struct FramesCase {
+    const char* name;
+    const char* source;   // more of the script than its OnUpdate; LOOP is an endless function, STRICT
+                          // the strict-globals idiom
+    const char* expected; // the end of what three frames print, all its lines (Lua may shorten a path)
+};
+
+constexpr const char* kStrict = "setmetatable(_G, {__index = function(_, k) error('undefined global ' .. k, 2) end})";
+
+class ThreeFrames : public ScriptFixture, public ::testing::WithParamInterface<FramesCase> {};
+
+TEST_P(ThreeFrames, PrintWhatTheyShouldAndPlayOn)
+{
+    const FramesCase& c = GetParam();
+    std::string source = c.source;
+    for (std::size_t at; (at = source.find("STRICT")) != std::string::npos;)
+        source.replace(at, 6, kStrict);
+    for (std::size_t at; (at = source.find("LOOP")) != std::string::npos;)
+        source.replace(at, 4, kLoop);
+    source += "\nfunction OnUpdate(dt, x, y, z, self) Spawn(self):Destroy() collectgarbage() return x + 1, y, z end";
+    const EntityHandle e = AddScripted(Script("case.lua", source));
+    const Watchdog watchdog(c.name, kHang);
+    const std::string output = CapturedFrames(3);
+    const std::string expected = c.expected;
+    EXPECT_TRUE(output.ends_with(expected)) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), std::count(expected.begin(), expected.end(), '\n'))
+        << output;
+    EXPECT_EQ(PositionOf(e).x, 3.0f);
+    EXPECT_EQ(scene.size<ScriptComponent>(), 1u);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<FramesCase>& info) { return info.param.name; }
+
+// A script's own __index on the globals (the strict-globals idiom, one that never returns, one
+// that makes up a value for any name) guards that script's code only.
+const FramesCase kGuardedGlobals[] = {
+    {"StrictOnUpdateOnly", "STRICT", ""},
+    {"StrictWithOnStart", "STRICT function OnStart(self) print('start') end", "[LUA] start\n"},
+    {"StrictCatchesTheScriptsOwnSlip", "STRICT function OnStart(self) print(undefinedName) end",
+     "case.lua:1: undefined global undefinedName\n"},
+    {"EndlessIndex", "setmetatable(_G, {__index = LOOP})", ""},
+    {"IndexInventsEveryName", "setmetatable(_G, {__index = function(_, k) return function() print(k) end end})", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(GuardedGlobals, ThreeFrames, ::testing::ValuesIn(kGuardedGlobals), CaseName);
 
 using MetatableTest = ScriptFixture;
 

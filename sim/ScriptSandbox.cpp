@@ -35,9 +35,39 @@ int Forward(lua_State* state, lua_CFunction stock)
 
 // --- Finalizers ---
 
+// Registry key: the set of metatables the engine closed (CloseMetatable).
+const char kClosedKey = 0;
+
 bool IsFullUserdata(lua_State* state, int index)
 {
     return lua_type(state, index) == LUA_TUSERDATA && !lua_islightuserdata(state, index);
+}
+
+// Whether the table at index is a metatable the engine closed.
+bool IsClosed(lua_State* state, int index)
+{
+    index = lua_absindex(state, index);
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &kClosedKey) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        return false;
+    }
+    lua_pushvalue(state, index);
+    const bool closed = lua_rawget(state, -2) != LUA_TNIL;
+    lua_pop(state, 2);
+    return closed;
+}
+
+// Whether the value at index has a metatable the engine applies itself (a file's or a closed
+// one): changing it could hand a finalizer to the objects made with it from then on.
+bool HasEngineMetatable(lua_State* state, int index)
+{
+    if (IsFullUserdata(state, index))
+        return true;
+    if (!lua_getmetatable(state, index))
+        return false;
+    const bool closed = IsClosed(state, -1);
+    lua_pop(state, 1);
+    return closed;
 }
 
 // Lua marks an object for finalization when its new metatable holds any __gc value (even
@@ -68,12 +98,13 @@ int SetMetatable(lua_State* state)
     return 1;
 }
 
-// A file may already be marked for finalization, so it keeps the metatable it was made with.
+// A file may already be marked for finalization, so it keeps the metatable it was made with;
+// so does an entity, whose metatable is the engine's.
 int DebugSetMetatable(lua_State* state)
 {
     const int type = lua_type(state, 2);
     luaL_argexpected(state, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
-    if (IsFullUserdata(state, 1))
+    if (HasEngineMetatable(state, 1))
         return luaL_error(state, "debug.setmetatable: a library object's metatable cannot be changed");
     RefuseFinalizer(state, 2, "debug.setmetatable");
     lua_settop(state, 2);
@@ -82,8 +113,9 @@ int DebugSetMetatable(lua_State* state)
 }
 
 // Pushes the metatable of the first argument as scripts may see it. One that holds a __gc
-// belongs to the engine or a library (scripts cannot set one), so its __metatable field, or
-// nil, stands in for it: a script could otherwise swap the finalizer of objects already marked.
+// belongs to a library (scripts cannot set one) and one the engine closed is applied by the
+// engine to objects it makes, so their __metatable field, or nil, stands in for them: a
+// script could otherwise give a finalizer to objects already marked, or to every one made later.
 int PushVisibleMetatable(lua_State* state, bool honourProtection)
 {
     luaL_checkany(state, 1);
@@ -92,12 +124,12 @@ int PushVisibleMetatable(lua_State* state, bool honourProtection)
         return 1;
     }
     lua_pushliteral(state, "__gc");
-    const bool finalizes = lua_rawget(state, -2) != LUA_TNIL;
+    const bool hidden = lua_rawget(state, -2) != LUA_TNIL || IsClosed(state, -2);
     lua_pop(state, 1);
-    if (!honourProtection && !finalizes)
+    if (!honourProtection && !hidden)
         return 1;
     lua_pushliteral(state, "__metatable");
-    if (lua_rawget(state, -2) == LUA_TNIL && !finalizes)
+    if (lua_rawget(state, -2) == LUA_TNIL && !hidden)
         lua_pop(state, 1); // unprotected: the metatable itself
     return 1;
 }
@@ -209,6 +241,23 @@ lua_CFunction Replace(lua_State* state, const char* name, lua_CFunction function
 }
 
 } // namespace
+
+void CloseMetatable(lua_State* state, int index)
+{
+    index = lua_absindex(state, index);
+    lua_pushboolean(state, false);
+    lua_setfield(state, index, "__metatable");
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &kClosedKey) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_rawsetp(state, LUA_REGISTRYINDEX, &kClosedKey);
+    }
+    lua_pushvalue(state, index);
+    lua_pushboolean(state, true);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
 
 void OpenScriptSandbox(lua_State* state, ScriptSandbox& sandbox)
 {

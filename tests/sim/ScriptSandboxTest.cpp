@@ -264,6 +264,23 @@ const FramesCase kGuardedGlobals[] = {
 
 INSTANTIATE_TEST_SUITE_P(GuardedGlobals, ThreeFrames, ::testing::ValuesIn(kGuardedGlobals), CaseName);
 
+// Every entity's handle gets the engine's one metatable: a finalizer put there would run for
+// every handle collected, outside any time limit.
+const FramesCase kEntityMetatable[] = {
+    {"GcThroughGetmetatable", "function OnStart(self) getmetatable(self).__gc = LOOP end",
+     "case.lua:1: attempt to index a boolean value\n"},
+    {"GcThroughDebug", "function OnStart(self) debug.getmetatable(self).__gc = LOOP end",
+     "case.lua:1: attempt to index a boolean value\n"},
+    {"Replaced", "function OnStart(self) setmetatable(self, {__gc = false}) end",
+     "case.lua:1: cannot change a protected metatable\n"},
+    {"ReplacedThroughDebug", "function OnStart(self) debug.setmetatable(self, {}) end",
+     "case.lua:1: debug.setmetatable: a library object's metatable cannot be changed\n"},
+    {"SeenAsFalse", "function OnStart(self) print(tostring(getmetatable(self)), tostring(debug.getmetatable(self))) end",
+     "[LUA] false[LUA] false\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EntityMetatable, ThreeFrames, ::testing::ValuesIn(kEntityMetatable), CaseName);
+
 using MetatableTest = ScriptFixture;
 
 // Without a __gc the metatable functions behave as Lua's own, errors included (the texts are the

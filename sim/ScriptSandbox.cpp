@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "sim/LuaPatterns.h"
+#include "sim/ScriptLoaders.h"
 
 namespace Lmf {
 
@@ -264,6 +265,7 @@ void OpenScriptSandbox(lua_State* state, ScriptSandbox& sandbox)
     lua_pushlightuserdata(state, &sandbox);
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kSandboxKey);
     OpenBoundedPatterns(state);
+    OpenScriptLoaders(state);
 
     lua_pushglobaltable(state);
     Replace(state, "setmetatable", SetMetatable);

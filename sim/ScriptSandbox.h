@@ -34,6 +34,8 @@ struct ScriptSandbox {
 //   which wait on another program, are refused.
 // - Reading standard input, a terminal, a pipe or a device (io.read, io.lines, file:read,
 //   file:lines) is refused: it could wait forever. Regular files read as usual.
+// - load, loadfile, dofile and require take Lua source text only, from regular files only (see
+//   ScriptLoaders.h).
 void OpenScriptSandbox(lua_State* state, ScriptSandbox& sandbox);
 
 // Closes the metatable at index, which the engine gives objects it makes (entity handles):

@@ -3,6 +3,7 @@
 // engine that is then closed, all under a watchdog, so that a hang fails the test program
 // instead of blocking it.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -113,26 +115,41 @@ struct HazardCase {
 
 constexpr const char* kLoop = "function() while true do end end";
 
+// A folder holding a FIFO no one writes to, "pipe.lua": opening it to read would wait for a
+// writer, and to write for a reader.
 class ScriptHazard : public ::testing::TestWithParam<HazardCase> {
 protected:
+    void SetUp() override { ASSERT_EQ(::mkfifo(Fifo().c_str(), 0600), 0); }
+
+    std::string Fifo() const { return (dir.path() / "pipe.lua").string(); }
+
+    // The text with LOOP replaced by an endless function, DIR by the folder and FIFO by the FIFO.
+    std::string Expand(std::string text) const
+    {
+        const std::pair<const char*, std::string> words[] = {{"LOOP", kLoop}, {"FIFO", Fifo()}, {"DIR", dir.path()}};
+        for (const auto& [word, meaning] : words)
+            for (std::size_t at; (at = text.find(word)) != std::string::npos;)
+                text.replace(at, std::strlen(word), meaning);
+        return text;
+    }
+
     LmfTest::TempDir dir;
 };
 
 TEST_P(ScriptHazard, EndsWithinTheFrameAndTheStateCloses)
 {
     const HazardCase& c = GetParam();
-    std::string source = c.source;
-    for (std::size_t at; (at = source.find("LOOP")) != std::string::npos;)
-        source.replace(at, 4, kLoop);
+    const std::string source = Expand(c.source);
+    const std::string expected = Expand(c.expected);
     const std::string path = dir.Write(std::string(c.name) + ".lua", source).string();
     const SilentStdin silentStdin;
     const Outcome outcome = RunOnceAndClose(path);
     if (c.error) { // Lua shortens a long path in the middle, so the line is checked at both ends
         EXPECT_EQ(CountLinesStartingWith(outcome.output, "[LUA EXEC ERR] "), 1) << outcome.output;
         EXPECT_EQ(CountLinesStartingWith(outcome.output, "["), 1) << outcome.output;
-        EXPECT_TRUE(outcome.output.ends_with(std::string(":1: ") + c.expected + "\n")) << outcome.output;
+        EXPECT_TRUE(outcome.output.ends_with(":1: " + expected + "\n")) << outcome.output;
     } else {
-        EXPECT_EQ(outcome.output, c.expected + std::string("\n"));
+        EXPECT_EQ(outcome.output, expected + "\n");
     }
     EXPECT_FALSE(outcome.exitCalled);
 }
@@ -197,6 +214,28 @@ const HazardCase kHazards[] = {
      "io.lines: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
     {"StdinAsDefaultInput", "io.input('/dev/stdin') io.read('a')",
      "io.read: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    // Lua verifies no precompiled chunk: every way in takes source text only.
+    {"LoadDumped", "error(select(2, load(string.dump(function() end))))",
+     "load: a precompiled chunk is refused (scripts run from Lua source text only)", true},
+    {"LoadDumpedAskingForBinary", "error(select(2, load(string.dump(function() end), 'dumped', 'b')))",
+     "load: a precompiled chunk is refused (scripts run from Lua source text only)", true},
+    {"LoadDumpedInPieces",
+     "local d = string.dump(function() end) error(select(2, load(function() local p = d d = nil return p end)))",
+     "load: a precompiled chunk is refused (scripts run from Lua source text only)", true},
+    {"LoadfileDumped",
+     "local f = io.open('DIR/d.lua', 'wb') f:write(string.dump(function() end)) f:close() "
+     "error(select(2, loadfile('DIR/d.lua')))",
+     "DIR/d.lua: a precompiled chunk is refused (scripts run from Lua source text only)", true},
+    {"DofileDumped",
+     "local f = io.open('DIR/d.lua', 'wb') f:write(string.dump(function() end)) f:close() "
+     "error(select(2, pcall(dofile, 'DIR/d.lua')))",
+     "DIR/d.lua: a precompiled chunk is refused (scripts run from Lua source text only)", true},
+    {"RequireDumped",
+     "local f = io.open('DIR/d.lua', 'wb') f:write(string.dump(function() end)) f:close() "
+     "package.path = 'DIR/?.lua' error(select(2, pcall(require, 'd')))",
+     "error loading module 'd' from file 'DIR/d.lua':\n\tDIR/d.lua: a precompiled chunk is refused (scripts run "
+     "from Lua source text only)",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptHazard, ::testing::ValuesIn(kHazards),
@@ -280,6 +319,48 @@ const FramesCase kEntityMetatable[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EntityMetatable, ThreeFrames, ::testing::ValuesIn(kEntityMetatable), CaseName);
+
+// The loaders as Lua's own, for source text: a string, a reader's pieces, a file with an
+// environment, a file's results, a module behind a "#!" line, the search path.
+TEST_F(ScriptHazard, LoadersTakeSourceTextAsUsual)
+{
+    const std::string folder = dir.path().string();
+    dir.Write("module.lua", "#!/usr/bin/lua\nreturn {answer = 42}");
+    dir.Write("results.lua", "return 1, 2");
+    dir.Write("global.lua", "return value");
+    const std::string path = dir.Write("loaders.lua", "package.path = '" + folder + R"(/?.lua'
+        local pieces = {'return ', '3'}
+        local a = load('return 1 + 1')()
+        local b = load(function() return table.remove(pieces, 1) end)()
+        local c = loadfile(package.searchpath('global', package.path), 't', {value = 4})()
+        local d, e = dofile(package.searchpath('results', package.path))
+        print(a, b, c, d + e, require('module').answer, select(2, package.searchpath('none', 'DIR/?.x'))))")
+                                   .string();
+    const SilentStdin silentStdin;
+    EXPECT_EQ(RunOnceAndClose(path).output, "[LUA] 2[LUA] 3[LUA] 4[LUA] 3[LUA] 42[LUA] no file 'DIR/none.x'\n");
+}
+
+// A precompiled chunk with a few bytes changed can crash Lua when it is loaded or run: every
+// one is refused.
+TEST_F(ScriptHazard, DamagedPrecompiledChunksAreRefused)
+{
+    const std::string path = dir.Write("damaged.lua", R"(
+        local dumped = string.dump(function(a) local t = {} for i = 1, 10 do t[i] = a .. i end return t end)
+        math.randomseed(7)
+        local refused = 0
+        for round = 1, 300 do
+            local bytes = {dumped:byte(1, -1)}
+            for change = 1, 3 do bytes[math.random(5, #bytes)] = math.random(0, 255) end
+            local f, message = load(string.char(table.unpack(bytes)))
+            if f then pcall(f, 'x') end
+            if message == 'load: a precompiled chunk is refused (scripts run from Lua source text only)' then
+                refused = refused + 1
+            end
+        end
+        print(refused))")
+                                   .string();
+    EXPECT_EQ(RunOnceAndClose(path).output, "[LUA] 300\n");
+}
 
 using MetatableTest = ScriptFixture;
 

@@ -148,6 +148,20 @@ std::string_view StringArgument(lua_State* state, int index)
     return {text, length};
 }
 
+// package.searchpath(name, path [, sep [, rep]]): the file name, or nil and the names tried.
+int SearchPath(lua_State* state)
+{
+    const std::string_view name = StringArgument(state, 1);
+    const std::string_view path = StringArgument(state, 2);
+    const std::string_view separator = luaL_optstring(state, 3, ".");
+    const std::string_view directorySeparator = luaL_optstring(state, 4, LUA_DIRSEP);
+    if (PushFoundFile(state, name, path, separator, directorySeparator))
+        return 1;
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
 // require's searcher of Lua files, on package.path: the loaded chunk and its file name; the
 // names tried when there is none.
 int SearchLuaFile(lua_State* state)
@@ -185,11 +199,20 @@ void OpenScriptLoaders(lua_State* state)
     SetFunction(state, "dofile", DoFile);
     lua_pop(state, 1);
 
-    // The searchers in the library's order: preload, Lua files, C libraries, C roots.
     lua_getglobal(state, LUA_LOADLIBNAME);
+    SetFunction(state, "searchpath", SearchPath);
+    lua_pushnil(state);
+    lua_setfield(state, -2, "loadlib");
+    lua_pushnil(state);
+    lua_setfield(state, -2, "cpath");
+    // The searchers in the library's order: preload, Lua files, C libraries, C roots.
     lua_getfield(state, -1, "searchers");
     lua_pushcfunction(state, SearchLuaFile);
     lua_rawseti(state, -2, 2);
+    for (auto searcher = static_cast<lua_Integer>(lua_rawlen(state, -1)); searcher > 2; --searcher) {
+        lua_pushnil(state);
+        lua_rawseti(state, -2, searcher);
+    }
     lua_pop(state, 2);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The ways a script loads more code, as scripts get them: text only, from regular files only.
+// The ways a script loads more code, as scripts get them: text only, from regular files only,
+// and never from C libraries.
 
 struct lua_State;
 
@@ -10,8 +11,9 @@ namespace Lmf {
 //   one message (see ScriptSource.h). loadfile and dofile read a file as a script's own file is
 //   read: a regular file of bounded size; without a file name they would read standard input,
 //   and are refused.
-// - require finds Lua files as before (package.path), looking at regular files only, and loads
-//   them the same way.
+// - require finds Lua files as before (package.path, package.searchpath), looking at regular
+//   files only, and loads them the same way; package.loadlib, package.cpath and the searchers
+//   of C modules are gone: a C library runs outside every limit, and can end the program.
 void OpenScriptLoaders(lua_State* state);
 
 } // namespace Lmf

@@ -182,6 +182,17 @@ bool MayWait(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDI
 
 constexpr const char* kWaitingReadRefused =
     "%s: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)";
+constexpr const char* kWaitingOpenRefused =
+    "%s: scripts cannot open standard input, a terminal, a pipe or a device (it could wait forever)";
+
+// Opening a FIFO waits for its other end, and a device may never deliver or take a byte; any
+// other path (one not there yet included, for a file to be made) opens as usual.
+void RefuseWaitingPath(lua_State* state, int index, const char* message, const char* function)
+{
+    struct stat info {};
+    if (stat(luaL_checkstring(state, index), &info) == 0 && MayWait(info))
+        luaL_error(state, message, function);
+}
 
 void RefuseWaitingFile(lua_State* state, int index, const char* function)
 {
@@ -220,14 +231,34 @@ int Read(lua_State* state)
 
 int Lines(lua_State* state)
 {
-    if (lua_isnoneornil(state, 1)) {
+    if (lua_isnoneornil(state, 1))
         RefuseWaitingInput(state, "io.lines");
-    } else {
-        struct stat info {};
-        if (stat(luaL_checkstring(state, 1), &info) == 0 && MayWait(info))
-            luaL_error(state, kWaitingReadRefused, "io.lines");
-    }
+    else
+        RefuseWaitingPath(state, 1, kWaitingReadRefused, "io.lines");
     return Forward(state, SandboxOf(state).stockLines);
+}
+
+int Open(lua_State* state)
+{
+    RefuseWaitingPath(state, 1, kWaitingOpenRefused, "io.open");
+    return Forward(state, SandboxOf(state).stockOpen);
+}
+
+// io.input and io.output open a file when given its name; given a file or nothing they do not.
+bool NamesAFile(lua_State* state) { return !lua_isnoneornil(state, 1) && lua_isstring(state, 1); }
+
+int Input(lua_State* state)
+{
+    if (NamesAFile(state))
+        RefuseWaitingPath(state, 1, kWaitingReadRefused, "io.input");
+    return Forward(state, SandboxOf(state).stockInput);
+}
+
+int Output(lua_State* state)
+{
+    if (NamesAFile(state))
+        RefuseWaitingPath(state, 1, kWaitingOpenRefused, "io.output");
+    return Forward(state, SandboxOf(state).stockOutput);
 }
 
 // Puts function in place of table[name] (table on top of the stack) and returns the one it replaces.
@@ -288,9 +319,9 @@ void OpenScriptSandbox(lua_State* state, ScriptSandbox& sandbox)
     lua_pop(state, 1);
 
     lua_getglobal(state, LUA_IOLIBNAME);
-    lua_getfield(state, -1, "input");
-    sandbox.stockInput = lua_tocfunction(state, -1);
-    lua_pop(state, 1);
+    sandbox.stockOpen = Replace(state, "open", Open);
+    sandbox.stockInput = Replace(state, "input", Input);
+    sandbox.stockOutput = Replace(state, "output", Output);
     sandbox.stockRead = Replace(state, "read", Read);
     sandbox.stockLines = Replace(state, "lines", Lines);
     Replace(state, "popen", POpen);

@@ -12,7 +12,9 @@ struct ScriptSandbox {
     // The library's own functions, called after the checks; kept on the C side only, out of
     // scripts' reach.
     int (*stockRep)(lua_State*) = nullptr;
+    int (*stockOpen)(lua_State*) = nullptr;
     int (*stockInput)(lua_State*) = nullptr;
+    int (*stockOutput)(lua_State*) = nullptr;
     int (*stockRead)(lua_State*) = nullptr;
     int (*stockLines)(lua_State*) = nullptr;
     int (*stockFileRead)(lua_State*) = nullptr;
@@ -33,9 +35,11 @@ struct ScriptSandbox {
 // - os.exit sets exitCalled and raises "os.exit: play mode stops"; os.execute and io.popen,
 //   which wait on another program, are refused.
 // - Reading standard input, a terminal, a pipe or a device (io.read, io.lines, file:read,
-//   file:lines) is refused: it could wait forever. Regular files read as usual.
-// - load, loadfile, dofile and require take Lua source text only, from regular files only (see
-//   ScriptLoaders.h).
+//   file:lines) is refused: it could wait forever. So is opening one by name (io.open,
+//   io.input, io.output, io.lines), which waits for a FIFO's other end. Regular files (and
+//   folders) open and read as usual.
+// - load, loadfile, dofile and require take Lua source text only, from regular files only, and
+//   C libraries cannot be loaded (see ScriptLoaders.h).
 void OpenScriptSandbox(lua_State* state, ScriptSandbox& sandbox);
 
 // Closes the metatable at index, which the engine gives objects it makes (entity handles):

@@ -1,7 +1,7 @@
-// Scripts that would get past the time limit through C: an endless finalizer, a pattern that
-// backtracks for hours, a read from standard input, os.exit. Each runs for one frame in a fresh
-// engine that is then closed, all under a watchdog, so that a hang fails the test program
-// instead of blocking it.
+// Scripts that would get past the time limit through C or the engine: an endless finalizer, a
+// pattern that backtracks for hours, a read from standard input or a FIFO, a damaged precompiled
+// chunk, a C library, os.exit, an __index on the globals. Each runs in a fresh engine, all under
+// a watchdog, so that a hang fails the test program instead of blocking it.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "ScriptFixture.h"
+#include "sim/ScriptSource.h"
 
 using namespace Lmf;
 using namespace std::chrono_literals;
@@ -209,11 +210,43 @@ const HazardCase kHazards[] = {
      "file:lines: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)",
      true},
     {"StdinByPath", "io.open('/dev/stdin'):read()",
-     "file:read: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+     "io.open: scripts cannot open standard input, a terminal, a pipe or a device (it could wait forever)", true},
     {"StdinLinesByPath", "for line in io.lines('/dev/stdin') do end",
      "io.lines: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
     {"StdinAsDefaultInput", "io.input('/dev/stdin') io.read('a')",
+     "io.input: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"StdinAsFile", "io.input(io.stdin) io.read('a')",
      "io.read: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"StdinThroughLoadfile", "loadfile()",
+     "loadfile: scripts cannot read standard input (it could wait forever); give a file name", true},
+    {"StdinThroughDofile", "dofile(nil)",
+     "dofile: scripts cannot read standard input (it could wait forever); give a file name", true},
+    // Opening a FIFO waits for its other end; a device may never end.
+    {"OpenFifo", "io.open('FIFO')",
+     "io.open: scripts cannot open standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"OpenFifoToWrite", "io.open('FIFO', 'w')",
+     "io.open: scripts cannot open standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"OpenEndlessDevice", "io.open('/dev/zero'):read('a')",
+     "io.open: scripts cannot open standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"InputFifo", "io.input('FIFO')",
+     "io.input: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"OutputFifo", "io.output('FIFO')",
+     "io.output: scripts cannot open standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"LinesFifo", "for line in io.lines('FIFO') do end",
+     "io.lines: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)", true},
+    {"LoadfileFifo", "error(select(2, loadfile('FIFO')))",
+     "cannot open FIFO: not a regular file (a pipe, a device or a socket could wait or never end)", true},
+    {"DofileEndlessDevice", "error(select(2, pcall(dofile, '/dev/zero')))",
+     "cannot open /dev/zero: not a regular file (a pipe, a device or a socket could wait or never end)", true},
+    {"RequireFifo", "package.path = 'DIR/?.lua' require('pipe')",
+     "module 'pipe' not found:\n\tno field package.preload['pipe']\n\tno file 'FIFO'", true},
+    {"SpawnFifo", "Spawn('FIFO')",
+     "Spawn: the prefab FIFO does not read: FIFO: cannot be read: not a regular file (a pipe, a device or a socket "
+     "could wait or never end)",
+     true},
+    // C libraries run outside every limit and can end the program.
+    {"LoadLib", "package.loadlib('libc.so.6', 'exit')()", "attempt to call a nil value (field 'loadlib')", true},
+    {"NoCModules", "print(#package.searchers, package.cpath == nil and 'no cpath')", "[LUA] 2[LUA] no cpath", false},
     // Lua verifies no precompiled chunk: every way in takes source text only.
     {"LoadDumped", "error(select(2, load(string.dump(function() end))))",
      "load: a precompiled chunk is refused (scripts run from Lua source text only)", true},
@@ -360,6 +393,45 @@ TEST_F(ScriptHazard, DamagedPrecompiledChunksAreRefused)
         print(refused))")
                                    .string();
     EXPECT_EQ(RunOnceAndClose(path).output, "[LUA] 300\n");
+}
+
+// A script path that names no regular file, or one larger than a script can be, fails to load
+// with one line every frame, at once, and the other scripts run.
+TEST_F(ScriptHazard, ScriptPathsThatAreNotScriptFilesFailAtOnce)
+{
+    const std::string tooLarge = dir.Write("large.lua", std::string(kLargestScriptFile + 1, ' ')).string();
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {Fifo(), "not a regular file (a pipe, a device or a socket could wait or never end)"},
+        {"/dev/zero", "not a regular file (a pipe, a device or a socket could wait or never end)"},
+        {"/dev/stdin", "not a regular file (a pipe, a device or a socket could wait or never end)"},
+        {dir.path().string(), "Is a directory"},
+        {tooLarge, "larger than 16 MiB"},
+    };
+    const std::string mover = dir.Write("mover.lua", "function OnUpdate(dt, x, y, z) return x + 1, y, z end").string();
+    const SilentStdin silentStdin;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Watchdog watchdog(c.path, kHang);
+        Scene scene;
+        const EntityHandle broken = scene.create();
+        scene.emplace<TransformComponent>(broken);
+        scene.emplace<ScriptComponent>(broken, c.path, true);
+        const EntityHandle moving = scene.create();
+        scene.emplace<TransformComponent>(moving);
+        scene.emplace<ScriptComponent>(moving, mover, true);
+        ScriptEngine engine(kQuickLimits);
+        LmfTest::StdoutCapture capture;
+        for (int frame = 0; frame < 3; ++frame) {
+            scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
+            engine.Update(scene, 0.016f, {});
+        }
+        const std::string line = "[LUA ERR] cannot open " + c.path + ": " + c.why + "\n";
+        EXPECT_EQ(capture.Finish(), line + line + line);
+        EXPECT_EQ(scene.get<TransformComponent>(moving).position.x, 3.0f);
+    }
 }
 
 using MetatableTest = ScriptFixture;

@@ -12,6 +12,7 @@
 
 #include "bench/support/BenchTable.h"
 #include "editor/EditorState.h"
+#include "render/PlayView.h"
 #include "support/CrateScene.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +26,7 @@ struct UiWorld {
     EditorState state;
     CameraMatrices camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
+    PlayView playView;
     SceneState sceneState = SceneState::Edit;
 
     UiWorld()
@@ -43,7 +45,7 @@ struct UiWorld {
     void Frame()
     {
         ImGui::NewFrame();
-        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, sceneState);
+        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, playView, sceneState);
         ImGui::Render();
     }
 };

@@ -1,4 +1,5 @@
-// The "Console": the lines the engine printed, newest at the bottom, errors in red.
+// The "Console": the lines the engine printed, newest at the bottom, errors in red, a line
+// repeated frame after frame once with its count.
 #include <imgui.h>
 
 #include "editor/PanelLayout.h"
@@ -28,6 +29,10 @@ void DrawConsole()
             if (error)
                 ImGui::PushStyleColor(ImGuiCol_Text, kErrorTextColor);
             ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
+            if (line.repeats > 1) { // printed again frame after frame: how often, after the line
+                ImGui::SameLine();
+                ImGui::Text("(x%u)", static_cast<unsigned>(line.repeats));
+            }
             if (error)
                 ImGui::PopStyleColor();
         }

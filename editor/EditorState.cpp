@@ -12,15 +12,6 @@
 
 namespace Lmf {
 
-void InitEditorUI(GLFWwindow* window)
-{
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::StyleColorsDark();
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
-    ImGui_ImplOpenGL3_Init("#version 330");
-}
-
 void SaveEditorLayout()
 {
     if (ImGui::GetCurrentContext() && ImGui::GetIO().IniFilename)
@@ -56,7 +47,7 @@ void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
 
 UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                                std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                               SceneState sceneState)
+                               PlayView& playView, SceneState sceneState)
 {
     if (!dock.ready) // imgui.ini is read in the first frame
         InstallDockSettings(dock);
@@ -66,7 +57,7 @@ UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
     tornOff.YieldMouseOverTornOff();
     ImGui::NewFrame();
     const UiRequests requests =
-        DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState);
+        DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, playView, sceneState);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     return requests;
@@ -82,6 +73,7 @@ struct PanelFrame {
     std::uint32_t sceneTexture;
     std::uint32_t previewTexture;
     glm::vec2* viewportSize;
+    PlayView& playView;
     SceneState sceneState;
 };
 
@@ -113,7 +105,7 @@ void DrawPanel(EditorState& state, Panel panel, const PanelFrame& frame)
         break;
     case Panel::Scene:
         DrawSceneViewport(state, frame.scene, frame.editorCamera, frame.sceneTexture, *frame.viewportSize,
-                          frame.sceneState);
+                          frame.playView, frame.sceneState);
         break;
     case Panel::Toolbar:
         break;
@@ -124,12 +116,14 @@ void DrawPanel(EditorState& state, Panel panel, const PanelFrame& frame)
 
 UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
                                    EnvironmentSettings& environment, std::uint32_t sceneTexture,
-                                   std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState sceneState)
+                                   std::uint32_t previewTexture, glm::vec2* viewportSize, PlayView& playView,
+                                   SceneState sceneState)
 {
     // "Scene 3D" last, as it always was drawn.
     constexpr Panel kDrawOrder[] = {Panel::Hierarchy,    Panel::Inspector, Panel::AnimationEditor, Panel::Settings,
                                     Panel::AssetBrowser, Panel::Console,   Panel::Scene};
-    const PanelFrame frame{scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState};
+    const PanelFrame frame{scene,          editorCamera, environment, sceneTexture,
+                           previewTexture, viewportSize, playView,   sceneState};
     BeginWidgetEdits(*this, scene, environment);
     ServeEditKeys(*this, scene, environment);
     BeginDockSpace(dock, showAnimationEditor);

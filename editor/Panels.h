@@ -27,8 +27,10 @@ void DrawSettings(EditorState& state, EnvironmentSettings& environment);
 void DrawAssetBrowser(EditorState& state, bool editing);
 void DrawConsole();
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture);
+// In play mode the scene image carries the play view.
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
-                       std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState);
+                       std::uint32_t sceneTexture, glm::vec2& viewportSize, PlayView& playView,
+                       SceneState sceneState);
 
 // Columns of the asset browser's grid for a content width: one per 112 pixels, at least one.
 int AssetBrowserColumns(float contentWidth);

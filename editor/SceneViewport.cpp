@@ -11,8 +11,8 @@
 #include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
-#include "editor/PlayerView.h"
 #include "editor/TransformGizmo.h"
+#include "render/PlayView.h"
 #include "scene/SceneLibrary.h"
 
 namespace Lmf {
@@ -57,7 +57,8 @@ const char* GizmoAction(std::int32_t operation)
 } // namespace
 
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
-                       std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState)
+                       std::uint32_t sceneTexture, glm::vec2& viewportSize, PlayView& playView,
+                       SceneState sceneState)
 {
     SetNextPanelPlacement(Panel::Scene);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
@@ -68,9 +69,7 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(sceneTexture));
     ImGui::Image(texture, size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
     if (sceneState == SceneState::Play)
-        ServePlayView(state, origin, size);
-    else
-        state.playMouse.reset();
+        playView.Draw({origin.x, origin.y}, {size.x, size.y});
     if (const auto path = AcceptPathDrop()) {
         if (IsModelFile(*path))
             CommandCreateModel(state, scene, *path);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "editor/EditorState.h"
+#include "render/PlayView.h"
 
 namespace LmfBench {
 
@@ -15,6 +16,7 @@ struct EditorUiWorld {
     Lmf::EditorState state;
     Lmf::CameraMatrices camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
+    Lmf::PlayView playView;
     Lmf::SceneState sceneState = Lmf::SceneState::Edit;
 
     EditorUiWorld()
@@ -34,7 +36,7 @@ struct EditorUiWorld {
     void Frame()
     {
         ImGui::NewFrame();
-        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, sceneState);
+        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, playView, sceneState);
         ImGui::Render();
     }
 };

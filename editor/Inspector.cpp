@@ -1,6 +1,8 @@
 // The inspector: one section per component of the selected entity, then "Add Component".
-// Every widget's edit, from activation to release, is one undoable step, as is each drop and
-// each component added or removed.
+// Each kind of component has a row in kSections (its header, its widgets, its place in the
+// menu), one for each row of the scene's component table. Every widget's edit, from
+// activation to release, is one undoable step, as is each drop and each component added or
+// removed.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -73,6 +75,15 @@ void DragNumber(const Inspected& in, const char* label, float& value, float mini
     in.Track(label);
 }
 
+void DrawTag(const Inspected& in, TagComponent& tag) { InputString(in, "Tag", tag.tag); }
+
+void DrawTransform(const Inspected& in, TransformComponent& transform)
+{
+    DragVector(in, "Pos", transform.position);
+    DragVector(in, "Rot", transform.rotation);
+    DragVector(in, "Scl", transform.scale);
+}
+
 void DrawMesh(const Inspected& in, MeshComponent& mesh)
 {
     ImGui::Text("File: %s", mesh.path.c_str());
@@ -99,6 +110,36 @@ void DrawMaterial(const Inspected& in, MaterialComponent& material)
         in.Edit("Set Texture of", [&] { material.texturePath = std::move(*path); });
 }
 
+void DrawBoxCollider(const Inspected& in, BoxColliderComponent& collider)
+{
+    DragVector(in, "Size", collider.size);
+    DragVector(in, "Offset", collider.offset);
+    Checkbox(in, "Is Trigger", collider.isTrigger);
+}
+
+void DrawRigidBody(const Inspected& in, RigidBodyComponent& body)
+{
+    Checkbox(in, "Use Gravity", body.useGravity);
+    Checkbox(in, "Is Static", body.isStatic);
+    // 1 keeps the speed of a bounce; above 1 every bounce would gain speed.
+    DragNumber(in, "Bounce", body.bounce, 0.0f, 1.0f, 0.01f);
+}
+
+void DrawCamera(const Inspected& in, CameraComponent& camera)
+{
+    Checkbox(in, "Primary", camera.primary);
+    DragNumber(in, "FOV", camera.fov, 10.0f, 150.0f);
+    Checkbox(in, "Show Icon", camera.showDebug);
+}
+
+void DrawLight(const Inspected& in, PointLightComponent& light)
+{
+    ImGui::ColorEdit3("Color", &light.color.x);
+    in.Track("Color");
+    DragNumber(in, "Intensity", light.intensity);
+    DragNumber(in, "Radius", light.radius);
+}
+
 void DrawScript(const Inspected& in, ScriptComponent& script)
 {
     InputString(in, "File", script.path);
@@ -120,85 +161,55 @@ struct SectionRow {
 
 // In the order the inspector shows them.
 constexpr std::tuple kSections{
-    SectionRow<TagComponent>{.header = nullptr,
-                             .draw = [](const Inspected& in, TagComponent& tag) { InputString(in, "Tag", tag.tag); },
-                             .removable = false},
-    SectionRow<TransformComponent>{.header = "Transform",
-                                   .draw =
-                                       [](const Inspected& in, TransformComponent& transform) {
-                                           DragVector(in, "Pos", transform.position);
-                                           DragVector(in, "Rot", transform.rotation);
-                                           DragVector(in, "Scl", transform.scale);
-                                       },
-                                   .removable = false},
+    SectionRow<TagComponent>{.header = nullptr, .draw = DrawTag, .removable = false},
+    SectionRow<TransformComponent>{.header = "Transform", .draw = DrawTransform, .removable = false},
     SectionRow<MeshComponent>{.header = "Mesh", .draw = DrawMesh},
     SectionRow<MaterialComponent>{.header = "Material", .draw = DrawMaterial},
-    SectionRow<BoxColliderComponent>{.header = "Box Collider",
-                                     .draw =
-                                         [](const Inspected& in, BoxColliderComponent& collider) {
-                                             DragVector(in, "Size", collider.size);
-                                             DragVector(in, "Offset", collider.offset);
-                                             Checkbox(in, "Is Trigger", collider.isTrigger);
-                                         },
-                                     .offer = "Box Collider",
-                                     .offerPlace = 4},
-    SectionRow<RigidBodyComponent>{.header = "RigidBody",
-                                   .draw =
-                                       [](const Inspected& in, RigidBodyComponent& body) {
-                                           Checkbox(in, "Use Gravity", body.useGravity);
-                                           Checkbox(in, "Is Static", body.isStatic);
-                                           // 1 keeps the speed of a bounce; above 1 every bounce would gain speed.
-                                           DragNumber(in, "Bounce", body.bounce, 0.0f, 1.0f, 0.01f);
-                                       },
-                                   .offer = "RigidBody",
-                                   .offerPlace = 3},
-    SectionRow<CameraComponent>{.header = "Camera",
-                                .draw =
-                                    [](const Inspected& in, CameraComponent& camera) {
-                                        Checkbox(in, "Primary", camera.primary);
-                                        DragNumber(in, "FOV", camera.fov, 10.0f, 150.0f);
-                                        Checkbox(in, "Show Icon", camera.showDebug);
-                                    },
-                                .offer = "Camera",
-                                .offerPlace = 1},
-    SectionRow<PointLightComponent>{.header = "Light",
-                                    .draw =
-                                        [](const Inspected& in, PointLightComponent& light) {
-                                            ImGui::ColorEdit3("Color", &light.color.x);
-                                            in.Track("Color");
-                                            DragNumber(in, "Intensity", light.intensity);
-                                            DragNumber(in, "Radius", light.radius);
-                                        },
-                                    .offer = "Point Light",
-                                    .offerPlace = 2},
+    SectionRow<BoxColliderComponent>{
+        .header = "Box Collider", .draw = DrawBoxCollider, .offer = "Box Collider", .offerPlace = 4},
+    SectionRow<RigidBodyComponent>{.header = "RigidBody", .draw = DrawRigidBody, .offer = "RigidBody", .offerPlace = 3},
+    SectionRow<CameraComponent>{.header = "Camera", .draw = DrawCamera, .offer = "Camera", .offerPlace = 1},
+    SectionRow<PointLightComponent>{.header = "Light", .draw = DrawLight, .offer = "Point Light", .offerPlace = 2},
     SectionRow<ScriptComponent>{.header = "Script", .draw = DrawScript, .offer = "Script", .offerPlace = 5},
 };
 
 template <typename Visit>
-void ForEachSection(Visit&& visit)
+constexpr void ForEachSection(Visit&& visit)
 {
     std::apply([&visit](const auto&... row) { (visit(row), ...); }, kSections);
 }
 
-constexpr int kOffered = std::apply([](const auto&... row) { return ((row.offer ? 1 : 0) + ... + 0); }, kSections);
-
-// Every component has one complete section, and the offered ones take the places 1 to kOffered.
-constexpr bool SectionsAreComplete()
+// Every component of the scene's table has one section, with its widgets.
+constexpr bool OneSectionPerComponent()
 {
-    bool complete = std::tuple_size_v<decltype(kSections)> == std::tuple_size_v<decltype(kComponentTable)>;
-    ForEachComponent([&](const auto& row) { complete = complete && RowsFor<RecordOf<decltype(row)>>(kSections) == 1; });
-    std::apply(
-        [&](const auto&... row) {
-            complete = complete && ((row.draw != nullptr && (row.offer != nullptr) == (row.offerPlace > 0) &&
-                                     row.offerPlace <= kOffered) &&
-                                    ...);
-            for (int place = 1; place <= kOffered; ++place)
-                complete = complete && ((row.offerPlace == place ? 1 : 0) + ... + 0) == 1;
-        },
-        kSections);
-    return complete;
+    bool once = std::tuple_size_v<decltype(kSections)> == std::tuple_size_v<decltype(kComponentTable)>;
+    ForEachComponent([&](const auto& row) { once = once && RowsFor<RecordOf<decltype(row)>>(kSections) == 1; });
+    ForEachSection([&](const auto& row) { once = once && row.draw != nullptr; });
+    return once;
 }
-static_assert(SectionsAreComplete(), "each component needs one section with its widgets, and offered ones a place");
+static_assert(OneSectionPerComponent(), "each component needs one section, with its widgets");
+
+constexpr int CountOffered()
+{
+    int offered = 0;
+    ForEachSection([&](const auto& row) { offered += row.offer ? 1 : 0; });
+    return offered;
+}
+constexpr int kOffered = CountOffered();
+
+// The components "Add Component" offers take its places 1 to kOffered, one each.
+constexpr bool OffersArePlaced()
+{
+    bool placed = true;
+    for (int place = 1; place <= kOffered; ++place) {
+        int taken = 0;
+        ForEachSection([&](const auto& row) { taken += row.offer && row.offerPlace == place ? 1 : 0; });
+        placed = placed && taken == 1;
+    }
+    ForEachSection([&](const auto& row) { placed = placed && (row.offer != nullptr) == (row.offerPlace != 0); });
+    return placed;
+}
+static_assert(OffersArePlaced(), "each component offered in \"Add Component\" needs its own place there");
 
 // Shown only when the entity has the component. Removable components offer "Remove Component"
 // on the header's context menu; the removal waits until the section is drawn, which holds a

@@ -10,7 +10,9 @@
 //   file.Optional(key, value, omitted) also not written while it equals omitted
 //   file.List(key, items, fields)      an array of objects, each with the given fields
 // Values are numbers (float, std::int32_t), booleans, strings and glm::vec3. The keys go in
-// sorted order, as the JSON library keeps an object's keys.
+// sorted order, as the JSON library keeps an object's keys: the rows' keys are checked below,
+// the fields' by the scene file's tests and the fuzz check, which hold the saved text to the
+// library's own layout.
 
 #include <cstddef>
 #include <string_view>
@@ -47,6 +49,7 @@ constexpr ComponentRow<T, Fields> EveryEntityComponent(const char* key, Fields f
     return {key, fields, true};
 }
 
+// The fields of a mesh's animation clip.
 inline constexpr auto kClipFields = [](auto& file, auto& clip) {
     file.Field("End", clip.end);
     file.Field("Loop", clip.loop);
@@ -58,49 +61,44 @@ inline constexpr auto kClipFields = [](auto& file, auto& clip) {
 
 // In the order of their keys, which is the order the file writes them in.
 inline constexpr std::tuple kComponentTable{
-    Component<BoxColliderComponent>("BoxCollider",
-                                    [](auto& file, auto& box) {
-                                        file.Optional("IsTrigger", box.isTrigger);
-                                        file.Optional("Offset", box.offset);
-                                        file.Field("Size", box.size);
-                                    }),
-    Component<CameraComponent>("Camera",
-                               [](auto& file, auto& camera) {
-                                   file.Field("FOV", camera.fov);
-                                   file.Field("Far", camera.farPlane);
-                                   file.Field("Near", camera.nearPlane);
-                                   file.Field("Primary", camera.primary);
-                                   file.Optional("ShowDebug", camera.showDebug);
-                               }),
-    Component<MaterialComponent>("Material", [](auto& file, auto& material) { file.Field("Path", material.texturePath); }),
+    Component<BoxColliderComponent>("BoxCollider", [](auto& file, auto& box) {
+        file.Optional("IsTrigger", box.isTrigger);
+        file.Optional("Offset", box.offset);
+        file.Field("Size", box.size);
+    }),
+    Component<CameraComponent>("Camera", [](auto& file, auto& camera) {
+        file.Field("FOV", camera.fov);
+        file.Field("Far", camera.farPlane);
+        file.Field("Near", camera.nearPlane);
+        file.Field("Primary", camera.primary);
+        file.Optional("ShowDebug", camera.showDebug);
+    }),
+    Component<MaterialComponent>("Material", [](auto& file, auto& material) {
+        file.Field("Path", material.texturePath);
+    }),
     // Only the path, the color and the clips; the playback state is the renderer's.
-    Component<MeshComponent>("Mesh",
-                             [](auto& file, auto& mesh) {
-                                 file.List("Clips", mesh.clips, kClipFields);
-                                 file.Field("Color", mesh.color);
-                                 file.Field("Path", mesh.path);
-                             }),
-    Component<PointLightComponent>("PointLight",
-                                   [](auto& file, auto& light) {
-                                       file.Field("Color", light.color);
-                                       file.Field("Intensity", light.intensity);
-                                       file.Field("Radius", light.radius);
-                                   }),
-    Component<RigidBodyComponent>("RigidBody",
-                                  [](auto& file, auto& body) {
-                                      // Not written at 0, so scenes that never bounce keep their bytes.
-                                      file.Optional("Bounce", body.bounce, 0.0f);
-                                      file.Field("IsStatic", body.isStatic);
-                                      file.Field("UseGravity", body.useGravity);
-                                  }),
+    Component<MeshComponent>("Mesh", [](auto& file, auto& mesh) {
+        file.List("Clips", mesh.clips, kClipFields);
+        file.Field("Color", mesh.color);
+        file.Field("Path", mesh.path);
+    }),
+    Component<PointLightComponent>("PointLight", [](auto& file, auto& light) {
+        file.Field("Color", light.color);
+        file.Field("Intensity", light.intensity);
+        file.Field("Radius", light.radius);
+    }),
+    Component<RigidBodyComponent>("RigidBody", [](auto& file, auto& body) {
+        file.Optional("Bounce", body.bounce, 0.0f); // so scenes that never bounce keep their bytes
+        file.Field("IsStatic", body.isStatic);
+        file.Field("UseGravity", body.useGravity);
+    }),
     Component<ScriptComponent>("Script", &ScriptComponent::path),
     EveryEntityComponent<TagComponent>("Tag", &TagComponent::tag),
-    Component<TransformComponent>("Transform",
-                                  [](auto& file, auto& transform) {
-                                      file.Field("Pos", transform.position);
-                                      file.Field("Rot", transform.rotation);
-                                      file.Field("Scl", transform.scale);
-                                  }),
+    Component<TransformComponent>("Transform", [](auto& file, auto& transform) {
+        file.Field("Pos", transform.position);
+        file.Field("Rot", transform.rotation);
+        file.Field("Scl", transform.scale);
+    }),
 };
 
 // Calls visit(row) for each row, in the table's order.

@@ -57,12 +57,14 @@ struct FieldReader {
 template <typename Row>
 void ReadComponent(const Row& row, const JsonFields& entity, std::size_t number, SceneRecords& records)
 {
-    auto& column = std::get<RecordColumn<RecordOf<Row>>>(records.components);
+    using T = RecordOf<Row>;
+    auto& column = std::get<RecordColumn<T>>(records.components);
     if constexpr (Row::kBareValue) {
         if (!row.onEveryEntity && !entity.Find(row.key))
             return;
+        T& record = column.emplace_back(number, T{}).second;
         const FieldReader file{entity};
-        file.Field(row.key, column.emplace_back(number, RecordOf<Row>{}).second.*row.fields);
+        file.Field(row.key, record.*row.fields);
     } else {
         const json* value = row.onEveryEntity ? &entity.At(row.key) : entity.Find(row.key);
         if (!value)
@@ -70,9 +72,10 @@ void ReadComponent(const Row& row, const JsonFields& entity, std::size_t number,
         const Place place{&entity.place, row.key};
         if (!value->is_object())
             Fail(place, std::string("expected an object, found ") + value->type_name());
+        T& record = column.emplace_back(number, T{}).second;
         const JsonFields fields{*value, place};
         const FieldReader file{fields};
-        row.fields(file, column.emplace_back(number, RecordOf<Row>{}).second);
+        row.fields(file, record);
     }
 }
 

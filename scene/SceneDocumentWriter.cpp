@@ -99,13 +99,20 @@ public:
         End(']');
     }
 
-    // Quotes and backslashes escaped, control characters as the library escapes them.
+    // Quotes and backslashes escaped, control characters as the library escapes them; the
+    // characters between are copied a run at a time.
     void String(std::string_view value)
     {
         if (!IsValidUtf8(value))
             throw SceneDocumentError(Place() + " is not valid UTF-8 (\"" + PrintableUtf8(value) + "\")");
         text += '"';
-        for (const char c : value) {
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const char c = value[i];
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+                continue;
+            text += value.substr(run, i - run);
+            run = i + 1;
             switch (c) {
             case '"': text += "\\\""; break;
             case '\\': text += "\\\\"; break;
@@ -114,17 +121,15 @@ public:
             case '\n': text += "\\n"; break;
             case '\r': text += "\\r"; break;
             case '\t': text += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    text += "\\u00";
-                    text += hex[(c >> 4) & 0xF];
-                    text += hex[c & 0xF];
-                } else {
-                    text += c;
-                }
+            default: {
+                static constexpr char hex[] = "0123456789abcdef";
+                text += "\\u00";
+                text += hex[(c >> 4) & 0xF];
+                text += hex[c & 0xF];
+            }
             }
         }
+        text += value.substr(run);
         text += '"';
     }
 

@@ -231,7 +231,7 @@ TEST(SceneFileRoundTrip, EveryComponentComesBackByteForByte)
     const EntityHandle defaults = scene.create();
     ForEachComponent([&](const auto& row) { scene.emplace<RecordOf<decltype(row)>>(defaults); });
 
-    const EntityHandle set = Tagged(scene, "Set \xE2\x9C\x93 \"quoted\"\n");
+    const EntityHandle set = Tagged(scene, "Set \xE2\x9C\x93 \"quoted\" back\\slash\n\t\x01");
     scene.emplace<TransformComponent>(set, glm::vec3(0.1f, -2.5f, 1e-7f), glm::vec3(0.0f, 90.0f, -45.5f),
                                       glm::vec3(3.0f));
     MeshComponent& mesh = scene.emplace<MeshComponent>(set);

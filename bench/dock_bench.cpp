@@ -60,7 +60,7 @@ void BM_UiFrameAllPanelsAsTabs(benchmark::State& state)
 {
     UiWorld world;
     world.state.showAnimationEditor = true;
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         DockPanel(world.state.dock.layout, panel, {Panel::Scene, DockZone::Centre});
     ActivateTab(world.state.dock.layout, Panel::Inspector);
     world.Frame();

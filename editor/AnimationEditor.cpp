@@ -12,7 +12,6 @@
 
 #include "editor/EditCommands.h"
 #include "editor/FiniteDrag.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
@@ -132,8 +131,7 @@ void DrawSavedClips(EditorState& state, Scene& scene, MeshComponent& mesh)
 
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture)
 {
-    SetNextPanelPlacement(Panel::AnimationEditor);
-    ImGui::Begin("Editeur de modele 3D anime", &state.showAnimationEditor);
+    BeginPanel(Panel::AnimationEditor, &state.showAnimationEditor);
 
     MeshComponent* mesh = scene.valid(state.animationEntity) ? scene.try_get<MeshComponent>(state.animationEntity)
                                                              : nullptr;

@@ -1,7 +1,6 @@
 // The "Console": the lines the engine printed, newest at the bottom, errors in red.
 #include <imgui.h>
 
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "base/ConsoleLog.h"
 
@@ -9,8 +8,7 @@ namespace Lmf {
 
 void DrawConsole()
 {
-    SetNextPanelPlacement(Panel::Console);
-    ImGui::Begin("Console");
+    BeginPanel(Panel::Console);
     ConsoleBuffer& console = EngineConsole();
     if (ImGui::Button("Clear"))
         console.Clear();

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "base/ConsoleLog.h"
+#include "editor/DockLayoutText.h"
 
 namespace Lmf {
 
@@ -232,33 +233,6 @@ void FollowFloatingWindows(DockSpace& dock)
     }
 }
 
-void DrawWindowMenu(DockSpace& dock, bool& animationEditorShown)
-{
-    if (!ImGui::BeginMainMenuBar())
-        return;
-    if (ImGui::BeginMenu("Window")) {
-        for (Panel panel : kDockPanels) {
-            const bool shown =
-                panel == Panel::AnimationEditor ? animationEditorShown : !IsPanelHidden(dock.layout, panel);
-            if (!ImGui::MenuItem(PanelTitle(panel), nullptr, shown))
-                continue;
-            if (panel == Panel::AnimationEditor)
-                animationEditorShown = !shown;
-            else
-                SetPanelHidden(dock.layout, panel, shown);
-            MarkChanged();
-        }
-        ImGui::Separator();
-        if (ImGui::MenuItem("Reset Layout")) {
-            dock.layout = DefaultLayout();
-            dock.placeOnce.clear();
-            MarkChanged();
-        }
-        ImGui::EndMenu();
-    }
-    ImGui::EndMainMenuBar();
-}
-
 void* OpenSection(ImGuiContext*, ImGuiSettingsHandler* handler, const char* name)
 {
     return std::strcmp(name, "Layout") == 0 ? handler->UserData : nullptr;
@@ -316,7 +290,7 @@ void BeginDockSpace(DockSpace& dock, bool animationEditorShown)
     dock.leaves = LayOutDock(dock.layout, dock.space);
 }
 
-void EndDockSpace(DockSpace& dock, bool& animationEditorShown)
+void EndDockSpace(DockSpace& dock)
 {
     // Docked panels stay behind floating ones, however they were focused.
     for (const PlacedLeaf& leaf : dock.leaves)
@@ -330,8 +304,36 @@ void EndDockSpace(DockSpace& dock, bool& animationEditorShown)
     ServeDrag(dock);
     ServeSplitters(dock);
     FollowFloatingWindows(dock);
-    DrawWindowMenu(dock, animationEditorShown);
     currentDock = nullptr;
+}
+
+void DrawWindowMenu(DockSpace& dock, bool& animationEditorShown)
+{
+    if (!ImGui::BeginMenu("Window"))
+        return;
+    bool changed = false;
+    for (Panel panel : kPanels) {
+        const bool shown = panel == Panel::AnimationEditor ? animationEditorShown : !IsPanelHidden(dock.layout, panel);
+        if (!ImGui::MenuItem(PanelTitle(panel), nullptr, shown))
+            continue;
+        if (panel == Panel::AnimationEditor)
+            animationEditorShown = !shown;
+        SetPanelHidden(dock.layout, panel, shown);
+        changed = true;
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Reset Layout")) {
+        dock.layout = DefaultLayout();
+        SetPanelHidden(dock.layout, Panel::AnimationEditor, !animationEditorShown);
+        dock.placeOnce.clear();
+        changed = true;
+    }
+    ImGui::EndMenu();
+    if (!changed)
+        return;
+    // The panels drawn after the menu in this frame take their new places.
+    dock.leaves = LayOutDock(dock.layout, dock.space);
+    MarkChanged();
 }
 
 void BeginTornOffPanel(Panel panel) { currentTornOff = panel; }
@@ -371,6 +373,12 @@ void FollowTornOffWindow(DockSpace& dock, Panel panel, const DockRect& rect)
         }
 }
 
+void SetNextToolbarPlacement()
+{
+    const PanelRect rect = ToolbarRect(Display(), ImGui::GetFrameHeight(), ToolbarHeight());
+    PlaceNextWindow({rect.position, rect.size});
+}
+
 void SetNextPanelPlacement(Panel panel)
 {
     const ImGuiIO& io = ImGui::GetIO();
@@ -379,12 +387,11 @@ void SetNextPanelPlacement(Panel panel)
         ImGui::SetNextWindowCollapsed(false, ImGuiCond_Always);
         return;
     }
-    if (panel == Panel::Toolbar || !currentDock) {
+    if (!currentDock) {
         // Outside a dock space (a panel drawn alone) a panel takes its default tile once.
         const PanelRect rect = DefaultPanelRect(panel, Display(), ImGui::GetFrameHeight(), ToolbarHeight());
-        const ImGuiCond cond = panel == Panel::Toolbar ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
-        ImGui::SetNextWindowPos(ToIm(rect.position), cond);
-        ImGui::SetNextWindowSize(ToIm(rect.size), cond);
+        ImGui::SetNextWindowPos(ToIm(rect.position), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ToIm(rect.size), ImGuiCond_FirstUseEver);
         return;
     }
     DockSpace& dock = *currentDock;

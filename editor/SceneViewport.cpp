@@ -8,7 +8,6 @@
 
 #include "editor/EditCommands.h"
 #include "editor/EntityFactory.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "editor/PlayerView.h"
@@ -59,9 +58,8 @@ const char* GizmoAction(std::int32_t operation)
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
                        std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState)
 {
-    SetNextPanelPlacement(Panel::Scene);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::Begin("Scene 3D");
+    BeginPanel(Panel::Scene);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
     viewportSize = {size.x, size.y};

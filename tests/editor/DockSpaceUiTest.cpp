@@ -187,12 +187,12 @@ TEST_F(DockSpaceUiTest, MainWindowResizeResizesThePanelsByTheirRatios)
 TEST_F(DockSpaceUiTest, AllPanelsAsTabsOfOneLeafShowOneAtATime)
 {
     state.showAnimationEditor = true;
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         DockPanel(state.dock.layout, panel, {Panel::Scene, DockZone::Centre});
     Frame();
     Frame();
     int shown = 0;
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         shown += Shown(PanelTitle(panel));
     EXPECT_EQ(shown, 1);
     const char* last = "Editeur de modele 3D anime";

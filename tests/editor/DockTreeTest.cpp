@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/DockTree.h"
+#include "editor/DockLayoutText.h"
 
 namespace Lmf {
 // Readable failures.
@@ -69,22 +69,35 @@ void ExpectTilesSpace(const DockLayout& layout, const DockRect& space)
 // Every dockable panel exactly once, in the tree, floating or torn off.
 void ExpectEveryPanelOnce(const DockLayout& layout)
 {
-    for (Panel panel : kDockPanels) {
+    for (Panel panel : kPanels) {
         const int count = (IsPanelDocked(layout, panel) ? 1 : 0) + (FindFloating(layout, panel) ? 1 : 0) +
                           (FindTornOff(layout, panel) ? 1 : 0);
         EXPECT_EQ(count, 1) << PanelTitle(panel);
     }
 }
 
-TEST(DockTree, DefaultTreeReproducesTheDefaultTilesExactly)
+TEST(DockTree, DefaultTreeHoldsEveryPanelAtItsDefaultTileExactly)
 {
     for (const glm::vec2 display : {kDisplay, glm::vec2(1920, 1080), glm::vec2(1366, 768), glm::vec2(1023, 577)}) {
         SCOPED_TRACE(testing::Message() << display.x << "x" << display.y);
-        const auto rects = Rects(Default(display), display);
-        EXPECT_EQ(rects.size(), 6u); // the animation editor waits hidden
-        for (Panel panel : {Panel::Hierarchy, Panel::Scene, Panel::Inspector, Panel::Settings, Panel::AssetBrowser,
-                            Panel::Console})
-            EXPECT_EQ(rects.at(panel), Tile(panel, display)) << PanelTitle(panel);
+        const DockLayout layout = Default(display);
+        ExpectEveryPanelOnce(layout);
+        const auto rects = Rects(layout, display);
+        std::size_t shown = 0;
+        for (const PanelRow& row : PanelRows()) {
+            SCOPED_TRACE(row.title);
+            if (row.place.opensOver) { // waits hidden, and opens at its own tile
+                EXPECT_TRUE(IsPanelHidden(layout, row.panel));
+                DockLayout opened = layout;
+                SetPanelHidden(opened, row.panel, false);
+                EXPECT_EQ(Rects(opened, display).at(row.panel), Tile(row.panel, display));
+                continue;
+            }
+            ++shown;
+            ASSERT_TRUE(rects.contains(row.panel));
+            EXPECT_EQ(rects.at(row.panel), Tile(row.panel, display));
+        }
+        EXPECT_EQ(rects.size(), shown);
     }
 }
 
@@ -198,7 +211,7 @@ TEST(DockTree, RemovingTheLastPanelOfALeafLetsItsSiblingTakeThePlace)
     ExpectTilesSpace(layout, Space());
 
     // Emptying the whole tree leaves an empty leaf that takes the next panel whole.
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         RemovePanel(layout, panel);
     EXPECT_TRUE(LayOutDock(layout, Space()).empty());
     ASSERT_TRUE(DockPanel(layout, Panel::Console, {std::nullopt, DockZone::Centre}));
@@ -392,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                               }},
                     RoundTrip{"AllPanelsAsTabsOfOneLeaf",
                               [](DockLayout& l) {
-                                  for (Panel p : kDockPanels)
+                                  for (Panel p : kPanels)
                                       DockPanel(l, p, {Panel::Scene, DockZone::Centre});
                                   SetPanelHidden(l, Panel::AnimationEditor, false);
                               }},

@@ -3,9 +3,10 @@
 //
 // In this file, in order:
 //   WriteNode: a tree node's lines
-//   reading words and numbers: Trim, NextWord, Quoted, ParseNumber, ReadRect
+//   reading words and numbers: Trim, NextWord, Quoted, ParseNumber, the rectangles a line may hold
+//     (Readable, MadeReadable), ReadRect
 //   Reader: the tree's Node= lines in prefix order, and the panels by title
-//   DropEmptyLeaves, RectLine (a rectangle's line), OnSomeScreen
+//   DropEmptyLeaves, RectLine (a rectangle's line), ScreenOf
 //   SerialiseDockLayout, ParseDockLayout (what cannot be read comes from the fallback)
 #include "editor/DockLayoutText.h"
 
@@ -73,8 +74,26 @@ template <typename T> std::optional<T> ParseNumber(std::string_view word)
     return value;
 }
 
+// A window's coordinates and sizes stay within X's 16 bits, far from where converting them to
+// int is undefined; each side at least kMinDockSize, so it can be seen and grabbed.
+constexpr float kMaxWindowCoordinate = 32767.0f;
+
+bool Readable(const DockRect& rect)
+{
+    const auto within = [](float v, float low) { return v >= low && v <= kMaxWindowCoordinate; };
+    return within(rect.position.x, -kMaxWindowCoordinate) && within(rect.position.y, -kMaxWindowCoordinate) &&
+           within(rect.size.x, kMinDockSize) && within(rect.size.y, kMinDockSize);
+}
+
+// The nearest rectangle Readable takes, in whole pixels as the line has them.
+DockRect MadeReadable(const DockRect& rect)
+{
+    const glm::vec2 max(kMaxWindowCoordinate);
+    return {glm::clamp(glm::round(rect.position), -max, max), glm::clamp(glm::round(rect.size), glm::vec2(kMinDockSize), max)};
+}
+
 // Four numbers, x y width height, taken off the front of line; nullopt when they do not read
-// or the size is below kMinDockSize.
+// or are not Readable.
 std::optional<DockRect> ReadRect(std::string_view& line)
 {
     float numbers[4];
@@ -84,9 +103,8 @@ std::optional<DockRect> ReadRect(std::string_view& line)
             return std::nullopt;
         n = *value;
     }
-    if (numbers[2] < kMinDockSize || numbers[3] < kMinDockSize)
-        return std::nullopt;
-    return DockRect{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}};
+    const DockRect rect{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}};
+    return Readable(rect) ? std::optional<DockRect>(rect) : std::nullopt;
 }
 
 struct Reader {
@@ -177,9 +195,10 @@ void DropEmptyLeaves(DockNode& node)
     }
 }
 
-// "key=x y width height ", as ReadRect reads it.
-std::string RectLine(const char* key, const DockRect& rect)
+// "key=x y width height ", as ReadRect reads it: never what it refuses.
+std::string RectLine(const char* key, const DockRect& shown)
 {
+    const DockRect rect = MadeReadable(shown);
     char line[256];
     std::snprintf(line, sizeof line, "%s=%.0f %.0f %.0f %.0f ", key, static_cast<double>(rect.position.x),
                   static_cast<double>(rect.position.y), static_cast<double>(rect.size.x),
@@ -187,12 +206,15 @@ std::string RectLine(const char* key, const DockRect& rect)
     return line;
 }
 
-bool OnSomeScreen(const DockRect& rect, const std::vector<DockRect>& screens)
+glm::vec2 Overlap(const DockRect& a, const DockRect& b) { return glm::min(a.Max(), b.Max()) - glm::max(a.position, b.position); }
+
+// The first screen the window overlaps by kMinDockSize each way (so it can be seen and grabbed).
+const DockRect* ScreenOf(const DockRect& rect, const std::vector<DockRect>& screens)
 {
-    return std::any_of(screens.begin(), screens.end(), [&](const DockRect& screen) {
-        const glm::vec2 overlap = glm::min(rect.Max(), screen.Max()) - glm::max(rect.position, screen.position);
-        return overlap.x >= kMinDockSize && overlap.y >= kMinDockSize;
+    const auto screen = std::find_if(screens.begin(), screens.end(), [&](const DockRect& s) {
+        return glm::all(glm::greaterThanEqual(Overlap(rect, s), glm::vec2(kMinDockSize)));
     });
+    return screen == screens.end() ? nullptr : &*screen;
 }
 
 } // namespace
@@ -309,10 +331,19 @@ ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallba
         }
     }
     for (const TornOffPanel& t : std::vector<TornOffPanel>(result.layout.tornOff)) {
-        if (OnSomeScreen(t.rect, screens))
+        if (ScreenOf(t.rect, screens))
             continue;
         reader.Note("torn-off window " + Quoted(PanelTitle(t.panel)) + " is off every screen");
         DockBack(result.layout, t.panel, fallback);
+    }
+    // A window larger than its screen takes the screen that way: the platform may refuse more.
+    for (TornOffPanel& t : result.layout.tornOff) {
+        const DockRect screen = *ScreenOf(t.rect, screens);
+        for (int a = 0; a < 2; ++a)
+            if (t.rect.size[a] > screen.size[a]) {
+                t.rect.position[a] = screen.position[a];
+                t.rect.size[a] = screen.size[a];
+            }
     }
     result.problem = std::move(reader.problem);
     return result;

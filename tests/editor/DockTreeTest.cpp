@@ -500,6 +500,46 @@ TEST(DockTree, MissingPanelGoesBesideItsDefaultNeighbour)
               Tile(Panel::AssetBrowser).size.x + Tile(Panel::Console).size.x);
 }
 
+TEST(DockTree, HandEditedTornOffWindowPastWhatAWindowCanTakeIsUnreadableAndItsPanelGoesHome)
+{
+    DockLayout saved = Default();
+    TearOffPanel(saved, Panel::Inspector, {{100, 100}, {400, 300}}, Panel::Settings);
+    const std::string text = SerialiseDockLayout(saved);
+    for (const char* numbers : {"-1e30 -1e30 3e30 3e30", "0 0 100000 100000", "0 -40000 400 300"}) {
+        SCOPED_TRACE(numbers);
+        const ParsedDockLayout parsed = ParseDockLayout(Replace(text, "100 100 400 300", numbers), Default(), kScreens);
+        ASSERT_TRUE(parsed.problem);
+        EXPECT_EQ(*parsed.problem, "unreadable torn-off panel");
+        EXPECT_TRUE(parsed.layout.tornOff.empty());
+        EXPECT_EQ(Rects(parsed.layout), Rects(Default()));
+    }
+}
+
+TEST(DockTree, WriterSavesOnlyRectanglesTheReaderTakesAndWindowsLargerThanTheScreenAreCutToIt)
+{
+    const struct {
+        const char* name;
+        DockRect rect;
+        DockRect read; // the torn-off window as read back
+    } cases[] = {
+        {"one pixel", {{100, 100}, {1, 1}}, {{100, 100}, {kMinDockSize, kMinDockSize}}},
+        {"just under the minimum", {{100.4f, 99.6f}, {59.4f, 300}}, {{100, 100}, {kMinDockSize, 300}}},
+        {"larger than the screen", {{-300, 50}, {5000, 700}}, {{0, 50}, {1920, 700}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DockLayout layout = Default();
+        TearOffPanel(layout, Panel::Console, c.rect, std::nullopt);
+        FloatPanel(layout, Panel::Settings, c.rect);
+        const std::string text = SerialiseDockLayout(layout);
+        const ParsedDockLayout parsed = ParseDockLayout(text, Default(), kScreens);
+        EXPECT_FALSE(parsed.problem) << *parsed.problem << "\n" << text;
+        ASSERT_TRUE(FindTornOff(parsed.layout, Panel::Console)) << text;
+        EXPECT_EQ(FindTornOff(parsed.layout, Panel::Console)->rect, c.read);
+        EXPECT_TRUE(FindFloating(parsed.layout, Panel::Settings)) << text;
+    }
+}
+
 TEST(DockTree, TornOffWindowOffEveryScreenDocksBackAtItsDefaultPlace)
 {
     // A second screen to the right holds the window; without it the window docks back.

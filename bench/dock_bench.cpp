@@ -108,7 +108,7 @@ void BM_UiFrameTwoTornOffWindows(benchmark::State& state)
     for (auto _ : state)
         world.Frame();
     world.state.dock.layout.tornOff.clear();
-    world.Frame(); // closes the windows while the main renderer is still there
+    world.state.tornOff.Prepare(world.state.dock); // closes the windows while the main renderer is still there
     ImGui_ImplOpenGL3_Shutdown();
     glfwDestroyWindow(mainWindow);
 }

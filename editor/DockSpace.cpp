@@ -48,13 +48,23 @@ void PlaceNextWindow(const DockRect& rect)
     ImGui::SetNextWindowSize(ToIm(rect.size), ImGuiCond_Always);
 }
 
-// Keeps a floating window's title bar within the display, so it can always be grabbed.
+// Keeps a floating window's title bar within the display below the main menu bar, so it can
+// always be grabbed.
 DockRect OnDisplay(DockRect rect)
 {
     const glm::vec2 display = Display();
+    const float menuBar = ImGui::GetFrameHeight();
     rect.position.x = std::clamp(rect.position.x, kMinDockSize - rect.size.x, display.x - kMinDockSize);
-    rect.position.y = std::clamp(rect.position.y, 0.0f, std::max(0.0f, display.y - ImGui::GetFrameHeight()));
+    rect.position.y = std::clamp(rect.position.y, menuBar, std::max(menuBar, display.y - menuBar));
     return rect;
+}
+
+// The mouse while dragging: where it is, or where it last was seen.
+glm::vec2 DragMouse(DockSpace& dock)
+{
+    if (ImGui::IsMousePosValid())
+        dock.dragMouse = ToGlm(ImGui::GetIO().MousePos);
+    return dock.dragMouse;
 }
 
 void MarkChanged() { ImGui::MarkIniSettingsDirty(); }
@@ -148,6 +158,7 @@ void StartDrag(DockSpace& dock)
     // The grabbed point stays under the mouse, within the window even when it was a far tab.
     dock.grabOffset = glm::min(dock.grabOffset, size - glm::vec2(kMinDockSize * 0.5f));
     dock.drag = DockSpace::Drag{panel, size, LeafMate(dock.layout, panel)};
+    DragMouse(dock);
     RemovePanel(dock.layout, panel);
 }
 
@@ -163,8 +174,10 @@ void ServeDrag(DockSpace& dock)
 {
     if (!dock.drag)
         return;
-    const glm::vec2 mouse = ToGlm(ImGui::GetIO().MousePos);
-    const auto target = DropTargetAt(dock.leaves, dock.space, mouse);
+    // A mouse that is gone left the main window.
+    const bool seen = ImGui::IsMousePosValid();
+    const glm::vec2 mouse = DragMouse(dock);
+    const auto target = seen ? DropTargetAt(dock.leaves, dock.space, mouse) : std::nullopt;
     if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         ImDrawList* drawList = ImGui::GetForegroundDrawList();
         constexpr DockZone kZones[] = {DockZone::Left, DockZone::Right, DockZone::Top, DockZone::Bottom,
@@ -182,8 +195,8 @@ void ServeDrag(DockSpace& dock)
     }
     const Panel panel = dock.drag->panel;
     const glm::vec2 display = Display();
-    const bool outside = mouse.x < 0.0f || mouse.y < 0.0f || mouse.x >= display.x || mouse.y >= display.y;
-    if (dock.platformWindows && outside && ImGui::IsMousePosValid()) {
+    const bool outside = !seen || mouse.x < 0.0f || mouse.y < 0.0f || mouse.x >= display.x || mouse.y >= display.y;
+    if (dock.platformWindows && outside) {
         TearOffPanel(dock.layout, panel, {dock.windowPosition + mouse - dock.grabOffset, dock.drag->size},
                      dock.drag->origin);
     } else if (!target || !DockPanel(dock.layout, panel, *target)) {
@@ -381,7 +394,6 @@ void SetNextToolbarPlacement()
 
 void SetNextPanelPlacement(Panel panel)
 {
-    const ImGuiIO& io = ImGui::GetIO();
     if (currentTornOff == panel) {
         PlaceNextWindow({glm::vec2(0.0f), Display()});
         ImGui::SetNextWindowCollapsed(false, ImGuiCond_Always);
@@ -396,7 +408,7 @@ void SetNextPanelPlacement(Panel panel)
     }
     DockSpace& dock = *currentDock;
     if (dock.drag && dock.drag->panel == panel) {
-        PlaceNextWindow({ToGlm(io.MousePos) - dock.grabOffset, dock.drag->size});
+        PlaceNextWindow({DragMouse(dock) - dock.grabOffset, dock.drag->size});
         ImGui::SetNextWindowBgAlpha(0.7f); // the drop zones show through
         ImGui::SetNextWindowFocus();
         return;

@@ -40,6 +40,9 @@ struct DockSpace {
         std::optional<Panel> origin; // a tab it shared its leaf with
     };
     std::optional<Drag> drag;
+    // The mouse's last valid place in the drag: without the focus (no window manager gives it
+    // back) the main window knows the mouse only while it is over it.
+    glm::vec2 dragMouse{0.0f};
 };
 
 // Reads and writes the layout as the [Dock][Layout] section of imgui.ini. Before the first frame.

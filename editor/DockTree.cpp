@@ -303,9 +303,19 @@ DockLayout DefaultDockLayout(const glm::vec2& display, float menuBarHeight, floa
             return glm::all(glm::greaterThanEqual(tile.position, t.shape.position)) &&
                    glm::all(glm::lessThanEqual(tile.Max(), t.shape.Max()));
         });
-        if (host == shown.end() || !DockPanel(layout, row.panel, {host->panel, SideTaken(host->shape, tile)}))
-            DockPanel(layout, row.panel, {std::nullopt, DockZone::Right});
         layout.hidden.push_back(row.panel);
+        const DockZone side = host == shown.end() ? DockZone::Right : SideTaken(host->shape, tile);
+        if (host == shown.end() || !DockPanel(layout, row.panel, {host->panel, side})) {
+            DockPanel(layout, row.panel, {std::nullopt, DockZone::Right});
+            continue;
+        }
+        // The split divides the host's tile where the panel's own tile begins.
+        const int a = AxisIndex(ZoneAxis(side));
+        const DockRect opened = Within(ToDock(TileRect(row.place.tile, actual)), space);
+        const float first = ZoneIsFirst(side) ? opened.size[a] : opened.position[a] - host->actual.position[a];
+        std::vector<PathStep> path;
+        FindPath(layout.root, {}, row.panel, {}, path);
+        path.front().split->ratio = host->actual.size[a] > 0.0f ? first / host->actual.size[a] : 0.5f;
     }
     return layout;
 }

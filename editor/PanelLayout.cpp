@@ -12,6 +12,9 @@ constexpr float kRightShare = 0.22f;
 constexpr float kBottomShare = 0.28f;
 constexpr float kInspectorShare = 0.55f; // of the right column
 constexpr float kConsoleShare = 0.4f;    // of the bottom row
+// What the scene view keeps of its width beside the animation editor, which needs room for
+// its three columns.
+constexpr float kSceneBesideAnimationShare = 0.4f;
 } // namespace
 
 TilingLines DefaultTilingLines(const glm::vec2& display, float menuBarHeight, float toolbarHeight)
@@ -25,7 +28,7 @@ TilingLines DefaultTilingLines(const glm::vec2& display, float menuBarHeight, fl
     TilingLines lines{};
     lines.displayLeft = 0.0f;
     lines.hierarchyRight = left;
-    lines.sceneMiddle = left + std::round(centreWidth * 0.5f);
+    lines.animationEditorLeft = left + std::round(centreWidth * kSceneBesideAnimationShare);
     lines.consoleLeft = bottomWidth - std::round(bottomWidth * kConsoleShare);
     lines.inspectorLeft = display.x - right;
     lines.displayRight = display.x;

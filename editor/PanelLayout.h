@@ -32,9 +32,10 @@ struct PanelRect {
 
 // The lines the default tiling cuts the display along, in pixels.
 struct TilingLines {
-    // Across: the display's left edge, the hierarchy's right edge, the middle of the scene view,
-    // the console's left edge, the inspector's left edge, the display's right edge.
-    float displayLeft, hierarchyRight, sceneMiddle, consoleLeft, inspectorLeft, displayRight;
+    // Across: the display's left edge, the hierarchy's right edge, the animation editor's left
+    // edge when it opens over the scene view, the console's left edge, the inspector's left
+    // edge, the display's right edge.
+    float displayLeft, hierarchyRight, animationEditorLeft, consoleLeft, inspectorLeft, displayRight;
     // Down: the menu bar's bottom, the toolbar's bottom, the settings' top, the bottom row's top,
     // the display's bottom.
     float menuBarBottom, toolbarBottom, settingsTop, bottomRowTop, displayBottom;

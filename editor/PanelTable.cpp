@@ -44,7 +44,7 @@ constexpr PanelRow kRows[] = {
          if (state.showAnimationEditor)
              DrawAnimationEditor(state, frame.scene, frame.previewTexture);
      },
-     {{&L::sceneMiddle, &L::toolbarBottom, &L::inspectorLeft, &L::bottomRowTop}, true}},
+     {{&L::animationEditorLeft, &L::toolbarBottom, &L::inspectorLeft, &L::bottomRowTop}, true}},
 };
 
 constexpr bool Complete(const PanelRow& row)

@@ -16,7 +16,7 @@ struct EditorState;
 struct PanelFrame; // editor/Panels.h
 
 // Where the default layout puts a panel: its tile. A panel that opens over another is hidden
-// at start; opened, it takes its tile out of the panel there (one half of it), as a split.
+// at start; opened, it takes its tile out of the panel there, as a split.
 struct DefaultPlace {
     Tile tile;
     bool opensOver = false;

@@ -214,8 +214,8 @@ TEST_F(DockSpaceUiTest, WindowMenuHidesAndShowsPanelsAndResetLayoutRestoresTheDe
     ChooseFromWindowMenu("Editeur de modele 3D anime");
     Frame();
     EXPECT_TRUE(state.showAnimationEditor);
-    EXPECT_EQ(P(Rect("Editeur de modele 3D anime").Min), P(ImVec2(752, 65))) << "right of the scene, both visible";
-    EXPECT_EQ(Rect("Scene 3D").Max.x, 752.0f);
+    EXPECT_EQ(P(Rect("Editeur de modele 3D anime").Min), P(ImVec2(653, 65))) << "right of the scene, both visible";
+    EXPECT_EQ(Rect("Scene 3D").Max.x, 653.0f);
 }
 
 TEST_F(DockSpaceUiTest, MainWindowResizeResizesThePanelsByTheirRatios)

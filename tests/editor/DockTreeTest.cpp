@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenText{"UnknownPanel", Replace(kDefaultText, "Leaf 0 Console", "Leaf 0 Profiler")},
         BrokenText{"PanelTwice", Replace(kDefaultText, "Leaf 0 Console", "Leaf 0 Settings")},
         BrokenText{"OlderVersionWithoutTheAnimationEditor",
-                   Replace(kDefaultText, "Node=Split X 0.500000\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
+                   Replace(kDefaultText, "Node=Split X 0.400202\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
                            "Node=Leaf 0 Scene 3D\n")},
         BrokenText{"EveryLeafUnknown", "Node=Split X 0.5\nNode=Leaf 0 A\nNode=Leaf 0 B\n"},
         BrokenText{"BadFloatingRect", kDefaultText + "Floating=1 2 inf 4 Console\n"},
@@ -486,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DockTree, MissingPanelGoesBesideItsDefaultNeighbour)
 {
     // The animation editor of an older layout comes back right of "Scene 3D".
-    std::string text = Replace(kDefaultText, "Node=Split X 0.500000\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
+    std::string text = Replace(kDefaultText, "Node=Split X 0.400202\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
                                "Node=Leaf 0 Scene 3D\n");
     text = Replace(text, "Hidden=Editeur de modele 3D anime\n", "");
     const ParsedDockLayout parsed = ParseDockLayout(text, Default());

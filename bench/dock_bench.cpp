@@ -42,7 +42,7 @@ void BM_UiFrameAllPanelsAsTabs(benchmark::State& state)
 {
     UiWorld world;
     world.state.showAnimationEditor = true;
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         DockPanel(world.state.dock.layout, panel, {Panel::Scene, DockZone::Centre});
     ActivateTab(world.state.dock.layout, Panel::Inspector);
     world.Frame();
@@ -90,7 +90,7 @@ void BM_UiFrameTwoTornOffWindows(benchmark::State& state)
     for (auto _ : state)
         world.Frame();
     world.state.dock.layout.tornOff.clear();
-    world.Frame(); // closes the windows while the main renderer is still there
+    world.state.tornOff.Prepare(world.state.dock); // closes the windows while the main renderer is still there
     ImGui_ImplOpenGL3_Shutdown();
     glfwDestroyWindow(mainWindow);
 }

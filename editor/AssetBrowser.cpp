@@ -9,7 +9,6 @@
 #include <imgui.h>
 
 #include "base/ConsoleLog.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "scene/SceneLibrary.h"
@@ -104,8 +103,7 @@ int AssetBrowserColumns(float contentWidth) { return std::max(1, static_cast<int
 
 void DrawAssetBrowser(EditorState& state, bool editing)
 {
-    SetNextPanelPlacement(Panel::AssetBrowser);
-    ImGui::Begin("Asset Browser");
+    BeginPanel(Panel::AssetBrowser);
     // The line of "<-" is kept at the root too, so the tiles do not move when it comes and goes.
     if (state.currentDirectory == fs::path("assets"))
         ImGui::Dummy(ImVec2(0.0f, ImGui::GetFrameHeight()));

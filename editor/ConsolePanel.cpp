@@ -2,7 +2,6 @@
 // repeated frame after frame once with its count.
 #include <imgui.h>
 
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "base/ConsoleLog.h"
 
@@ -10,8 +9,7 @@ namespace Lmf {
 
 void DrawConsole()
 {
-    SetNextPanelPlacement(Panel::Console);
-    ImGui::Begin("Console");
+    BeginPanel(Panel::Console);
     ConsoleBuffer& console = EngineConsole();
     if (ImGui::Button("Clear"))
         console.Clear();

@@ -8,7 +8,6 @@
 
 #include "editor/EditCommands.h"
 #include "editor/EntityFactory.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "editor/TransformGizmo.h"
@@ -60,9 +59,8 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
                        std::uint32_t sceneTexture, glm::vec2& viewportSize, PlayView& playView,
                        SceneState sceneState)
 {
-    SetNextPanelPlacement(Panel::Scene);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::Begin("Scene 3D");
+    BeginPanel(Panel::Scene);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
     viewportSize = {size.x, size.y};

@@ -72,7 +72,8 @@ int Load(lua_State* state)
 }
 
 // The file name argument of loadfile and dofile; without one they would read standard input.
-std::string FileArgument(lua_State* state, const char* function)
+// Lua errors unwind past C++ destructors, so these functions keep their strings on Lua's stack.
+const char* FileArgument(lua_State* state, const char* function)
 {
     if (lua_isnoneornil(state, 1))
         luaL_error(state, "%s: scripts cannot read standard input (it could wait forever); give a file name",
@@ -83,10 +84,11 @@ std::string FileArgument(lua_State* state, const char* function)
 // loadfile(filename [, mode [, env]]): the mode is always text.
 int LoadFile(lua_State* state)
 {
-    const std::string path = FileArgument(state, "loadfile");
+    const char* path = FileArgument(state, "loadfile");
     luaL_optstring(state, 2, "bt");
     const int environment = lua_isnone(state, 3) ? 0 : 3;
-    return LoadResult(state, LoadScriptFile(state, path), environment);
+    const int status = LoadScriptFile(state, path);
+    return LoadResult(state, status, environment);
 }
 
 int DoFileResults(lua_State* state, int, lua_KContext) { return lua_gettop(state) - 1; }
@@ -95,7 +97,7 @@ int DoFileResults(lua_State* state, int, lua_KContext) { return lua_gettop(state
 // included, as the library's dofile does.
 int DoFile(lua_State* state)
 {
-    const std::string path = FileArgument(state, "dofile");
+    const char* path = FileArgument(state, "dofile");
     lua_settop(state, 1);
     if (LoadScriptFile(state, path) != LUA_OK)
         return lua_error(state);
@@ -175,11 +177,12 @@ int SearchLuaFile(lua_State* state)
         return luaL_error(state, "'package.path' must be a string");
     if (!PushFoundFile(state, name, path, ".", LUA_DIRSEP))
         return 1;
-    const std::string file = lua_tostring(state, -1);
+    const int fileSlot = lua_gettop(state);
+    const char* file = lua_tostring(state, fileSlot);
     if (LoadScriptFile(state, file) != LUA_OK)
-        return luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(state, 1),
-                          file.c_str(), lua_tostring(state, -1));
-    lua_pushlstring(state, file.data(), file.size());
+        return luaL_error(state, "error loading module '%s' from file '%s':\n\t%s", lua_tostring(state, 1), file,
+                          lua_tostring(state, -1));
+    lua_pushvalue(state, fileSlot);
     return 2;
 }
 

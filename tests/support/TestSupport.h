@@ -121,11 +121,11 @@ public:
     // Waits until the window "Lumenforge 2025" is mapped and has drawn its first frames.
     bool WaitForWindow(double seconds = 30.0);
 
-    // Every input to the program goes through Repeat: on two shared cores one frame can take
-    // longer than a short hold or click, and the frame loop reads held key states, so a single
-    // input may go unseen. Repeat sends the input, waits up to `seconds` for took() to hold, and
-    // sends it again (up to `attempts` times in all) only when the effect never showed. The wait
-    // is long enough that an input the program did see is never sent twice.
+    // Every input to the program goes through Repeat: each input waits until frames have seen
+    // it, but what it lands on may not be there yet (a panel still loading, a menu a frame
+    // late). Repeat sends the input, waits up to `seconds` for took() to hold, and sends it
+    // again (up to `attempts` times in all) only when the effect never showed. The wait is
+    // long enough that an input the program did see is never sent twice.
     bool Repeat(const std::function<void()>& input, const std::function<bool()>& took, double seconds = 20.0,
                 int attempts = 3);
     // Holds keys until the program logs a line with text once more. Quick-save and quick-load

@@ -14,8 +14,9 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Fills in whatever demo content is missing from assets/; existing files, the quick-save
-# scene included, are never replaced.
+# Makes the demo content that is not checked in (models, pictures, sounds) where it is missing
+# from assets/, and the quick-save scene as a copy of the shipped scenes/Demo.json; existing
+# files, the quick-save scene included, are never replaced.
 run: build
 	./$(BUILD_DIR)/make_demo_assets assets
 	./$(BUILD_DIR)/lumenforge

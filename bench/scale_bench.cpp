@@ -298,9 +298,9 @@ int main(int, char** argv)
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
 
     const LmfTest::TempDir dir;
-    const auto report = Lmf::GenerateDemoAssets(dir.path() / "assets");
+    const auto report = Lmf::CopyDemoAssets(std::filesystem::path(LF_SOURCE_DIR) / "assets", dir.path() / "assets");
     if (!report.failed.empty()) {
-        std::puts("scale_bench: the crate model and texture could not be written");
+        std::puts("scale_bench: the demo content, the crate model and texture among it, could not be written");
         return 1;
     }
     const std::filesystem::path previous = std::filesystem::current_path();

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 
+#include "base/RegularFile.h"
 #include "scene/JsonFields.h"
 #include "scene/SceneDocument.h"
 
@@ -15,6 +16,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
+
+// An environment file holds a few numbers and a path; anything near this size is not one.
+constexpr std::size_t kLargestEnvironmentFile = std::size_t{1} << 20;
 
 json FiniteNumber(float value, const char* key)
 {
@@ -88,9 +92,11 @@ FileResult LoadSceneAndEnvironment(Scene& scene, EnvironmentSettings& environmen
     std::error_code ec;
     if (fs::exists(path, ec)) {
         try {
-            std::ifstream in(path);
-            if (!in)
-                return EnvironmentFailure(path, "cannot be read");
+            std::string text;
+            std::string why;
+            if (!ReadRegularFile(path, kLargestEnvironmentFile, text, why))
+                return EnvironmentFailure(path, "cannot be read: " + why);
+            std::istringstream in(text);
             json document;
             in >> document;
             loaded = ReadEnvironmentDocument(document);

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/FileDescriptor.h"
+#include "base/RegularFile.h"
 #include "scene/SceneDocument.h"
 
 namespace Lmf {
@@ -38,16 +38,12 @@ struct MappedFile {
             ::munmap(data, size);
     }
 
-    // False with errno set when the file cannot be mapped.
+    // False with errno set when the regular file cannot be mapped.
     bool Map(int fd)
     {
         struct stat status {};
         if (::fstat(fd, &status) != 0)
             return false;
-        if (!S_ISREG(status.st_mode)) {
-            errno = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-            return false;
-        }
         size = static_cast<std::size_t>(status.st_size);
         if (size == 0)
             return true;
@@ -92,11 +88,11 @@ FileResult LoadSceneText(Scene& scene, std::string_view text)
 
 FileResult LoadScene(Scene& scene, const std::string& path)
 {
-    FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string why;
+    FileDescriptor in(OpenRegularFile(path, why));
     if (in.fd < 0) {
-        const std::string reason = ErrnoText();
         std::error_code ec;
-        return Failure(path, fs::exists(path, ec) ? "cannot be read: " + reason : std::string("not found"));
+        return Failure(path, fs::exists(path, ec) ? "cannot be read: " + why : std::string("not found"));
     }
     MappedFile file;
     if (!file.Map(in.fd))

@@ -2,8 +2,9 @@
 # Takes docs/screenshot.png: the editor with the demo scene loaded and the player selected,
 # on a private virtual X server. Usage: scripts/screenshot.sh [build folder] [output png]
 #
-# It runs in a fresh working folder with freshly made demo content, so the picture is the
-# same on every machine: neither your assets/ nor your imgui.ini layout plays a part.
+# It runs in a fresh working folder with the checked-in demo files and freshly made generated
+# content, so the picture is the same on every machine: neither your quick-save, nor stale
+# generated files, nor your imgui.ini layout plays a part.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,7 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/make_demo_assets" "$work/assets" > /dev/null
+"$build/make_demo_assets" "$work/assets" "$root/assets" > /dev/null
 cd "$work"
 SDL_AUDIODRIVER=dummy "$build/lumenforge" > "$work/stdout.log" 2>&1 &
 program=$!

@@ -1,9 +1,8 @@
 #include "sim/ChunkCache.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <lua.hpp>
+
+#include "sim/ScriptSource.h"
 
 namespace Lmf {
 
@@ -28,10 +27,11 @@ int ChunkCache::Load(const std::string& path)
         PushCached(found->second);
         return LUA_OK;
     }
-    if (!ReadSource(path, readBuffer)) {
-        // luaL_loadfilex meets the same failure and words the message as it always has.
+    std::string error;
+    if (!ReadScriptSource(path, readBuffer, error)) {
         Forget(path);
-        return luaL_loadfilex(state, path.c_str(), nullptr);
+        lua_pushlstring(state, error.data(), error.size());
+        return LUA_ERRFILE;
     }
     if (found != entries.end() && found->second.source == readBuffer) {
         found->second.readInFrame = frame;
@@ -39,20 +39,6 @@ int ChunkCache::Load(const std::string& path)
         return LUA_OK;
     }
     return LoadAndRemember(path);
-}
-
-bool ChunkCache::ReadSource(const std::string& path, std::string& into)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    into.clear();
-    char block[16384];
-    ssize_t count = 0;
-    while ((count = ::read(fd, block, sizeof block)) > 0)
-        into.append(block, static_cast<std::size_t>(count));
-    ::close(fd);
-    return count == 0;
 }
 
 void ChunkCache::PushCached(const Entry& entry)
@@ -70,25 +56,12 @@ void ChunkCache::PushCached(const Entry& entry)
 int ChunkCache::LoadAndRemember(const std::string& path)
 {
     Forget(path);
-    const int status = luaL_loadfilex(state, path.c_str(), nullptr);
-    if (status != LUA_OK)
-        return status;
-    // Keep it only if the file did not change while it was compiled, and only if it has the
-    // one upvalue PushCached renews: a text chunk always does, a precompiled function may have
-    // none or several, and is then loaded afresh every time.
-    if (UpvalueCount(-1) == 1 && ReadSource(path, checkBuffer) && checkBuffer == readBuffer) {
+    const int status = LoadScriptSource(state, readBuffer, path);
+    if (status == LUA_OK) {
         lua_pushvalue(state, -1);
         entries.emplace(path, Entry{readBuffer, luaL_ref(state, LUA_REGISTRYINDEX), frame});
     }
     return status;
-}
-
-int ChunkCache::UpvalueCount(int index)
-{
-    lua_Debug info;
-    lua_pushvalue(state, index);
-    lua_getinfo(state, ">u", &info);
-    return info.nups;
 }
 
 void ChunkCache::Forget(const std::string& path)

@@ -19,8 +19,9 @@ public:
     void BeginFrame() { ++frame; }
 
     // Pushes the chunk of the file at path, ready to call, and returns LUA_OK; or pushes the
-    // error message and returns the status of luaL_loadfilex. Reads the file on the first call
-    // of a frame only, and a file that failed to read or compile on every call.
+    // error message and returns the failure's status (LUA_ERRFILE for a file that does not read,
+    // see ScriptSource.h). Reads the file on the first call of a frame only, and a file that
+    // failed to read or compile on every call.
     int Load(const std::string& path);
 
 private:
@@ -30,10 +31,8 @@ private:
         unsigned readInFrame;
     };
 
-    bool ReadSource(const std::string& path, std::string& into);
     void PushCached(const Entry& entry);
     int LoadAndRemember(const std::string& path);
-    int UpvalueCount(int index);
     void Forget(const std::string& path);
 
     lua_State* state;
@@ -41,7 +40,6 @@ private:
     unsigned frame = 0;
     std::unordered_map<std::string, Entry> entries;
     std::string readBuffer;
-    std::string checkBuffer;
 };
 
 } // namespace Lmf

@@ -21,6 +21,18 @@ bool DefinedIn(lua_State* state, const std::string& path)
     return info.source && info.source[0] == '@' && path == info.source + 1;
 }
 
+// Pushes the global name as it is stored, without metamethods: the engine looks callbacks up
+// outside any protected call, where a script's __index on the globals (the strict-globals idiom,
+// or one that never returns) would end or hang the program. Returns the value's type.
+int PushCallback(lua_State* state, const char* name)
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(state, name);
+    const int type = lua_rawget(state, -2);
+    lua_remove(state, -2);
+    return type;
+}
+
 } // namespace
 
 void ReportLuaError(lua_State* state, const char* prefix)
@@ -47,7 +59,7 @@ bool RunChunk(lua_State* state)
 
 bool CallOnUpdate(lua_State* state, float deltaTime, const glm::vec3& position, int selfIndex)
 {
-    if (lua_getglobal(state, "OnUpdate") != LUA_TFUNCTION) {
+    if (PushCallback(state, "OnUpdate") != LUA_TFUNCTION) {
         lua_pop(state, 1);
         return false;
     }
@@ -81,7 +93,7 @@ void TakeOnUpdateResults(lua_State* state, glm::vec3& position, const std::strin
 
 void CallOwnCallback(lua_State* state, const char* name, const std::string& path, int arguments)
 {
-    if (lua_getglobal(state, name) != LUA_TFUNCTION || !DefinedIn(state, path)) {
+    if (PushCallback(state, name) != LUA_TFUNCTION || !DefinedIn(state, path)) {
         lua_pop(state, arguments + 1);
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include "sim/ScriptSandbox.h"
+
 namespace Lmf {
 
 namespace {
@@ -18,6 +20,7 @@ void ScriptHandles::Prepare(lua_State* state, int methodsIndex)
     lua_createtable(state, 0, 1);
     lua_pushvalue(state, methodsIndex);
     lua_setfield(state, -2, "__index");
+    CloseMetatable(state, -1); // else a __gc put in it would finalize every handle made later
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
 
     lua_newtable(state);

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 
 #include "sim/LuaPatterns.h"
+#include "sim/ScriptLoaders.h"
 
 namespace Lmf {
 
@@ -35,9 +36,39 @@ int Forward(lua_State* state, lua_CFunction stock)
 
 // --- Finalizers ---
 
+// Registry key: the set of metatables the engine closed (CloseMetatable).
+const char kClosedKey = 0;
+
 bool IsFullUserdata(lua_State* state, int index)
 {
     return lua_type(state, index) == LUA_TUSERDATA && !lua_islightuserdata(state, index);
+}
+
+// Whether the table at index is a metatable the engine closed.
+bool IsClosed(lua_State* state, int index)
+{
+    index = lua_absindex(state, index);
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &kClosedKey) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        return false;
+    }
+    lua_pushvalue(state, index);
+    const bool closed = lua_rawget(state, -2) != LUA_TNIL;
+    lua_pop(state, 2);
+    return closed;
+}
+
+// Whether the value at index has a metatable the engine applies itself (a file's or a closed
+// one): changing it could hand a finalizer to the objects made with it from then on.
+bool HasEngineMetatable(lua_State* state, int index)
+{
+    if (IsFullUserdata(state, index))
+        return true;
+    if (!lua_getmetatable(state, index))
+        return false;
+    const bool closed = IsClosed(state, -1);
+    lua_pop(state, 1);
+    return closed;
 }
 
 // Lua marks an object for finalization when its new metatable holds any __gc value (even
@@ -68,12 +99,13 @@ int SetMetatable(lua_State* state)
     return 1;
 }
 
-// A file may already be marked for finalization, so it keeps the metatable it was made with.
+// A file may already be marked for finalization, so it keeps the metatable it was made with;
+// so does an entity, whose metatable is the engine's.
 int DebugSetMetatable(lua_State* state)
 {
     const int type = lua_type(state, 2);
     luaL_argexpected(state, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table");
-    if (IsFullUserdata(state, 1))
+    if (HasEngineMetatable(state, 1))
         return luaL_error(state, "debug.setmetatable: a library object's metatable cannot be changed");
     RefuseFinalizer(state, 2, "debug.setmetatable");
     lua_settop(state, 2);
@@ -82,8 +114,9 @@ int DebugSetMetatable(lua_State* state)
 }
 
 // Pushes the metatable of the first argument as scripts may see it. One that holds a __gc
-// belongs to the engine or a library (scripts cannot set one), so its __metatable field, or
-// nil, stands in for it: a script could otherwise swap the finalizer of objects already marked.
+// belongs to a library (scripts cannot set one) and one the engine closed is applied by the
+// engine to objects it makes, so their __metatable field, or nil, stands in for them: a
+// script could otherwise give a finalizer to objects already marked, or to every one made later.
 int PushVisibleMetatable(lua_State* state, bool honourProtection)
 {
     luaL_checkany(state, 1);
@@ -92,12 +125,12 @@ int PushVisibleMetatable(lua_State* state, bool honourProtection)
         return 1;
     }
     lua_pushliteral(state, "__gc");
-    const bool finalizes = lua_rawget(state, -2) != LUA_TNIL;
+    const bool hidden = lua_rawget(state, -2) != LUA_TNIL || IsClosed(state, -2);
     lua_pop(state, 1);
-    if (!honourProtection && !finalizes)
+    if (!honourProtection && !hidden)
         return 1;
     lua_pushliteral(state, "__metatable");
-    if (lua_rawget(state, -2) == LUA_TNIL && !finalizes)
+    if (lua_rawget(state, -2) == LUA_TNIL && !hidden)
         lua_pop(state, 1); // unprotected: the metatable itself
     return 1;
 }
@@ -149,6 +182,17 @@ bool MayWait(const struct stat& info) { return !S_ISREG(info.st_mode) && !S_ISDI
 
 constexpr const char* kWaitingReadRefused =
     "%s: scripts cannot read standard input, a terminal, a pipe or a device (it could wait forever)";
+constexpr const char* kWaitingOpenRefused =
+    "%s: scripts cannot open standard input, a terminal, a pipe or a device (it could wait forever)";
+
+// Opening a FIFO waits for its other end, and a device may never deliver or take a byte; any
+// other path (one not there yet included, for a file to be made) opens as usual.
+void RefuseWaitingPath(lua_State* state, int index, const char* message, const char* function)
+{
+    struct stat info {};
+    if (stat(luaL_checkstring(state, index), &info) == 0 && MayWait(info))
+        luaL_error(state, message, function);
+}
 
 void RefuseWaitingFile(lua_State* state, int index, const char* function)
 {
@@ -187,14 +231,34 @@ int Read(lua_State* state)
 
 int Lines(lua_State* state)
 {
-    if (lua_isnoneornil(state, 1)) {
+    if (lua_isnoneornil(state, 1))
         RefuseWaitingInput(state, "io.lines");
-    } else {
-        struct stat info {};
-        if (stat(luaL_checkstring(state, 1), &info) == 0 && MayWait(info))
-            luaL_error(state, kWaitingReadRefused, "io.lines");
-    }
+    else
+        RefuseWaitingPath(state, 1, kWaitingReadRefused, "io.lines");
     return Forward(state, SandboxOf(state).stockLines);
+}
+
+int Open(lua_State* state)
+{
+    RefuseWaitingPath(state, 1, kWaitingOpenRefused, "io.open");
+    return Forward(state, SandboxOf(state).stockOpen);
+}
+
+// io.input and io.output open a file when given its name; given a file or nothing they do not.
+bool NamesAFile(lua_State* state) { return !lua_isnoneornil(state, 1) && lua_isstring(state, 1); }
+
+int Input(lua_State* state)
+{
+    if (NamesAFile(state))
+        RefuseWaitingPath(state, 1, kWaitingReadRefused, "io.input");
+    return Forward(state, SandboxOf(state).stockInput);
+}
+
+int Output(lua_State* state)
+{
+    if (NamesAFile(state))
+        RefuseWaitingPath(state, 1, kWaitingOpenRefused, "io.output");
+    return Forward(state, SandboxOf(state).stockOutput);
 }
 
 // Puts function in place of table[name] (table on top of the stack) and returns the one it replaces.
@@ -210,11 +274,29 @@ lua_CFunction Replace(lua_State* state, const char* name, lua_CFunction function
 
 } // namespace
 
+void CloseMetatable(lua_State* state, int index)
+{
+    index = lua_absindex(state, index);
+    lua_pushboolean(state, false);
+    lua_setfield(state, index, "__metatable");
+    if (lua_rawgetp(state, LUA_REGISTRYINDEX, &kClosedKey) != LUA_TTABLE) {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushvalue(state, -1);
+        lua_rawsetp(state, LUA_REGISTRYINDEX, &kClosedKey);
+    }
+    lua_pushvalue(state, index);
+    lua_pushboolean(state, true);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
+
 void OpenScriptSandbox(lua_State* state, ScriptSandbox& sandbox)
 {
     lua_pushlightuserdata(state, &sandbox);
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kSandboxKey);
     OpenBoundedPatterns(state);
+    OpenScriptLoaders(state);
 
     lua_pushglobaltable(state);
     Replace(state, "setmetatable", SetMetatable);
@@ -237,9 +319,9 @@ void OpenScriptSandbox(lua_State* state, ScriptSandbox& sandbox)
     lua_pop(state, 1);
 
     lua_getglobal(state, LUA_IOLIBNAME);
-    lua_getfield(state, -1, "input");
-    sandbox.stockInput = lua_tocfunction(state, -1);
-    lua_pop(state, 1);
+    sandbox.stockOpen = Replace(state, "open", Open);
+    sandbox.stockInput = Replace(state, "input", Input);
+    sandbox.stockOutput = Replace(state, "output", Output);
     sandbox.stockRead = Replace(state, "read", Read);
     sandbox.stockLines = Replace(state, "lines", Lines);
     Replace(state, "popen", POpen);

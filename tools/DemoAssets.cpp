@@ -1,18 +1,14 @@
 #include "tools/DemoAssets.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <string>
+#include <set>
 
 #include "tools/DemoFile.h"
 #include "tools/DemoLayout.h"
-#include "tools/DemoScene.h"
-#include "tools/DemoScripts.h"
 #include "tools/GltfWriter.h"
 #include "tools/Humanoid.h"
-#include "tools/ObjWriter.h"
 #include "tools/Sound.h"
 #include "tools/Textures.h"
 #include "tools/games/Collector.h"
@@ -25,28 +21,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool WriteBoxObj(const fs::path& path, glm::vec3 size, const std::string& name)
+MeshData Box(glm::vec3 size)
 {
     MeshData mesh;
     AppendBox(mesh, {0, 0, 0}, size);
-    return WriteObj(path, mesh, name);
+    return mesh;
 }
 
-std::vector<DemoFile> DemoFiles()
+// `folder` is where the quick-save copies come from.
+std::vector<DemoFile> DemoFiles(const fs::path& folder)
 {
     std::vector<DemoFile> files = {
         {kDemoCharacterModel, [](const fs::path& p) { return WriteSkinnedGltf(p, MakeHumanoid(), "Character"); }},
-        {kDemoCrateModel, [](const fs::path& p) { return WriteBoxObj(p, {1, 1, 1}, "Crate"); }},
-        {kDemoFloorModel, [](const fs::path& p) { return WriteBoxObj(p, {20, 0.2f, 20}, "Floor"); }},
-        {kDemoCharacterTexture, [](const fs::path& p) { return WritePng(p, MakeCharacterImage()); }},
-        {kDemoCrateTexture, [](const fs::path& p) { return WritePng(p, MakeCrateImage()); }},
-        {kDemoFloorTexture, [](const fs::path& p) { return WritePng(p, MakeFloorImage()); }},
-        {kDemoSkyTexture, [](const fs::path& p) { return WritePng(p, MakeSkyImage()); }},
-        TextFile(kDemoPlayerScript, kPlayerScript),
-        TextFile(kDemoBobScript, kBobScript),
+        ObjFile(kDemoCrateModel, Box({1, 1, 1}), "Crate"),
+        ObjFile(kDemoFloorModel, Box({20, 0.2f, 20}), "Floor"),
+        PngFile(kDemoCharacterTexture, MakeCharacterImage),
+        PngFile(kDemoCrateTexture, MakeCrateImage),
+        PngFile(kDemoFloorTexture, MakeFloorImage),
+        PngFile(kDemoSkyTexture, MakeSkyImage),
         {kDemoJumpSound, [](const fs::path& p) { return WriteWav(p, MakeJumpChirp(), kJumpSampleRate); }},
-        TextFile(kDemoScene, DemoSceneText()),
-        TextFile(kDemoEnvironment, DemoEnvironmentText()),
+        CopyOfFile(kQuickSaveScene, folder / kShippedDemoScene),
+        CopyOfFile(kQuickSaveEnvironment, folder / kShippedDemoEnvironment),
     };
     std::ranges::move(PongFiles(), std::back_inserter(files));
     std::ranges::move(CollectorFiles(), std::back_inserter(files));
@@ -71,35 +66,59 @@ bool WriteWhole(const fs::path& target, const std::function<bool(const fs::path&
     return !ec;
 }
 
+// Writes the file unless it is there, and says so in the report.
+void Provide(const fs::path& target, const std::function<bool(const fs::path&)>& write, DemoAssetsReport& report)
+{
+    std::error_code ec;
+    const bool present = fs::exists(target, ec);
+    if (ec)
+        report.failed.push_back(target);
+    else if (present)
+        report.kept.push_back(target);
+    else if (WriteWhole(target, write))
+        report.written.push_back(target);
+    else
+        report.failed.push_back(target);
+}
+
+void Generate(const fs::path& folder, DemoAssetsReport& report)
+{
+    for (const DemoFile& file : DemoFiles(folder))
+        Provide(folder / file.relativePath, file.write, report);
+}
+
 } // namespace
-
-bool WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    return out && out.write(text.data(), static_cast<std::streamsize>(text.size())) && out.flush();
-}
-
-DemoFile TextFile(std::string relativePath, std::string text)
-{
-    return {std::move(relativePath), [text = std::move(text)](const fs::path& p) { return WriteText(p, text); }};
-}
 
 DemoAssetsReport GenerateDemoAssets(const fs::path& folder)
 {
     DemoAssetsReport report;
-    for (const DemoFile& file : DemoFiles()) {
-        const fs::path target = folder / file.relativePath;
-        std::error_code ec;
-        const bool present = fs::exists(target, ec);
-        if (ec)
-            report.failed.push_back(target);
-        else if (present)
-            report.kept.push_back(target);
-        else if (WriteWhole(target, file.write))
-            report.written.push_back(target);
-        else
-            report.failed.push_back(target);
+    Generate(folder, report);
+    return report;
+}
+
+std::vector<std::string> GeneratedDemoPaths()
+{
+    std::vector<std::string> paths;
+    for (const DemoFile& file : DemoFiles({}))
+        paths.push_back(file.relativePath);
+    return paths;
+}
+
+DemoAssetsReport CopyDemoAssets(const fs::path& shipped, const fs::path& folder)
+{
+    DemoAssetsReport report;
+    const std::vector<std::string> listed = GeneratedDemoPaths();
+    const std::set<fs::path> generated(listed.begin(), listed.end());
+    std::error_code ec;
+    for (auto entry = fs::recursive_directory_iterator(shipped, ec); !ec && entry != fs::recursive_directory_iterator();
+         entry.increment(ec)) {
+        const fs::path relative = fs::relative(entry->path(), shipped);
+        if (entry->is_regular_file() && !generated.contains(relative) && relative.extension() != ".partial")
+            Provide(folder / relative, CopyOfFile(relative.string(), entry->path()).write, report);
     }
+    if (ec)
+        report.failed.push_back(shipped);
+    Generate(folder, report);
     return report;
 }
 

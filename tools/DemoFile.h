@@ -1,10 +1,13 @@
 #pragma once
-// One file of the demo content: where it goes inside the asset folder and how to write it.
+// One generated file of the demo content: where it goes inside the asset folder and how to
+// write it. The demo's scenes, prefabs and scripts are checked in; only these are made.
 
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "tools/Image.h"
+#include "tools/MeshData.h"
 
 namespace Lmf {
 
@@ -13,9 +16,13 @@ struct DemoFile {
     std::function<bool(const std::filesystem::path&)> write;
 };
 
-bool WriteText(const std::filesystem::path& path, const std::string& text);
+// A picture, painted when the file is written.
+DemoFile PngFile(std::string relativePath, std::function<Image()> paint);
 
-// A file whose whole content is `text`.
-DemoFile TextFile(std::string relativePath, std::string text);
+// A static mesh as one OBJ object.
+DemoFile ObjFile(std::string relativePath, MeshData mesh, std::string objectName);
+
+// A byte-for-byte copy of another file; fails when that file is missing.
+DemoFile CopyOfFile(std::string relativePath, std::filesystem::path source);
 
 } // namespace Lmf

@@ -1,8 +1,6 @@
 #pragma once
-// Where the demo's files live inside the asset folder. The scene names them with the
-// engine's asset root in front, relative to the working directory.
-
-#include <string>
+// Where the demo scene's generated files and its quick-save live inside the asset folder. The
+// scene file names them with the engine's asset root in front ("assets/models/crate.obj").
 
 namespace Lmf {
 
@@ -13,13 +11,13 @@ inline constexpr const char* kDemoCharacterTexture = "textures/character.png";
 inline constexpr const char* kDemoCrateTexture = "textures/crate.png";
 inline constexpr const char* kDemoFloorTexture = "textures/floor.png";
 inline constexpr const char* kDemoSkyTexture = "textures/sky.png";
-inline constexpr const char* kDemoPlayerScript = "scripts/player.lua";
-inline constexpr const char* kDemoBobScript = "scripts/bob.lua";
 inline constexpr const char* kDemoJumpSound = "sounds/jump.wav";
-inline constexpr const char* kDemoScene = "scenes/QuickSave.json";
-inline constexpr const char* kDemoEnvironment = "scenes/QuickSave.environment.json";
 
-// "assets/" + a path above: the form the scene file and the scripts use.
-inline std::string InAssets(const char* relative) { return std::string("assets/") + relative; }
+// The demo scene as checked in, and the quick-save the editor opens at start, which begins as a
+// copy of it and is the user's from then on.
+inline constexpr const char* kShippedDemoScene = "scenes/Demo.json";
+inline constexpr const char* kShippedDemoEnvironment = "scenes/Demo.environment.json";
+inline constexpr const char* kQuickSaveScene = "scenes/QuickSave.json";
+inline constexpr const char* kQuickSaveEnvironment = "scenes/QuickSave.environment.json";
 
 } // namespace Lmf

@@ -1,6 +1,7 @@
 #pragma once
-// The demo content for the tests that drive the real program, written by the real generator
-// into a test's own folder, and where those tests leave their screenshots.
+// The demo content for the tests that drive the real program, in a test's own folder: the
+// repository's checked-in demo files with the real generator's output beside them, and where
+// those tests leave their screenshots.
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,10 +9,12 @@
 
 namespace LmfTest {
 
-// Runs make_demo_assets on folder/assets, as `make run` does; whether it succeeded.
+// Runs make_demo_assets on folder/assets, copying the checked-in demo there first, so the
+// folder looks as a clone's after `make run`; whether it succeeded.
 inline bool WriteDemoContent(const std::filesystem::path& folder)
 {
-    const std::string command = "'" LF_DEMO_GENERATOR "' '" + (folder / "assets").string() + "' > /dev/null";
+    const std::string command = "'" LF_DEMO_GENERATOR "' '" + (folder / "assets").string() + "' '" LF_SOURCE_DIR
+                                "/assets' > /dev/null";
     return std::system(command.c_str()) == 0;
 }
 

@@ -1,5 +1,7 @@
 // "--play": a scene played without the editor, ended by Escape; the scenes it refuses; and the
 // command line the editor accepts.
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,8 @@ TEST(Player, ASceneItCannotPlayEndsWithOneLineAndAFailureStatus)
     ASSERT_TRUE(display.ok());
     LmfTest::TempDir work;
     WriteTickingGame(work.path(), false);
+    // Opening a FIFO no one writes to would wait for ever.
+    ASSERT_EQ(::mkfifo((work.path() / "assets" / "scenes" / "Pipe.json").c_str(), 0600), 0);
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -87,6 +91,8 @@ TEST(Player, ASceneItCannotPlayEndsWithOneLineAndAFailureStatus)
     } cases[] = {
         {"no camera", {"--play", "assets/scenes/Game.json"}, "Cannot play assets/scenes/Game.json: the scene has no camera", 1},
         {"missing", {"--play", "assets/scenes/Missing.json"}, "Cannot play assets/scenes/Missing.json: ", 1},
+        {"a pipe", {"--play", "assets/scenes/Pipe.json"},
+         "Cannot play assets/scenes/Pipe.json: assets/scenes/Pipe.json: cannot be read: not a regular file", 1},
         {"unknown argument", {"--edit"}, kUsage, 2},
     };
     for (const auto& c : cases) {

@@ -152,4 +152,27 @@ TEST_F(ScriptGame, ContactsSpawnDestroyAndTextInPlayAndStopRestoresEverything)
     EXPECT_EQ(RedPixels(LmfTest::LoadPng(ScreenshotFolder() / "2-stopped.png"), layout.SceneImage()), 0);
 }
 
+// Scripts that guard their globals with an __index of their own, one raising an error for any
+// name not defined (the strict-globals idiom) and one that never returns, and define only
+// OnUpdate: the engine's own look-ups pass them by, the game plays and STOP ends it.
+TEST_F(ScriptGame, ScriptsThatGuardTheirGlobalsPlay)
+{
+    work.Write("assets/scripts/ball.lua", R"(
+setmetatable(_G, {__index = function(_, k) error("undefined global " .. k, 2) end})
+function OnUpdate(dt, x, y, z, self) print('strict') return x, y, z end
+)");
+    work.Write("assets/scripts/director.lua", R"(
+setmetatable(_G, {__index = function() while true do end end})
+function OnUpdate(dt, x, y, z, self) print('guarded') return x, y, z end
+)");
+    ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+    ASSERT_TRUE(ClickPlayUntil([&] { return program->CountLines("[LUA] strict") > 0; })) << program->Output();
+    ASSERT_TRUE(program->WaitForOutput("[LUA] guarded", 60.0, 10)) << program->Output();
+    ASSERT_TRUE(program->WaitForOutput("[LUA] strict", 60.0, 10)) << program->Output();
+    ASSERT_TRUE(ClickPlayUntil([&] { return program->CountLines("Play stopped: scene restored") > 0; }))
+        << program->Output();
+    EXPECT_EQ(program->CountLines("[LUA RUNTIME]"), 0) << program->Output();
+    EXPECT_EQ(program->CountLines("stopped: the script ran longer"), 0) << program->Output();
+}
+
 } // namespace

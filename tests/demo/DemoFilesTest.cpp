@@ -1,12 +1,18 @@
-// The generated pictures and sound are well-formed, and the generator never replaces a file
-// that is already there.
+// The generated pictures and sound are well-formed, the generator never replaces a file that
+// is already there, the quick-save starts as the shipped demo scene, and git ignores exactly the
+// generated files.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb/stb_image.h>
 
 #include "GeneratedDemo.h"
@@ -122,9 +128,10 @@ const std::map<fs::path, std::string>& DemoContents()
 TEST(DemoGenerator, WritesTheSameBytesEveryTime)
 {
     const TempDir other;
-    const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(other.path() / "assets");
+    const Lmf::DemoAssetsReport report = Lmf::CopyDemoAssets(ShippedAssets(), other.path() / "assets");
     EXPECT_TRUE(report.failed.empty());
-    EXPECT_GE(report.written.size(), 12u); // the demo scene's files, and the games'
+    EXPECT_TRUE(report.kept.empty()); // no generated file clashes with a checked-in one
+    EXPECT_GE(report.written.size(), Lmf::GeneratedDemoPaths().size() + 12); // and the shipped ones
     const auto second = FolderContents(other.path() / "assets");
     ASSERT_EQ(second.size(), report.written.size()); // no partial files left behind
     EXPECT_TRUE(DemoContents() == second);
@@ -134,19 +141,19 @@ TEST(DemoGenerator, LeavesExistingFilesAlone)
 {
     const TempDir folder;
     const std::string userScene = "[{\"Tag\": \"my own scene\"}]\n";
-    const std::string userScript = "-- edited by the user\n";
+    const std::string userSound = "RIFF of the user's own";
     folder.Write("assets/scenes/QuickSave.json", userScene);
-    folder.Write("assets/scripts/player.lua", userScript);
+    folder.Write("assets/sounds/jump.wav", userSound);
 
-    const Lmf::DemoAssetsReport first = Lmf::GenerateDemoAssets(folder.path() / "assets");
+    const Lmf::DemoAssetsReport first = Lmf::CopyDemoAssets(ShippedAssets(), folder.path() / "assets");
     EXPECT_EQ(first.kept.size(), 2u);
     EXPECT_EQ(first.written.size(), DemoContents().size() - 2);
     EXPECT_EQ(ReadFile(folder.path() / "assets/scenes/QuickSave.json"), userScene);
-    EXPECT_EQ(ReadFile(folder.path() / "assets/scripts/player.lua"), userScript);
+    EXPECT_EQ(ReadFile(folder.path() / "assets/sounds/jump.wav"), userSound);
 
     const Lmf::DemoAssetsReport second = Lmf::GenerateDemoAssets(folder.path() / "assets");
     EXPECT_TRUE(second.written.empty());
-    EXPECT_EQ(second.kept.size(), DemoContents().size());
+    EXPECT_EQ(second.kept.size(), Lmf::GeneratedDemoPaths().size());
     EXPECT_EQ(ReadFile(folder.path() / "assets/scenes/QuickSave.json"), userScene);
 }
 
@@ -155,13 +162,92 @@ TEST(DemoGenerator, ReportsAFolderItCannotWriteAndGoesOn)
     const TempDir folder;
     // A file where the models folder should be: the models fail, the rest is still written.
     folder.Write("assets/models", "not a folder");
-    const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(folder.path() / "assets");
+    const Lmf::DemoAssetsReport report = Lmf::CopyDemoAssets(ShippedAssets(), folder.path() / "assets");
     const auto models = std::count_if(DemoContents().begin(), DemoContents().end(),
                                       [](const auto& file) { return *file.first.begin() == "models"; });
     EXPECT_GE(models, 3);
     EXPECT_EQ(report.failed.size(), static_cast<std::size_t>(models));
     EXPECT_EQ(report.written.size(), DemoContents().size() - report.failed.size());
     EXPECT_EQ(ReadFile(folder.path() / "assets/models"), "not a folder");
+}
+
+// Control+L at start loads the quick-save: on a fresh clone that is the shipped demo scene.
+TEST(DemoGenerator, StartsTheQuickSaveAsACopyOfTheShippedDemoScene)
+{
+    for (const char* name : {"QuickSave.json", "QuickSave.environment.json"}) {
+        const std::string shipped = std::string(name).replace(0, std::strlen("QuickSave"), "Demo");
+        EXPECT_EQ(DemoContents().at(fs::path("scenes") / name), ReadFile(ShippedAssets() / "scenes" / shipped)) << name;
+    }
+
+    // A folder without the shipped scene gets everything else, and two lines for the copies.
+    const TempDir bare;
+    const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(bare.path() / "assets");
+    EXPECT_EQ(report.failed, (std::vector<fs::path>{bare.path() / "assets/scenes/QuickSave.json",
+                                                    bare.path() / "assets/scenes/QuickSave.environment.json"}));
+    EXPECT_EQ(report.written.size(), Lmf::GeneratedDemoPaths().size() - 2);
+    EXPECT_FALSE(fs::exists(bare.path() / "assets/scenes/QuickSave.json.partial"));
+}
+
+// The lines a shell command prints, or nothing when it fails.
+std::optional<std::set<std::string>> OutputLines(const std::string& command)
+{
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe))
+        text.append(buffer, read);
+    if (pclose(pipe) != 0)
+        return std::nullopt;
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line);
+    return lines;
+}
+
+// After `make run` a clone shows nothing new: git ignores every generated file, and none of the
+// checked-in demo files, so the user's own new files still show.
+TEST(DemoInRepository, GitIgnoresTheGeneratedFilesAndNoShippedOne)
+{
+    const std::string git = "git -C '" + std::string(LF_SOURCE_DIR) + "' ";
+    const auto shipped = OutputLines(git + "ls-files assets 2>/dev/null");
+    if (!shipped)
+        GTEST_SKIP() << "the source folder is not a git checkout";
+    ASSERT_GE(shipped->size(), 12u);
+
+    std::string generatedPaths;
+    for (const std::string& path : Lmf::GeneratedDemoPaths()) {
+        EXPECT_FALSE(shipped->contains("assets/" + path)) << path << " is generated, yet checked in";
+        generatedPaths += " 'assets/" + path + "'";
+    }
+    // check-ignore answers 1 when it ignores none of the paths it is given.
+    const auto ignored = OutputLines(git + "check-ignore --no-index" + generatedPaths + "; test $? -le 1");
+    ASSERT_TRUE(ignored);
+    EXPECT_EQ(ignored->size(), Lmf::GeneratedDemoPaths().size());
+    for (const std::string& path : Lmf::GeneratedDemoPaths())
+        EXPECT_TRUE(ignored->contains("assets/" + path)) << path << " would show as untracked";
+
+    std::string shippedPaths;
+    for (const std::string& path : *shipped)
+        shippedPaths += " '" + path + "'";
+    const auto hidden = OutputLines(git + "check-ignore --no-index" + shippedPaths + "; test $? -le 1");
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(hidden->empty()) << *hidden->begin() << " is checked in but ignored";
+}
+
+// Opening a shipped scene or prefab and saving it again changes none of its bytes.
+TEST(DemoInRepository, ScenesAndPrefabsAreInTheEditorsLayout)
+{
+    int files = 0;
+    for (const auto& [path, text] : DemoContents()) {
+        if (path.extension() != ".json")
+            continue;
+        ++files;
+        EXPECT_EQ(text, nlohmann::json::parse(text).dump(4) + "\n") << path;
+    }
+    EXPECT_GE(files, 12); // four scenes with their environments, two prefabs, the quick-save
 }
 
 } // namespace

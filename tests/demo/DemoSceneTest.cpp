@@ -1,4 +1,5 @@
-// The demo scene is a quick-save file the editor can load, and it starts the physics sanely.
+// The shipped demo scene, which the first quick-save copies, is a scene file the editor can
+// load, and it starts the physics sanely.
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        text = LmfTest::ReadFile(DemoFile("assets/scenes/QuickSave.json"));
+        text = LmfTest::ReadFile(DemoFile("assets/scenes/Demo.json"));
         scene = json::parse(text);
         ASSERT_TRUE(scene.is_array());
     }
@@ -65,7 +66,7 @@ TEST_F(DemoScene, IsWrittenInTheEditorsLayout)
     }
 }
 
-TEST_F(DemoScene, EveryPathItNamesWasGenerated)
+TEST_F(DemoScene, EveryPathItNamesIsThere)
 {
     for (const json& entity : scene) {
         std::vector<std::string> paths;

@@ -100,22 +100,28 @@ TEST_F(DemoScriptsTest, PlayerWalksWithKeysAndSwitchesAnimationOnlyOnChange)
     EXPECT_EQ(animations, (std::vector<std::string>{"Idle", "Walk", "Idle"}));
 }
 
+// Each player keeps its own key state: two of them each jump once per press.
 TEST_F(DemoScriptsTest, PlayerJumpsWithASoundOncePerPress)
 {
     Add("assets/scripts/player.lua", {0, 0, 0});
-    int jumps = 0;
+    Add("assets/scripts/player.lua", {4, 0, 0});
+    int jumps = 0, otherJumps = 0;
     for (const bool space : {true, true, true, false, true}) {
         held = space ? std::set<int>{GLFW_KEY_SPACE} : std::set<int>{};
-        jumps += Frame(0.016f).find("[LUA] jump at x = 0.0, z = 0.0\n") != std::string::npos;
+        const std::string output = Frame(0.016f);
+        jumps += output.find("[LUA] jump at x = 0.0, z = 0.0\n") != std::string::npos;
+        otherJumps += output.find("[LUA] jump at x = 4.0, z = 0.0\n") != std::string::npos;
     }
     EXPECT_EQ(jumps, 2); // and the sound file was found and played each time: no failure line
+    EXPECT_EQ(otherJumps, 2);
 }
 
-// Two entities share the script and its globals, yet each bobs about its own height.
+// Two entities share the script and its globals, yet each bobs about its own height, even one
+// right above the other.
 TEST_F(DemoScriptsTest, BobbingKeepsEachEntityAroundItsStartingHeight)
 {
     const EntityHandle a = Add("assets/scripts/bob.lua", {-3, 1.2f, 2.5f});
-    const EntityHandle b = Add("assets/scripts/bob.lua", {4, 5, 0});
+    const EntityHandle b = Add("assets/scripts/bob.lua", {-3, 5, 2.5f});
     float lowest = PositionOf(a).y, highest = PositionOf(a).y;
     for (int frame = 0; frame < 200; ++frame) {
         Frame(0.02f);

@@ -1,5 +1,6 @@
 #pragma once
-// The demo content, generated once per test program into a temporary folder.
+// The demo content as a clone has it after `make run`, made once per test program in a
+// temporary folder: the repository's checked-in demo files and the generated ones.
 
 #include <filesystem>
 #include <optional>
@@ -10,21 +11,24 @@
 
 namespace LmfTest {
 
+// The repository's asset folder, which holds the demo's scenes, prefabs and scripts.
+inline std::filesystem::path ShippedAssets() { return std::filesystem::path(LF_SOURCE_DIR) / "assets"; }
+
 inline const std::filesystem::path& GeneratedDemo()
 {
     static const TempDir folder;
-    static const Lmf::DemoAssetsReport report = Lmf::GenerateDemoAssets(folder.path() / "assets");
+    static const Lmf::DemoAssetsReport report = Lmf::CopyDemoAssets(ShippedAssets(), folder.path() / "assets");
     EXPECT_TRUE(report.failed.empty());
     return folder.path();
 }
 
-// A path as the scene and the scripts name it ("assets/..."), inside the generated folder.
+// A path as the scene and the scripts name it ("assets/..."), inside that folder.
 inline std::filesystem::path DemoFile(const std::string& assetPath) { return GeneratedDemo() / assetPath; }
 
-// The file of a test row: a generated demo file, which every clone has, or one of the shared
+// The file of a test row: a demo file, which every clone has, or one of the shared
 // real assets, which only some clones have.
 struct RowFile {
-    const char* demo = nullptr;   // "assets/..." in the generated demo
+    const char* demo = nullptr;   // "assets/..." in the demo
     const char* shared = nullptr; // a file in ../shared/assets
 };
 

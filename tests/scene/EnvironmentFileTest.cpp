@@ -1,7 +1,12 @@
 // The environment file beside the scene file: its layout, its reader's rules, and that a load
 // applies the scene and the environment together or neither.
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -11,6 +16,7 @@
 #include "scene/EnvironmentFile.h"
 
 using namespace Lmf;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -139,6 +145,42 @@ TEST_F(EnvironmentFile, MissingFileLoadsTheSceneAndKeepsTheEnvironment)
     ASSERT_TRUE(LoadSceneAndEnvironment(scene, environment, ScenePath()).ok);
     EXPECT_FALSE(scene.valid(kept));
     EXPECT_EQ(environment.skyTexture, "kept.png");
+}
+
+// A scene or environment file that is a FIFO (whose open would wait for a writer), an endless
+// device, a folder or an environment file far too large fails the load at once and leaves both.
+TEST_F(EnvironmentFile, FilesThatAreNotRegularFailAtOnce)
+{
+    const std::string notRegular = "cannot be read: not a regular file (a pipe, a device or a socket could wait or never end)";
+    const struct {
+        const char* name;
+        bool environmentFile; // which of the two is the odd one; the other is a good file
+        std::function<void(const std::string&)> make;
+        std::string error;
+    } cases[] = {
+        {"scene FIFO", false, [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, notRegular},
+        {"scene device", false, [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, notRegular},
+        {"scene folder", false, [](const std::string& path) { fs::create_directory(path); }, "cannot be read: Is a directory"},
+        {"environment FIFO", true, [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         notRegular},
+        {"environment device", true, [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+         notRegular},
+        {"environment too large", true,
+         [](const std::string& path) { std::ofstream(path) << std::string((1u << 20) + 1, ' '); },
+         "cannot be read: larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(ScenePath());
+        fs::remove_all(EnvironmentPath());
+        dir.Write(c.environmentFile ? "QuickSave.json" : "QuickSave.environment.json", c.environmentFile ? kOneEntity : kRed);
+        const std::string odd = c.environmentFile ? EnvironmentPath() : ScenePath();
+        c.make(odd);
+        const FileResult result = LoadSceneAndEnvironment(scene, environment, ScenePath());
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, odd + ": " + c.error);
+        ExpectUntouched();
+    }
 }
 
 TEST_F(EnvironmentFile, AFailingSceneLeavesTheEnvironmentToo)

@@ -226,32 +226,31 @@ TEST_F(ScriptEngineTest, ChunkStartsEveryRunWithTheGlobalEnvironment)
     EXPECT_EQ(Global("runs"), "[LUA] 3\n");
 }
 
-// A function saved with string.dump may carry no upvalue, _ENV alone, or more; each runs every
-// frame as a freshly loaded chunk would, and none brings the engine down on a later frame.
-TEST_F(ScriptEngineTest, PrecompiledChunksRunEveryFrameWhateverTheirUpvalues)
+// Lua verifies no precompiled chunk, and a damaged one can crash the program: a script file
+// that holds one, whatever its upvalues and behind a "#!" line or not, fails to load with one
+// line every frame, and the file that replaces it runs.
+TEST_F(ScriptEngineTest, PrecompiledScriptFilesAreRefusedEveryFrame)
 {
-    struct Case {
-        const char* function;
-        std::string linePrefix; // of the one line each frame prints; empty: prints nothing
-    };
     const std::string path = (dir.path() / "compiled.lua").string();
-    const Case cases[] = {
+    const std::string refused = "[LUA ERR] " + path + ": a precompiled chunk is refused (scripts run from Lua source text only)\n";
+    const struct {
+        const char* function;
+        const char* header;
+    } cases[] = {
         {"function() local a = 1 return a end", ""},
-        {"function() print('one') end", "[LUA] one"},
-        // Loading sets the first upvalue to the globals, so _ENV, the second, is left nil. The
-        // message names the chunk the function was compiled in.
-        {"(function() local a return function() a = 1 print('two') end end)()", "[LUA EXEC ERR] [string "},
+        {"function() print('one') end", ""},
+        {"(function() local a return function() a = 1 print('two') end end)()", ""},
+        {"function() print('three') end", "#!/usr/bin/lua\n"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.function);
         scene.clear();
-        Script("compiled.lua", Dumped(c.function));
-        AddScripted(path);
-        const std::string output = CapturedFrames(3);
-        if (c.linePrefix.empty())
-            EXPECT_EQ(output, "");
-        else
-            EXPECT_EQ(CountLinesStartingWith(output, c.linePrefix), 3) << output;
+        Script("compiled.lua", c.header + Dumped(c.function));
+        const EntityHandle e = AddScripted(path);
+        EXPECT_EQ(CapturedFrames(3), refused + refused + refused);
+        Script("compiled.lua", std::string(c.header) + "function OnUpdate() return 4 end");
+        Frames(1);
+        EXPECT_EQ(PositionOf(e).x, 4.0f);
     }
 }
 

@@ -7,29 +7,18 @@
 #include <utility>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
-#include "tools/DemoLayout.h"
 #include "tools/Image.h"
 #include "tools/MeshData.h"
 #include "tools/Noise.h"
-#include "tools/ObjWriter.h"
-#include "tools/SceneJson.h"
 #include "tools/Sound.h"
 
 namespace Lmf {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
-using namespace SceneJson;
 
 namespace {
 
-constexpr const char* kEnvironment = "scenes/Collector.environment.json";
-constexpr const char* kGameScript = "scripts/collector/game.lua";
-constexpr const char* kPlayerScript = "scripts/collector/player.lua";
-constexpr const char* kEnemyScript = "scripts/collector/enemy.lua";
-constexpr const char* kGemScript = "scripts/collector/gem.lua";
 constexpr const char* kGemModel = "models/collector/gem.obj";
 constexpr const char* kCubeModel = "models/collector/cube.obj";
 constexpr const char* kFloorTexture = "textures/collector/floor.png";
@@ -42,193 +31,12 @@ constexpr const char* kGemSound = "sounds/collector/gem.wav";
 constexpr const char* kGameOverSound = "sounds/collector/game_over.wav";
 
 // The arena: the floor inside the walls runs from -kHalfWidth to kHalfWidth along x and from
-// -kHalfDepth to kHalfDepth along z; its top face is y = 0. The scripts carry the same numbers.
+// -kHalfDepth to kHalfDepth along z, inside walls 1 thick. The scene (scenes/Collector.json)
+// and the scripts carry the same numbers.
 constexpr float kHalfWidth = 14.0f, kHalfDepth = 9.0f;
-constexpr float kWallHeight = 1.2f, kWallThickness = 1.0f;
+constexpr float kWallThickness = 1.0f;
 // Textures clamp, so each box's texture is painted for that box's size, at this many pixels a unit.
 constexpr int kPixelsPerUnit = 32;
-
-// ---- Scripts -----------------------------------------------------------------------------------
-
-const char* const kGameSource = R"lua(-- game.lua: the rules of Collector. It runs on the "Game" entity, which has no mesh.
---
--- The game keeps its state in `self`, the Game entity's own table. Every handle of an entity
--- is that same table, so the other scripts read and change it through Find("Game"): the
--- player's script adds to the score, and every script asks whether the game is over.
-
-local ROUND_TIME = 60   -- seconds in a round
-local GEM_EVERY = 2     -- seconds between two gems
-local MAX_GEMS = 12     -- gems lying in the arena at most
-local GEM_PREFAB = "assets/prefabs/Gem.json"
--- Gems appear inside the walls (the floor runs from -14 to 14 along x, -9 to 9 along z).
-local HALF_WIDTH, HALF_DEPTH = 12.5, 7.5
--- The first gem lies on the player's row, a few steps to its right, so a new player finds one
--- at once; the others land anywhere.
-local FIRST_GEM_X, FIRST_GEM_Z = 4, 8.4
-
--- DrawText has no outline: four black copies, nudged up, down, left and right by a little
--- of the text's size, draw one, so the text stays readable over cubes and bright floor.
-local function DrawOutlined(text, x, y, size, r, g, b)
-    local dx, dy = size * 0.00005, size * 0.00009 -- the view is wider than it is high
-    for _, d in ipairs({ { -dx, -dy }, { dx, -dy }, { -dx, dy }, { dx, dy } }) do
-        DrawText(text, x + d[1], y + d[2], size, 0, 0, 0)
-    end
-    DrawText(text, x, y, size, r, g, b)
-end
-
--- Where the n-th gem of the round lands.
-local function GemPlace(n)
-    if n == 1 then
-        return FIRST_GEM_X, FIRST_GEM_Z
-    end
-    return (math.random() * 2 - 1) * HALF_WIDTH, (math.random() * 2 - 1) * HALF_DEPTH
-end
-
--- Called once, on the first frame after PLAY and after each restart (a restart starts every
--- script afresh, so the state below is new each round).
-function OnStart(self)
-    self.score = 0
-    self.gems = 0
-    self.nextGem = GEM_EVERY
-    self.timeLeft = ROUND_TIME
-    self.over = false
-    self.caught = false -- the player's script sets it when an enemy touches the player
-    print("Collector: collect the gems, keep away from the red cubes!")
-end
-
-local function EndRound(self, why)
-    self.over = true
-    PlayAudio("assets/sounds/collector/game_over.wav")
-    print("GAME OVER: " .. why .. ", score " .. self.score)
-end
-
-function OnUpdate(dt, x, y, z, self)
-    if not self.over then
-        -- Time() counts the seconds since PLAY or the last restart.
-        self.timeLeft = math.max(0, ROUND_TIME - Time())
-
-        -- A new gem every GEM_EVERY seconds, while the arena has room for it. Spawn copies the
-        -- prefab's entity (mesh, texture, trigger box, script) to the place given.
-        if Time() >= self.nextGem then
-            self.nextGem = self.nextGem + GEM_EVERY
-            if #FindAll("Gem") < MAX_GEMS then
-                self.gems = self.gems + 1
-                local gx, gz = GemPlace(self.gems)
-                Spawn(GEM_PREFAB, gx, 0.5, gz)
-            end
-        end
-
-        if self.caught then
-            EndRound(self, "caught")
-        elseif self.timeLeft == 0 then
-            EndRound(self, "time is up")
-        end
-    end
-
-    -- Texts last one frame, so they are drawn every frame. Positions run from (0, 0) at the
-    -- top left of the view to (1, 1) at its bottom right.
-    DrawOutlined("Score: " .. self.score, 0.12, 0.06, 40, 1, 0.85, 0.1)
-    local hurry = self.timeLeft <= 10 and 0.1 or 0.85 -- the time turns red in the last seconds
-    DrawOutlined("Time: " .. math.ceil(self.timeLeft), 0.88, 0.06, 40, 1, hurry, 0.1)
-    if Time() < 4 then
-        DrawOutlined("W A S D to move - grab the gems!", 0.5, 0.93, 32, 1, 1, 1)
-    end
-    if self.over then
-        DrawOutlined("GAME OVER", 0.5, 0.42, 110, 1, 0.15, 0.1)
-        DrawOutlined("Press R to play again", 0.5, 0.56, 40, 1, 1, 1)
-        -- RestartScene puts the scene back as PLAY found it, at the end of this frame.
-        if IsKeyPressed("R") then
-            RestartScene()
-        end
-    end
-    return x, y, z
-end
-)lua";
-
-const char* const kPlayerSource = R"lua(-- player.lua: the blue cube. W, A, S, D move it; touching a gem collects it, touching a red
--- cube ends the game.
-
-local SPEED = 5 -- units per second
-
-function OnUpdate(dt, x, y, z, self)
-    local game = Find("Game")
-    local dx, dz = 0, 0
-    if not game.over then
-        if IsKeyDown("W") then dz = dz - 1 end -- away from the camera
-        if IsKeyDown("S") then dz = dz + 1 end
-        if IsKeyDown("A") then dx = dx - 1 end
-        if IsKeyDown("D") then dx = dx + 1 end
-    end
-    -- A diagonal is no faster than a straight line.
-    local length = math.sqrt(dx * dx + dz * dz)
-    if length > 0 then
-        dx, dz = dx / length, dz / length
-    end
-    -- The cube moves by its rigid body's velocity, not by a new position, so the walls stop it:
-    -- the physics step refuses a move into a wall and lets the cube slide along it.
-    self:SetVelocity(dx * SPEED, 0, dz * SPEED)
-    return x, y, z
-end
-
--- Called when the cube starts to touch another entity's box; `tag` is that entity's name.
-function OnContactEnter(self, other, tag)
-    local game = Find("Game")
-    if game.over then
-        return
-    end
-    if tag == "Gem" then
-        other:Destroy() -- it leaves the scene at the end of the frame
-        PlayAudio("assets/sounds/collector/gem.wav")
-        game.score = game.score + 1
-        print("Gem collected, score " .. game.score)
-    elseif tag == "Enemy" then
-        game.caught = true
-    end
-end
-)lua";
-
-const char* const kEnemySource = R"lua(-- enemy.lua: a red cube that chases the player. The enemies sleep until the player takes
--- its first gem, so a newcomer can learn the keys in peace; then they come, a little faster as
--- the round goes on. Both enemies run this file; nothing here needs to be remembered.
-
-local START_SPEED = 0.5 -- units per second when the round starts
-local END_SPEED = 3.0   -- ... and when it ends, a minute later (the player runs at 5)
-
-function OnUpdate(dt, x, y, z, self)
-    local game = Find("Game")
-    local player = Find("Player")
-    -- In the very first frame this may run before the Game's OnStart, so no score yet counts as 0.
-    if game.over or (game.score or 0) == 0 or player == nil then
-        self:SetVelocity(0, 0, 0)
-        return x, y, z
-    end
-    -- Head straight for the player along the floor.
-    local px, _, pz = player:GetPosition()
-    local dx, dz = px - x, pz - z
-    local distance = math.sqrt(dx * dx + dz * dz)
-    local speed = START_SPEED + (END_SPEED - START_SPEED) * math.min(Time() / 60, 1)
-    if distance > 0.01 then
-        self:SetVelocity(dx / distance * speed, 0, dz / distance * speed)
-    end
-    return x, y, z
-end
-)lua";
-
-const char* const kGemSource = R"lua(-- gem.lua: turns a gem and floats it up and down so it catches the eye. Every gem runs this
--- file, and each keeps its own height and rhythm in `self`.
-
-function OnStart(self)
-    local _, y, _ = self:GetPosition()
-    self.baseY = y
-    self.phase = math.random() * 2 * math.pi -- so the gems do not bob in step
-end
-
-function OnUpdate(dt, x, y, z, self)
-    local t = Time() + self.phase
-    self:SetRotation(0, (t * 90) % 360, 0)
-    return x, self.baseY + 0.12 * math.sin(t * 3), z
-end
-)lua";
 
 // ---- Textures ----------------------------------------------------------------------------------
 
@@ -368,99 +176,6 @@ MeshData MakeFaceCubeMesh()
     return mesh;
 }
 
-// ---- Scene -------------------------------------------------------------------------------------
-
-json Box(glm::vec3 size, glm::vec3 offset = {0, 0, 0}, bool trigger = false)
-{
-    return {{"IsTrigger", trigger}, {"Offset", Vec(offset)}, {"Size", Vec(size)}};
-}
-
-json Body(bool isStatic) { return {{"IsStatic", isStatic}, {"UseGravity", false}}; }
-
-// A wall along one side of the arena, drawn as a stretched unit crate. Its box reaches three
-// units further out than the bricks: a body moves in whole steps, and a thin wall lets one that
-// takes a long frame step over it.
-json Wall(const std::string& tag, glm::vec3 centre, glm::vec3 size, glm::vec3 outwards, const char* texture)
-{
-    const glm::vec3 thicker = size + glm::abs(outwards) * 3.0f;
-    return {{"Tag", tag},
-            {"Transform", Transform(centre, {0, 0, 0}, size)},
-            {"Mesh", Mesh(kDemoCrateModel)},
-            {"Material", Material(texture)},
-            {"BoxCollider", Box(thicker, outwards * 1.5f)},
-            {"RigidBody", Body(true)}};
-}
-
-// A cube that moves on the floor by its velocity (no gravity: nothing falls in a top-down game).
-json Mover(const std::string& tag, glm::vec3 position, const char* texture, const char* script)
-{
-    return {{"Tag", tag},
-            {"Transform", Transform(position)},
-            {"Mesh", Mesh(kCubeModel)},
-            {"Material", Material(texture)},
-            {"BoxCollider", Box({1, 1, 1})},
-            {"RigidBody", Body(false)},
-            {"Script", InAssets(script)}};
-}
-
-json MakeCollectorScene()
-{
-    const float wallY = kWallHeight / 2.0f;
-    const float longWall = 2.0f * (kHalfWidth + kWallThickness), sideWall = 2.0f * kHalfDepth;
-    const float northZ = kHalfDepth + kWallThickness / 2.0f, eastX = kHalfWidth + kWallThickness / 2.0f;
-    json scene = json::array();
-    // The game's rules: a script and nothing else.
-    scene.push_back({{"Tag", "Game"}, {"Transform", Transform({0, 0, 0})}, {"Script", InAssets(kGameScript)}});
-    // High above the arena, looking almost straight down, tilted enough to show the walls' sides.
-    scene.push_back({{"Tag", "Main Camera"},
-                     {"Transform", Transform({0, 27, 7}, {-76, 0, 0})},
-                     {"Camera", {{"FOV", 45.0f}, {"Far", 200.0f}, {"Near", 0.1f}, {"Primary", true}, {"ShowDebug", false}}}});
-    // The floor reaches under the walls; nothing falls, so it needs no box.
-    scene.push_back({{"Tag", "Floor"},
-                     {"Transform", Transform({0, -0.1f, 0}, {0, 0, 0}, {longWall, 0.2f, 2.0f * northZ + kWallThickness})},
-                     {"Mesh", Mesh(kDemoCrateModel)},
-                     {"Material", Material(kFloorTexture)}});
-    scene.push_back(Wall("Wall North", {0, wallY, -northZ}, {longWall, kWallHeight, kWallThickness}, {0, 0, -1}, kLongWallTexture));
-    scene.push_back(Wall("Wall South", {0, wallY, northZ}, {longWall, kWallHeight, kWallThickness}, {0, 0, 1}, kLongWallTexture));
-    scene.push_back(Wall("Wall West", {-eastX, wallY, 0}, {kWallThickness, kWallHeight, sideWall}, {-1, 0, 0}, kSideWallTexture));
-    scene.push_back(Wall("Wall East", {eastX, wallY, 0}, {kWallThickness, kWallHeight, sideWall}, {1, 0, 0}, kSideWallTexture));
-    // The player starts by the south wall, the enemies in the far corners.
-    scene.push_back(Mover("Player", {0, 0.5f, 8.4f}, kPlayerTexture, kPlayerScript));
-    scene.push_back(Mover("Enemy", {-12, 0.5f, -7}, kEnemyTexture, kEnemyScript));
-    scene.push_back(Mover("Enemy", {12, 0.5f, -7}, kEnemyTexture, kEnemyScript));
-    return scene;
-}
-
-// A gem at the origin: the game spawns it where it wants it. Its box is a trigger, so the
-// player passes through it and hears of the touch.
-json MakeGemPrefab()
-{
-    return json::array({{{"Tag", "Gem"},
-                         {"Transform", Transform({0, 0.5f, 0})},
-                         {"Mesh", Mesh(kGemModel)},
-                         {"Material", Material(kGemTexture)},
-                         {"BoxCollider", Box({1, 1, 1}, {0, 0, 0}, true)},
-                         {"Script", InAssets(kGemScript)}}});
-}
-
-// A night sky behind the arena and a sun from above, a little from the south-west, so each
-// cube's sides show in two shades.
-json MakeCollectorEnvironment()
-{
-    return {{"Ambient", 0.45f},
-            {"SkyColor", Vec({0.04f, 0.05f, 0.09f})},
-            {"SkyTexture", "None"},
-            {"SunColor", Vec({1.0f, 0.97f, 0.9f})},
-            {"SunDir", Vec(glm::normalize(glm::vec3{0.35f, -1.0f, -0.45f}))}};
-}
-
-std::string JsonText(const json& value) { return value.dump(4) + "\n"; }
-
-DemoFile PngFile(const char* relativePath, std::function<Image()> paint)
-{
-    return {relativePath, [paint = std::move(paint)](const fs::path& p) { return WritePng(p, paint()); }};
-}
-
 } // namespace
 
 std::vector<DemoFile> CollectorFiles()
@@ -468,15 +183,8 @@ std::vector<DemoFile> CollectorFiles()
     const int longWall = static_cast<int>(2.0f * (kHalfWidth + kWallThickness));
     const int depth = static_cast<int>(2.0f * (kHalfDepth + kWallThickness));
     return {
-        TextFile(kCollectorScene, JsonText(MakeCollectorScene())),
-        TextFile(kEnvironment, JsonText(MakeCollectorEnvironment())),
-        TextFile(kCollectorGemPrefab, JsonText(MakeGemPrefab())),
-        TextFile(kGameScript, kGameSource),
-        TextFile(kPlayerScript, kPlayerSource),
-        TextFile(kEnemyScript, kEnemySource),
-        TextFile(kGemScript, kGemSource),
-        {kGemModel, [](const fs::path& p) { return WriteObj(p, MakeGemMesh(), "Gem"); }},
-        {kCubeModel, [](const fs::path& p) { return WriteObj(p, MakeFaceCubeMesh(), "Cube"); }},
+        ObjFile(kGemModel, MakeGemMesh(), "Gem"),
+        ObjFile(kCubeModel, MakeFaceCubeMesh(), "Cube"),
         PngFile(kFloorTexture, [=] { return MakeFloorImage(longWall, depth); }),
         PngFile(kLongWallTexture, [=] { return MakeWallImage(longWall, false); }),
         PngFile(kSideWallTexture, [] { return MakeWallImage(static_cast<int>(2.0f * kHalfDepth), true); }),

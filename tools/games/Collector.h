@@ -8,12 +8,8 @@
 
 namespace Lmf {
 
-// Where the game's scene lies inside the asset folder.
-inline constexpr const char* kCollectorScene = "scenes/Collector.json";
-// The prefab the game spawns its gems from.
-inline constexpr const char* kCollectorGemPrefab = "prefabs/Gem.json";
-
-// The scene, its environment, the scripts, the gem prefab, its model and the textures.
+// Its pictures, models and sounds; its scene, environment, scripts and gem prefab are checked in
+// (scenes/Collector.json, scripts/collector/, prefabs/Gem.json).
 std::vector<DemoFile> CollectorFiles();
 
 } // namespace Lmf

@@ -7,7 +7,8 @@
 
 namespace Lmf {
 
-// Its scene, environment, scripts, coin prefab, textures and models.
+// Its pictures and models; its scene, environment, scripts and coin prefab are checked in
+// (scenes/Platformer.json, scripts/platformer/, prefabs/Coin.json).
 std::vector<DemoFile> PlatformerFiles();
 
 } // namespace Lmf

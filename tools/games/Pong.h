@@ -7,7 +7,8 @@
 
 namespace Lmf {
 
-// The scene and its environment, the three scripts and the textures, under the asset folder.
+// Its pictures; its scene, environment and scripts are checked in (scenes/Pong.json,
+// scripts/pong/).
 std::vector<DemoFile> PongFiles();
 
 } // namespace Lmf

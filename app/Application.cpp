@@ -8,13 +8,15 @@
 #include <imgui.h>
 
 #include "app/Logger.h"
+#include "app/PlayerWindow.h"
 #include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
+#include "app/UiContext.h"
 #include "app/ViewportRequests.h"
 #include "app/WindowInput.h"
+#include "base/ConsoleLog.h"
 #include "editor/EditCommands.h"
 #include "editor/EditorState.h"
-#include "editor/PlayerView.h"
 #include "render/AnimationPreview.h"
 #include "render/ScenePass.h"
 #include "scene/EnvironmentFile.h"
@@ -33,12 +35,6 @@ void LogSceneFileResult(const FileResult& result, const char* success, const cha
         EngineLogger->error("{}{}", failurePrefix, result.error);
 }
 
-// Scripts run in play mode only.
-void SetScriptsActive(Scene& scene, bool active)
-{
-    scene.view<ScriptComponent>().each([active](EntityHandle, ScriptComponent& script) { script.active = active; });
-}
-
 } // namespace
 
 Application::Application(std::optional<std::string> playScene)
@@ -52,10 +48,10 @@ Application::Application(std::optional<std::string> playScene)
     previewFramebuffer = std::make_unique<Framebuffer>(kPreviewSize.x, kPreviewSize.y);
     renderer = std::make_unique<Renderer>();
     pickPass = std::make_unique<PickPass>();
-    editorState = std::make_unique<EditorState>();
-    InitEditorUI(window->handle);
+    InitUiContext(window->handle);
     keyPresses.Install(window->handle); // after the UI's own key callback, which it passes events on to
-    if (!playScene) { // a played game has no panels to tear off
+    if (!playScene) { // a played game has no editor
+        editorState = std::make_unique<EditorState>();
         editorState->tornOff.Attach(window->handle);
         editorState->tornOff.SetKeyListener([this](int key, int action) {
             if (action == GLFW_PRESS)
@@ -70,7 +66,6 @@ Application::Application(std::optional<std::string> playScene)
 
 void Application::StartPlayer(const std::string& path)
 {
-    player = true;
     ImGui::GetIO().IniFilename = nullptr; // playing a game never changes a file
     const FileResult result = LoadSceneAndEnvironment(scene, environment, path);
     if (!result.ok)
@@ -81,7 +76,11 @@ void Application::StartPlayer(const std::string& path)
     play.Start(scene, environment);
 }
 
-Application::~Application() { SaveEditorLayout(); }
+Application::~Application()
+{
+    if (editorState)
+        SaveEditorLayout();
+}
 
 std::string Application::SaveKeysPath() const
 {
@@ -91,8 +90,9 @@ std::string Application::SaveKeysPath() const
 std::vector<GLFWwindow*> Application::EngineWindows() const
 {
     std::vector<GLFWwindow*> windows{window->handle};
-    for (GLFWwindow* tornOff : editorState->tornOff.Handles())
-        windows.push_back(tornOff);
+    if (editorState)
+        for (GLFWwindow* tornOff : editorState->tornOff.Handles())
+            windows.push_back(tornOff);
     return windows;
 }
 
@@ -199,21 +199,22 @@ void Application::Run()
 void Application::RunFrame(float deltaTime)
 {
     GLFWwindow* handle = window->handle;
+    EngineConsole().BeginFrame(); // a line printed again in this frame is counted, not repeated
+    const bool player = !editorState;
     glfwPollEvents();
     const std::vector<GLFWwindow*> windows = EngineWindows();
     if (!player)
         ServeQuickSaveKeys();
-    SetScriptsActive(scene, sceneState == SceneState::Play); // also in a scene loaded meanwhile
 
     if (sceneState == SceneState::Play) {
         const ScriptInput input{
             ScriptKeyQuery([&windows](int key) { return KeyHeldInAny(windows, key); }),
             ScriptKeyQuery([this](int key) { return keyPresses.Pressed(key); }),
             ScriptMouseQuery([&windows](int button) { return ButtonHeldInAny(windows, button); }),
-            editorState->playMouse,
+            playView.Mouse(),
         };
         play.RunFrame(scene, environment, deltaTime, input);
-        editorState->playTexts = play.Texts();
+        playView.Show(play.Texts());
         // A script's os.exit ends play mode as STOP does, and a played game as Escape does;
         // Escape ends a played game after its scripts have seen the key in this frame.
         const bool escape = player && KeyHeldInAny(windows, GLFW_KEY_ESCAPE);
@@ -228,13 +229,15 @@ void Application::RunFrame(float deltaTime)
             if (other != steering)
                 glfwSetInputMode(other, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
         editorCamera->Update(deltaTime, steering);
-        editorState->playTexts.clear();
+        playView.Clear();
     }
     keyPresses.Clear();
 
+    // The animation editor's preview, before the scene pass; a played game has none.
     const std::uint32_t previewTexture =
-        DrawAnimationPreview(scene, editorState->animationEntity, editorState->previewYaw, editorState->previewPitch,
-                             *renderer, *previewFramebuffer, environment, deltaTime);
+        player ? 0
+               : DrawAnimationPreview(scene, editorState->animationEntity, editorState->previewYaw,
+                                      editorState->previewPitch, *renderer, *previewFramebuffer, environment, deltaTime);
 
     // Scene pass: the framebuffer follows the panel size, and the editor camera its aspect.
     if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize))
@@ -242,14 +245,14 @@ void Application::RunFrame(float deltaTime)
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
 
     if (player) {
-        DrawPlayerView(*editorState, sceneFramebuffer->ColorTexture(), viewportSize);
+        DrawPlayerWindow(playView, sceneFramebuffer->ColorTexture(), viewportSize);
         glfwSwapBuffers(handle);
         return;
     }
 
     const UiRequests requests = editorState->DrawUI(scene, editorCamera->Matrices(), environment,
                                                     sceneFramebuffer->ColorTexture(), previewTexture, &viewportSize,
-                                                    sceneState);
+                                                    playView, sceneState);
     if (requests.switchPlayMode)
         SwitchPlayMode();
     RunMenuCommand(requests.menu);

@@ -15,6 +15,7 @@
 #include "editor/PlayRecord.h"
 #include "render/Framebuffer.h"
 #include "render/PickPass.h"
+#include "render/PlayView.h"
 #include "render/Renderer.h"
 #include "render/ScenePass.h"
 #include "scene/Components.h"
@@ -70,7 +71,7 @@ private:
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<PickPass> pickPass;
-    std::unique_ptr<EditorState> editorState;
+    std::unique_ptr<EditorState> editorState; // none when playing a game without the editor
     std::unique_ptr<EditorCamera> editorCamera;
     std::unique_ptr<Framebuffer> sceneFramebuffer;
     std::unique_ptr<Framebuffer> previewFramebuffer;
@@ -82,9 +83,9 @@ private:
     // Loads the scene "--play" names and starts it.
     void StartPlayer(const std::string& path);
 
-    bool player = false; // playing a game without the editor
     std::optional<PlayRecord> playRecord;
     PlaySession play; // starts afresh at every PLAY, so each run starts with empty globals
+    PlayView playView; // what the scripts drew this frame, and the mouse over the view for them
     KeyPresses keyPresses;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
 };

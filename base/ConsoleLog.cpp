@@ -16,8 +16,23 @@ void ConsoleBuffer::Add(std::string_view text, LineKind kind)
     AddRow(text, kind);
 }
 
+namespace {
+
+// Replaces into's contents by text as the panel shows it: valid UTF-8, cut with a mark.
+void Showable(std::string& into, std::string_view text, std::size_t maxBytes)
+{
+    into.clear();
+    if (AppendShowableUtf8(into, text, maxBytes) < text.size())
+        into += " [... cut: the whole line of " + std::to_string(text.size()) + " bytes is on standard output]";
+}
+
+} // namespace
+
 void ConsoleBuffer::AddRow(std::string_view text, LineKind kind)
 {
+    const std::size_t key = std::hash<std::string_view>{}(text) ^ static_cast<std::size_t>(kind);
+    if (CountRepeat(key, text, kind))
+        return;
     constexpr std::size_t kMarkRoom = 96;
     const bool longLine = text.size() > kMaxLineBytes;
     const std::size_t room = longLine ? kMaxLineBytes + kMarkRoom : text.size();
@@ -26,15 +41,48 @@ void ConsoleBuffer::AddRow(std::string_view text, LineKind kind)
     // one) goes back.
     if (slot.text.capacity() > 2 * room + 256)
         std::string().swap(slot.text);
-    slot.text.clear();
     slot.text.reserve(room);
-    if (AppendShowableUtf8(slot.text, text, kMaxLineBytes) < text.size())
-        slot.text += " [... cut: the whole line of " + std::to_string(text.size()) + " bytes is on standard output]";
+    Showable(slot.text, text, kMaxLineBytes);
     slot.kind = kind;
+    slot.repeats = 1;
     ++count;
     heldBytes += slot.text.capacity();
+    thisFrame[key] = {added++, false};
     while (heldBytes > kMaxBytes && count > 1)
         DropOldest();
+}
+
+bool ConsoleBuffer::CountRepeat(std::size_t key, std::string_view text, LineKind kind)
+{
+    std::uint64_t number = 0;
+    if (const auto last = lastFrame.find(key); last != lastFrame.end()) {
+        number = last->second.number;
+        lastFrame.erase(last);
+    } else if (const auto again = thisFrame.find(key); again != thisFrame.end() && again->second.repeated) {
+        number = again->second.number;
+    } else {
+        return false;
+    }
+    if (number < added - count) // no longer kept
+        return false;
+    ConsoleLine& line = slots[(first + (number - (added - count))) % slots.size()];
+    if (line.kind != kind)
+        return false;
+    const bool plain = text.size() <= kMaxLineBytes && line.text == text; // the common case, without a copy
+    if (!plain) {
+        Showable(scratch, text, kMaxLineBytes);
+        if (line.text != scratch)
+            return false;
+    }
+    ++line.repeats;
+    thisFrame[key] = {number, true};
+    return true;
+}
+
+void ConsoleBuffer::BeginFrame()
+{
+    lastFrame.swap(thisFrame);
+    thisFrame.clear();
 }
 
 ConsoleLine& ConsoleBuffer::NextSlot()
@@ -67,6 +115,9 @@ void ConsoleBuffer::Clear()
     first = 0;
     count = 0;
     heldBytes = 0;
+    added = 0;
+    lastFrame.clear();
+    thisFrame.clear();
 }
 
 const ConsoleLine& ConsoleBuffer::operator[](std::size_t index) const

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace Lmf {
@@ -16,13 +17,16 @@ enum class LineKind : std::uint8_t { Info, Error };
 struct ConsoleLine {
     std::string text;
     LineKind kind = LineKind::Info;
+    std::uint32_t repeats = 1; // times printed: a line repeated frame after frame is kept once
 };
 
 // The last kCapacity lines, oldest first, as the panel shows them: valid UTF-8 (each broken
 // byte is one U+FFFD) and cut after kMaxLineBytes, so a script printing huge strings every
 // frame cannot fill the memory. Older lines go while the kept text would hold more than
 // kMaxBytes. A steady stream of similar lines reuses the oldest slot's storage instead of
-// allocating; a slot far larger than its new line gives its storage back.
+// allocating; a slot far larger than its new line gives its storage back. A line the last frame
+// printed and this one prints again (a broken script's error, every frame) is not added again:
+// the kept line counts it, so that one fault cannot push every other line out.
 class ConsoleBuffer {
 public:
     static constexpr std::size_t kCapacity = 5000;
@@ -31,6 +35,8 @@ public:
 
     // Each '\n' in text starts a new line.
     void Add(std::string_view text, LineKind kind);
+    // A new frame begins: the lines printed since the last call are the ones a line may repeat.
+    void BeginFrame();
     void Clear();
     std::size_t Size() const { return count; }
     // 0 is the oldest line kept.
@@ -39,7 +45,15 @@ public:
     std::size_t HeldBytes() const;
 
 private:
+    // Where a line of this or the last frame is: its number, counted from the first line added.
+    struct Printed {
+        std::uint64_t number;
+        bool repeated; // counted again in this frame: further copies in it count too
+    };
+
     void AddRow(std::string_view text, LineKind kind);
+    // Counts text as another print of the kept line it repeats, if there is one.
+    bool CountRepeat(std::size_t key, std::string_view text, LineKind kind);
     // The slot the next line goes to: a free one, or the oldest line's once kCapacity are kept.
     ConsoleLine& NextSlot();
     // Takes the oldest line out of the kept ones; its slot keeps its storage for reuse.
@@ -51,9 +65,14 @@ private:
     std::size_t first = 0;
     std::size_t count = 0;
     std::size_t heldBytes = 0; // the text capacity of the count lines from first
+    std::uint64_t added = 0;   // lines added since the last Clear; the newest is number added - 1
+    // By a hash of text and kind.
+    std::unordered_map<std::size_t, Printed> lastFrame;
+    std::unordered_map<std::size_t, Printed> thisFrame;
+    std::string scratch; // a line as the panel shows it, to compare with a kept one
 };
 
-// The process-wide buffer the "Console" panel shows.
+// The process-wide buffer the "Console" panel shows; the frame loop begins its frames.
 ConsoleBuffer& EngineConsole();
 
 // One line on standard output (flushed, as the tests and scripts reading it expect; every byte,

@@ -12,6 +12,7 @@
 
 #include "bench/support/BenchTable.h"
 #include "editor/EditorState.h"
+#include "render/PlayView.h"
 #include "support/CrateScene.h"
 #include "support/TestSupport.h"
 
@@ -25,6 +26,7 @@ struct UiWorld {
     EditorState state;
     CameraMatrices camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
+    PlayView playView;
     SceneState sceneState = SceneState::Edit;
 
     UiWorld()
@@ -43,7 +45,7 @@ struct UiWorld {
     void Frame()
     {
         ImGui::NewFrame();
-        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, sceneState);
+        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, playView, sceneState);
         ImGui::Render();
     }
 };
@@ -60,7 +62,7 @@ void BM_UiFrameAllPanelsAsTabs(benchmark::State& state)
 {
     UiWorld world;
     world.state.showAnimationEditor = true;
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         DockPanel(world.state.dock.layout, panel, {Panel::Scene, DockZone::Centre});
     ActivateTab(world.state.dock.layout, Panel::Inspector);
     world.Frame();
@@ -108,7 +110,7 @@ void BM_UiFrameTwoTornOffWindows(benchmark::State& state)
     for (auto _ : state)
         world.Frame();
     world.state.dock.layout.tornOff.clear();
-    world.Frame(); // closes the windows while the main renderer is still there
+    world.state.tornOff.Prepare(world.state.dock); // closes the windows while the main renderer is still there
     ImGui_ImplOpenGL3_Shutdown();
     glfwDestroyWindow(mainWindow);
 }

@@ -12,7 +12,6 @@
 
 #include "editor/EditCommands.h"
 #include "editor/FiniteDrag.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
@@ -20,6 +19,7 @@ namespace Lmf {
 namespace {
 
 constexpr float kPreviewHeight = 300.0f;
+constexpr float kMinPreviewHeight = 120.0f; // what the preview keeps in a short window
 constexpr float kOrbitPerPixel = 0.01f; // radians
 constexpr float kPitchLimit = 1.5f;     // radians, short of straight up or down
 constexpr float kListHeight = 150.0f;
@@ -35,10 +35,10 @@ void CopyClipName(EditorState& state, const std::string& name)
     state.clipName[length] = '\0';
 }
 
-void DrawPreview(EditorState& state, std::uint32_t previewTexture, float width)
+void DrawPreview(EditorState& state, std::uint32_t previewTexture, ImVec2 size)
 {
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(previewTexture));
-    ImGui::Image(texture, ImVec2(width, kPreviewHeight), ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+    ImGui::Image(texture, size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
     if (ImGui::IsItemHovered() && ImGui::IsMouseDown(ImGuiMouseButton_Right)) {
         const ImVec2 delta = ImGui::GetIO().MouseDelta;
         state.previewYaw += delta.x * kOrbitPerPixel;
@@ -132,8 +132,7 @@ void DrawSavedClips(EditorState& state, Scene& scene, MeshComponent& mesh)
 
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture)
 {
-    SetNextPanelPlacement(Panel::AnimationEditor);
-    ImGui::Begin("Editeur de modele 3D anime", &state.showAnimationEditor);
+    BeginPanel(Panel::AnimationEditor, &state.showAnimationEditor);
 
     MeshComponent* mesh = scene.valid(state.animationEntity) ? scene.try_get<MeshComponent>(state.animationEntity)
                                                              : nullptr;
@@ -143,8 +142,15 @@ void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t preview
         return;
     }
 
-    const float width = ImGui::GetContentRegionAvail().x;
-    DrawPreview(state, previewTexture, width);
+    // The preview gives up height, down to kMinPreviewHeight, so that what is below it (as high
+    // as it was in the last frame) fits the window.
+    ImGuiStorage& storage = *ImGui::GetStateStorage();
+    const ImGuiID belowId = ImGui::GetID("##below preview");
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    const float width = room.x;
+    DrawPreview(state, previewTexture,
+                ImVec2(width, std::clamp(room.y - storage.GetFloat(belowId), kMinPreviewHeight, kPreviewHeight)));
+    const float belowTop = ImGui::GetCursorPosY();
     ImGui::Separator();
     DrawPlaybackBar(*mesh, width);
     ImGui::Separator();
@@ -156,6 +162,7 @@ void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t preview
     ImGui::NextColumn();
     DrawSavedClips(state, scene, *mesh);
     ImGui::Columns(1);
+    storage.SetFloat(belowId, ImGui::GetCursorPosY() - belowTop);
 
     ImGui::End();
 }

@@ -7,7 +7,6 @@
 
 #include <imgui.h>
 
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "scene/SceneLibrary.h"
@@ -86,8 +85,7 @@ int AssetBrowserColumns(float contentWidth) { return std::max(1, static_cast<int
 
 void DrawAssetBrowser(EditorState& state)
 {
-    SetNextPanelPlacement(Panel::AssetBrowser);
-    ImGui::Begin("Asset Browser");
+    BeginPanel(Panel::AssetBrowser);
     if (state.currentDirectory != fs::path("assets") && ImGui::Button("<-"))
         state.currentDirectory = state.currentDirectory.parent_path();
     ImGui::Columns(AssetBrowserColumns(ImGui::GetContentRegionAvail().x), nullptr, false);

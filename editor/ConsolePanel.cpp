@@ -1,7 +1,7 @@
-// The "Console": the lines the engine printed, newest at the bottom, errors in red.
+// The "Console": the lines the engine printed, newest at the bottom, errors in red, a line
+// repeated frame after frame once with its count.
 #include <imgui.h>
 
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "base/ConsoleLog.h"
 
@@ -9,8 +9,7 @@ namespace Lmf {
 
 void DrawConsole()
 {
-    SetNextPanelPlacement(Panel::Console);
-    ImGui::Begin("Console");
+    BeginPanel(Panel::Console);
     ConsoleBuffer& console = EngineConsole();
     if (ImGui::Button("Clear"))
         console.Clear();
@@ -28,6 +27,10 @@ void DrawConsole()
             if (error)
                 ImGui::PushStyleColor(ImGuiCol_Text, kErrorTextColor);
             ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
+            if (line.repeats > 1) { // printed again frame after frame: how often, after the line
+                ImGui::SameLine();
+                ImGui::Text("(x%u)", static_cast<unsigned>(line.repeats));
+            }
             if (error)
                 ImGui::PopStyleColor();
         }

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "base/ConsoleLog.h"
+#include "editor/DockLayoutText.h"
 
 namespace Lmf {
 
@@ -47,13 +48,23 @@ void PlaceNextWindow(const DockRect& rect)
     ImGui::SetNextWindowSize(ToIm(rect.size), ImGuiCond_Always);
 }
 
-// Keeps a floating window's title bar within the display, so it can always be grabbed.
+// Keeps a floating window's title bar within the display below the main menu bar, so it can
+// always be grabbed.
 DockRect OnDisplay(DockRect rect)
 {
     const glm::vec2 display = Display();
+    const float menuBar = ImGui::GetFrameHeight();
     rect.position.x = std::clamp(rect.position.x, kMinDockSize - rect.size.x, display.x - kMinDockSize);
-    rect.position.y = std::clamp(rect.position.y, 0.0f, std::max(0.0f, display.y - ImGui::GetFrameHeight()));
+    rect.position.y = std::clamp(rect.position.y, menuBar, std::max(menuBar, display.y - menuBar));
     return rect;
+}
+
+// The mouse while dragging: where it is, or where it last was seen.
+glm::vec2 DragMouse(DockSpace& dock)
+{
+    if (ImGui::IsMousePosValid())
+        dock.dragMouse = ToGlm(ImGui::GetIO().MousePos);
+    return dock.dragMouse;
 }
 
 void MarkChanged() { ImGui::MarkIniSettingsDirty(); }
@@ -147,6 +158,7 @@ void StartDrag(DockSpace& dock)
     // The grabbed point stays under the mouse, within the window even when it was a far tab.
     dock.grabOffset = glm::min(dock.grabOffset, size - glm::vec2(kMinDockSize * 0.5f));
     dock.drag = DockSpace::Drag{panel, size, LeafMate(dock.layout, panel)};
+    DragMouse(dock);
     RemovePanel(dock.layout, panel);
 }
 
@@ -162,8 +174,10 @@ void ServeDrag(DockSpace& dock)
 {
     if (!dock.drag)
         return;
-    const glm::vec2 mouse = ToGlm(ImGui::GetIO().MousePos);
-    const auto target = DropTargetAt(dock.leaves, dock.space, mouse);
+    // A mouse that is gone left the main window.
+    const bool seen = ImGui::IsMousePosValid();
+    const glm::vec2 mouse = DragMouse(dock);
+    const auto target = seen ? DropTargetAt(dock.leaves, dock.space, mouse) : std::nullopt;
     if (ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
         ImDrawList* drawList = ImGui::GetForegroundDrawList();
         constexpr DockZone kZones[] = {DockZone::Left, DockZone::Right, DockZone::Top, DockZone::Bottom,
@@ -181,8 +195,8 @@ void ServeDrag(DockSpace& dock)
     }
     const Panel panel = dock.drag->panel;
     const glm::vec2 display = Display();
-    const bool outside = mouse.x < 0.0f || mouse.y < 0.0f || mouse.x >= display.x || mouse.y >= display.y;
-    if (dock.platformWindows && outside && ImGui::IsMousePosValid()) {
+    const bool outside = !seen || mouse.x < 0.0f || mouse.y < 0.0f || mouse.x >= display.x || mouse.y >= display.y;
+    if (dock.platformWindows && outside) {
         TearOffPanel(dock.layout, panel, {dock.windowPosition + mouse - dock.grabOffset, dock.drag->size},
                      dock.drag->origin);
     } else if (!target || !DockPanel(dock.layout, panel, *target)) {
@@ -230,33 +244,6 @@ void FollowFloatingWindows(DockSpace& dock)
             MarkChanged();
         }
     }
-}
-
-void DrawWindowMenu(DockSpace& dock, bool& animationEditorShown)
-{
-    if (!ImGui::BeginMainMenuBar())
-        return;
-    if (ImGui::BeginMenu("Window")) {
-        for (Panel panel : kDockPanels) {
-            const bool shown =
-                panel == Panel::AnimationEditor ? animationEditorShown : !IsPanelHidden(dock.layout, panel);
-            if (!ImGui::MenuItem(PanelTitle(panel), nullptr, shown))
-                continue;
-            if (panel == Panel::AnimationEditor)
-                animationEditorShown = !shown;
-            else
-                SetPanelHidden(dock.layout, panel, shown);
-            MarkChanged();
-        }
-        ImGui::Separator();
-        if (ImGui::MenuItem("Reset Layout")) {
-            dock.layout = DefaultLayout();
-            dock.placeOnce.clear();
-            MarkChanged();
-        }
-        ImGui::EndMenu();
-    }
-    ImGui::EndMainMenuBar();
 }
 
 void* OpenSection(ImGuiContext*, ImGuiSettingsHandler* handler, const char* name)
@@ -316,7 +303,7 @@ void BeginDockSpace(DockSpace& dock, bool animationEditorShown)
     dock.leaves = LayOutDock(dock.layout, dock.space);
 }
 
-void EndDockSpace(DockSpace& dock, bool& animationEditorShown)
+void EndDockSpace(DockSpace& dock)
 {
     // Docked panels stay behind floating ones, however they were focused.
     for (const PlacedLeaf& leaf : dock.leaves)
@@ -330,8 +317,36 @@ void EndDockSpace(DockSpace& dock, bool& animationEditorShown)
     ServeDrag(dock);
     ServeSplitters(dock);
     FollowFloatingWindows(dock);
-    DrawWindowMenu(dock, animationEditorShown);
     currentDock = nullptr;
+}
+
+void DrawWindowMenu(DockSpace& dock, bool& animationEditorShown)
+{
+    if (!ImGui::BeginMenu("Window"))
+        return;
+    bool changed = false;
+    for (Panel panel : kPanels) {
+        const bool shown = panel == Panel::AnimationEditor ? animationEditorShown : !IsPanelHidden(dock.layout, panel);
+        if (!ImGui::MenuItem(PanelTitle(panel), nullptr, shown))
+            continue;
+        if (panel == Panel::AnimationEditor)
+            animationEditorShown = !shown;
+        SetPanelHidden(dock.layout, panel, shown);
+        changed = true;
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Reset Layout")) {
+        dock.layout = DefaultLayout();
+        SetPanelHidden(dock.layout, Panel::AnimationEditor, !animationEditorShown);
+        dock.placeOnce.clear();
+        changed = true;
+    }
+    ImGui::EndMenu();
+    if (!changed)
+        return;
+    // The panels drawn after the menu in this frame take their new places.
+    dock.leaves = LayOutDock(dock.layout, dock.space);
+    MarkChanged();
 }
 
 void BeginTornOffPanel(Panel panel) { currentTornOff = panel; }
@@ -371,25 +386,29 @@ void FollowTornOffWindow(DockSpace& dock, Panel panel, const DockRect& rect)
         }
 }
 
+void SetNextToolbarPlacement()
+{
+    const PanelRect rect = ToolbarRect(Display(), ImGui::GetFrameHeight(), ToolbarHeight());
+    PlaceNextWindow({rect.position, rect.size});
+}
+
 void SetNextPanelPlacement(Panel panel)
 {
-    const ImGuiIO& io = ImGui::GetIO();
     if (currentTornOff == panel) {
         PlaceNextWindow({glm::vec2(0.0f), Display()});
         ImGui::SetNextWindowCollapsed(false, ImGuiCond_Always);
         return;
     }
-    if (panel == Panel::Toolbar || !currentDock) {
+    if (!currentDock) {
         // Outside a dock space (a panel drawn alone) a panel takes its default tile once.
         const PanelRect rect = DefaultPanelRect(panel, Display(), ImGui::GetFrameHeight(), ToolbarHeight());
-        const ImGuiCond cond = panel == Panel::Toolbar ? ImGuiCond_Always : ImGuiCond_FirstUseEver;
-        ImGui::SetNextWindowPos(ToIm(rect.position), cond);
-        ImGui::SetNextWindowSize(ToIm(rect.size), cond);
+        ImGui::SetNextWindowPos(ToIm(rect.position), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ToIm(rect.size), ImGuiCond_FirstUseEver);
         return;
     }
     DockSpace& dock = *currentDock;
     if (dock.drag && dock.drag->panel == panel) {
-        PlaceNextWindow({ToGlm(io.MousePos) - dock.grabOffset, dock.drag->size});
+        PlaceNextWindow({DragMouse(dock) - dock.grabOffset, dock.drag->size});
         ImGui::SetNextWindowBgAlpha(0.7f); // the drop zones show through
         ImGui::SetNextWindowFocus();
         return;

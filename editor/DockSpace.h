@@ -1,7 +1,7 @@
 #pragma once
 // The dock space on Dear ImGui: places every panel window at its leaf, draws the tab bars,
 // lets a panel be dragged by its title or tab onto drop zones, turns a docked panel's edge
-// drag into a splitter move, adds the "Window" menu and keeps the layout in imgui.ini.
+// drag into a splitter move, serves the "Window" menu and keeps the layout in imgui.ini.
 //
 // A frame: BeginDockSpace, the panels (each asks SetNextPanelPlacement for its place before
 // its Begin), EndDockSpace. A panel torn off into a platform window of its own is drawn in that
@@ -40,6 +40,9 @@ struct DockSpace {
         std::optional<Panel> origin; // a tab it shared its leaf with
     };
     std::optional<Drag> drag;
+    // The mouse's last valid place in the drag: without the focus (no window manager gives it
+    // back) the main window knows the mouse only while it is over it.
+    glm::vec2 dragMouse{0.0f};
 };
 
 // Reads and writes the layout as the [Dock][Layout] section of imgui.ini. Before the first frame.
@@ -48,7 +51,10 @@ void InstallDockSettings(DockSpace& dock);
 // The animation editor is shown or hidden by the editor's own flag, which the "Window" menu
 // toggles.
 void BeginDockSpace(DockSpace& dock, bool animationEditorShown);
-void EndDockSpace(DockSpace& dock, bool& animationEditorShown);
+void EndDockSpace(DockSpace& dock);
+// The "Window" menu, in the main menu bar between BeginDockSpace and the panels: each panel
+// shown or hidden, and "Reset Layout".
+void DrawWindowMenu(DockSpace& dock, bool& animationEditorShown);
 
 // A torn-off panel's frame in its own window's UI context: the panel fills the window, and a
 // "dock back" button sits on its title bar. True when that button was pressed.

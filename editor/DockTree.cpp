@@ -1,10 +1,19 @@
+// The docked layout's model (editor/DockTree.h); its saved text is editor/DockLayoutText.cpp.
+//
+// In this file, in order:
+//   tree helpers: finding, removing and collecting panels; room, minimum sizes, paths, sides
+//   the default tree, cut from the panels' default tiles (editor/PanelTable.cpp)
+//   DockSpaceRect, DefaultDockLayout
+//   changes, with the queries beside them: RemovePanel, DockPanel, FloatPanel, ActivateTab,
+//     SetPanelHidden, LeafMate, TearOffPanel, PlaceAsInFallback, DockBack
+//   placing: LayOutDock, FindPlacedLeaf, MoveLeafEdge
+//   dropping: DropPreview, ZoneRect, DropTargetAt
 #include "editor/DockTree.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 
 namespace Lmf {
 
@@ -128,7 +137,7 @@ void Place(const DockNode& node, const DockRect& rect, const std::vector<Panel>&
            std::vector<PlacedLeaf>& out)
 {
     if (node.IsLeaf()) {
-        PlacedLeaf leaf{rect, {}, Panel::Toolbar};
+        PlacedLeaf leaf{rect, {}, {}};
         for (Panel p : node.tabs)
             if (!Contains(hidden, p))
                 leaf.tabs.push_back(p);
@@ -186,38 +195,81 @@ DockRect SideOf(const DockRect& rect, DockZone zone, float share)
     return part;
 }
 
-} // namespace
 
-const char* PanelTitle(Panel panel)
+// The default tiling at a roomy size gives the default tree its shape (at a tiny display tiles
+// may be empty and cut any way); the display's own tiling gives the ratios.
+constexpr glm::vec2 kShapeDisplay(1600.0f, 900.0f);
+
+struct PanelTile {
+    Panel panel;
+    DockRect shape;
+    DockRect actual;
+};
+
+DockRect ToDock(const PanelRect& rect) { return {rect.position, rect.size}; }
+
+// The part of rect within space (a display smaller than the bars leaves none).
+DockRect Within(const DockRect& rect, const DockRect& space)
 {
-    switch (panel) {
-    case Panel::Toolbar:
-        return "##toolbar";
-    case Panel::Hierarchy:
-        return "Hierarchy";
-    case Panel::Scene:
-        return "Scene 3D";
-    case Panel::Inspector:
-        return "Inspector";
-    case Panel::Settings:
-        return "Settings";
-    case Panel::AssetBrowser:
-        return "Asset Browser";
-    case Panel::Console:
-        return "Console";
-    case Panel::AnimationEditor:
-        return "Editeur de modele 3D anime";
+    const glm::vec2 min = glm::clamp(rect.position, space.position, space.Max());
+    return {min, glm::clamp(rect.Max(), space.position, space.Max()) - min};
+}
+
+// The least and greatest coordinate along axis a of the tiles' actual rectangles.
+glm::vec2 ActualSpan(const std::vector<PanelTile>& tiles, int a)
+{
+    glm::vec2 span(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
+    for (const PanelTile& t : tiles)
+        span = {std::min(span.x, t.actual.position[a]), std::max(span.y, t.actual.Max()[a])};
+    return span;
+}
+
+// Cuts the tiles apart along lines that cross none of them, across first; each cut is a split
+// at the share the first side's tiles have of the whole.
+DockNode CutTiles(const std::vector<PanelTile>& tiles)
+{
+    if (tiles.size() == 1)
+        return Leaf(tiles.front().panel);
+    for (const DockAxis axis : {DockAxis::X, DockAxis::Y}) {
+        const int a = AxisIndex(axis);
+        for (const PanelTile& at : tiles) {
+            const float cut = at.shape.position[a];
+            std::vector<PanelTile> first, second;
+            bool crossed = false;
+            for (const PanelTile& t : tiles) {
+                if (t.shape.Max()[a] <= cut)
+                    first.push_back(t);
+                else if (t.shape.position[a] >= cut)
+                    second.push_back(t);
+                else
+                    crossed = true;
+            }
+            if (crossed || first.empty() || second.empty())
+                continue;
+            const glm::vec2 whole = ActualSpan(tiles, a);
+            const float part = ActualSpan(first, a).y - whole.x;
+            const float size = whole.y - whole.x;
+            return Split(axis, size > 0.0f ? part / size : 0.5f, CutTiles(first), CutTiles(second));
+        }
     }
-    return "";
+    // Tiles no line cuts apart share one leaf as tabs (a test keeps the rows' tiles apart).
+    DockNode leaf;
+    for (const PanelTile& t : tiles)
+        leaf.tabs.push_back(t.panel);
+    return leaf;
 }
 
-std::optional<Panel> PanelFromTitle(std::string_view title)
+// The side of the host tile the tile lies against, which it takes when it opens.
+DockZone SideTaken(const DockRect& host, const DockRect& tile)
 {
-    for (Panel panel : kDockPanels)
-        if (title == PanelTitle(panel))
-            return panel;
-    return std::nullopt;
+    if (tile.position.x > host.position.x)
+        return DockZone::Right;
+    if (tile.Max().x < host.Max().x)
+        return DockZone::Left;
+    return tile.position.y > host.position.y ? DockZone::Bottom : DockZone::Top;
 }
+
+} // namespace
 
 bool DockRect::Contains(glm::vec2 point) const
 {
@@ -233,21 +285,38 @@ DockRect DockSpaceRect(const glm::vec2& display, float menuBarHeight, float tool
 
 DockLayout DefaultDockLayout(const glm::vec2& display, float menuBarHeight, float toolbarHeight)
 {
-    const auto size = [&](Panel panel) { return DefaultPanelRect(panel, display, menuBarHeight, toolbarHeight).size; };
+    const TilingLines shape = DefaultTilingLines(kShapeDisplay, menuBarHeight, toolbarHeight);
+    const TilingLines actual = DefaultTilingLines(display, menuBarHeight, toolbarHeight);
     const DockRect space = DockSpaceRect(display, menuBarHeight, toolbarHeight);
-    const auto share = [](float part, float whole) { return whole > 0.0f ? part / whole : 0.5f; };
-    const float leftWidth = space.size.x - size(Panel::Inspector).x;
-    DockNode centre = Split(DockAxis::X, share(size(Panel::Hierarchy).x, leftWidth), Leaf(Panel::Hierarchy),
-                            Split(DockAxis::X, 0.5f, Leaf(Panel::Scene), Leaf(Panel::AnimationEditor)));
-    DockNode bottom = Split(DockAxis::X, share(size(Panel::AssetBrowser).x, leftWidth), Leaf(Panel::AssetBrowser),
-                            Leaf(Panel::Console));
-    DockNode left = Split(DockAxis::Y, share(size(Panel::Hierarchy).y, space.size.y), std::move(centre),
-                          std::move(bottom));
-    DockNode right = Split(DockAxis::Y, share(size(Panel::Inspector).y, space.size.y), Leaf(Panel::Inspector),
-                           Leaf(Panel::Settings));
+    std::vector<PanelTile> shown;
+    for (const PanelRow& row : PanelRows())
+        if (!row.place.opensOver)
+            shown.push_back({row.panel, ToDock(TileRect(row.place.tile, shape)),
+                             Within(ToDock(TileRect(row.place.tile, actual)), space)});
     DockLayout layout;
-    layout.root = Split(DockAxis::X, share(leftWidth, space.size.x), std::move(left), std::move(right));
-    layout.hidden = {Panel::AnimationEditor};
+    layout.root = CutTiles(shown);
+    for (const PanelRow& row : PanelRows()) {
+        if (!row.place.opensOver)
+            continue;
+        const DockRect tile = ToDock(TileRect(row.place.tile, shape));
+        const auto host = std::find_if(shown.begin(), shown.end(), [&](const PanelTile& t) {
+            return glm::all(glm::greaterThanEqual(tile.position, t.shape.position)) &&
+                   glm::all(glm::lessThanEqual(tile.Max(), t.shape.Max()));
+        });
+        layout.hidden.push_back(row.panel);
+        const DockZone side = host == shown.end() ? DockZone::Right : SideTaken(host->shape, tile);
+        if (host == shown.end() || !DockPanel(layout, row.panel, {host->panel, side})) {
+            DockPanel(layout, row.panel, {std::nullopt, DockZone::Right});
+            continue;
+        }
+        // The split divides the host's tile where the panel's own tile begins.
+        const int a = AxisIndex(ZoneAxis(side));
+        const DockRect opened = Within(ToDock(TileRect(row.place.tile, actual)), space);
+        const float first = ZoneIsFirst(side) ? opened.size[a] : opened.position[a] - host->actual.position[a];
+        std::vector<PathStep> path;
+        FindPath(layout.root, {}, row.panel, {}, path);
+        path.front().split->ratio = host->actual.size[a] > 0.0f ? first / host->actual.size[a] : 0.5f;
+    }
     return layout;
 }
 
@@ -347,6 +416,52 @@ const TornOffPanel* FindTornOff(const DockLayout& layout, Panel panel)
     return it == layout.tornOff.end() ? nullptr : &*it;
 }
 
+void PlaceAsInFallback(DockLayout& layout, Panel panel, const DockLayout& fallback)
+{
+    DockNode fallbackRoot = fallback.root;
+    std::vector<PathStep> path;
+    if (!FindPath(fallbackRoot, {}, panel, {}, path)) {
+        if (const FloatingPanel* floating = FindFloating(fallback, panel))
+            layout.floating.push_back(*floating);
+        else
+            DockPanel(layout, panel, {std::nullopt, DockZone::Right});
+        return;
+    }
+    for (Panel mate : FindLeaf(fallbackRoot, panel)->tabs)
+        if (mate != panel && IsPanelDocked(layout, mate)) {
+            DockPanel(layout, panel, {mate, DockZone::Centre});
+            return;
+        }
+    for (const PathStep& step : path) {
+        std::vector<Panel> siblings;
+        CollectPanels(step.split->children[1 - step.child], siblings);
+        const DockZone zone = step.split->axis == DockAxis::X ? (step.child == 0 ? DockZone::Left : DockZone::Right)
+                                                              : (step.child == 0 ? DockZone::Top : DockZone::Bottom);
+        for (Panel sibling : siblings)
+            if (IsPanelDocked(layout, sibling)) {
+                DockPanel(layout, panel, {sibling, zone});
+                // The new split divides as the fallback's does.
+                std::vector<PathStep> placed;
+                FindPath(layout.root, {}, panel, {}, placed);
+                placed.front().split->ratio = step.split->ratio;
+                return;
+            }
+    }
+    DockPanel(layout, panel, {std::nullopt, layout.root.tabs.empty() && layout.root.IsLeaf() ? DockZone::Centre
+                                                                                                 : DockZone::Right});
+}
+
+void DockBack(DockLayout& layout, Panel panel, const DockLayout& fallback)
+{
+    const TornOffPanel* tornOff = FindTornOff(layout, panel);
+    if (!tornOff)
+        return;
+    const std::optional<Panel> origin = tornOff->origin;
+    RemovePanel(layout, panel);
+    if (!origin || !IsPanelDocked(layout, *origin) || !DockPanel(layout, panel, {*origin, DockZone::Centre}))
+        PlaceAsInFallback(layout, panel, fallback);
+}
+
 std::vector<PlacedLeaf> LayOutDock(const DockLayout& layout, const DockRect& space)
 {
     std::vector<PlacedLeaf> leaves;
@@ -426,351 +541,6 @@ std::optional<DockTarget> DropTargetAt(const std::vector<PlacedLeaf>& leaves, co
         return DockTarget{leaf.active, distance[nearest] < 0.25f ? kSides[nearest] : DockZone::Centre};
     }
     return std::nullopt;
-}
-
-// ---- Saved text ------------------------------------------------------------------------
-
-namespace {
-
-void WriteNode(const DockNode& node, std::string& out)
-{
-    char line[64];
-    if (!node.IsLeaf()) {
-        std::snprintf(line, sizeof line, "Node=Split %c %.6f\n", node.axis == DockAxis::X ? 'X' : 'Y',
-                      static_cast<double>(node.ratio));
-        out += line;
-        WriteNode(node.children[0], out);
-        WriteNode(node.children[1], out);
-        return;
-    }
-    out += "Node=Leaf " + std::to_string(node.active) + " ";
-    for (std::size_t i = 0; i < node.tabs.size(); ++i)
-        out += (i ? "|" : "") + std::string(PanelTitle(node.tabs[i]));
-    out += "\n";
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// The next blank-separated word, taken off the front of text.
-std::string_view NextWord(std::string_view& text)
-{
-    text = Trim(text);
-    const std::size_t end = std::min(text.find(' '), text.size());
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(end);
-    text = Trim(text);
-    return word;
-}
-
-// A name from the file as it may be shown on one output line: control bytes become '?'.
-std::string Quoted(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name.substr(0, 64))
-        out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    return out + "\"";
-}
-
-template <typename T> std::optional<T> ParseNumber(std::string_view word)
-{
-    T value{};
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size())
-        return std::nullopt;
-    return value;
-}
-
-// Four numbers, x y width height, taken off the front of line; nullopt when they do not read
-// or the size is below kMinDockSize.
-std::optional<DockRect> ReadRect(std::string_view& line)
-{
-    float numbers[4];
-    for (float& n : numbers) {
-        const auto value = ParseNumber<float>(NextWord(line));
-        if (!value || !std::isfinite(*value))
-            return std::nullopt;
-        n = *value;
-    }
-    if (numbers[2] < kMinDockSize || numbers[3] < kMinDockSize)
-        return std::nullopt;
-    return DockRect{{numbers[0], numbers[1]}, {numbers[2], numbers[3]}};
-}
-
-struct Reader {
-    std::vector<std::string_view> nodes; // the values of the Node= lines, in order
-    std::size_t next = 0;
-    std::vector<Panel> seen;
-    std::optional<std::string> problem;
-
-    void Note(std::string text)
-    {
-        if (!problem)
-            problem = std::move(text);
-    }
-
-    // Panels the reader has not placed yet, by title; unknown and repeated ones are noted and left out.
-    std::optional<Panel> TakePanel(std::string_view title)
-    {
-        const auto panel = PanelFromTitle(title);
-        if (!panel) {
-            Note("unknown panel " + Quoted(title));
-            return std::nullopt;
-        }
-        if (Contains(seen, *panel)) {
-            Note("panel " + Quoted(title) + " placed twice");
-            return std::nullopt;
-        }
-        seen.push_back(*panel);
-        return panel;
-    }
-
-    // A node in prefix order; nullopt when the tree's shape cannot be read.
-    std::optional<DockNode> ReadNode(int depth)
-    {
-        if (next >= nodes.size() || depth > 64)
-            return std::nullopt;
-        std::string_view line = nodes[next++];
-        const std::string_view kind = NextWord(line);
-        if (kind == "Split") {
-            const std::string_view axisWord = NextWord(line);
-            const auto ratio = ParseNumber<float>(NextWord(line));
-            if ((axisWord != "X" && axisWord != "Y") || !ratio || !std::isfinite(*ratio) || *ratio <= 0.0f ||
-                *ratio >= 1.0f || !line.empty())
-                return std::nullopt;
-            auto first = ReadNode(depth + 1);
-            auto second = first ? ReadNode(depth + 1) : std::nullopt;
-            if (!second)
-                return std::nullopt;
-            return Split(axisWord == "X" ? DockAxis::X : DockAxis::Y, *ratio, std::move(*first), std::move(*second));
-        }
-        if (kind != "Leaf")
-            return std::nullopt;
-        const auto active = ParseNumber<int>(NextWord(line));
-        if (!active)
-            return std::nullopt;
-        DockNode leaf;
-        while (!line.empty()) {
-            const std::size_t bar = std::min(line.find('|'), line.size());
-            if (const auto panel = TakePanel(Trim(line.substr(0, bar))))
-                leaf.tabs.push_back(*panel);
-            line.remove_prefix(std::min(bar + 1, line.size()));
-        }
-        leaf.active = std::clamp(*active, 0, std::max(0, static_cast<int>(leaf.tabs.size()) - 1));
-        return leaf;
-    }
-};
-
-// Removes the leaves that ended up with no panel, letting their siblings take their place.
-void DropEmptyLeaves(DockNode& node)
-{
-    if (node.IsLeaf())
-        return;
-    DropEmptyLeaves(node.children[0]);
-    DropEmptyLeaves(node.children[1]);
-    for (int i = 0; i < 2; ++i) {
-        const DockNode& child = node.children[i];
-        if (child.IsLeaf() && child.tabs.empty()) {
-            DockNode sibling = std::move(node.children[1 - i]);
-            node = std::move(sibling);
-            return;
-        }
-    }
-}
-
-// Puts a panel the layout lacks where the fallback has it: beside (or with) the nearest
-// panels it shares a split with there.
-void PlaceAsInFallback(DockLayout& layout, Panel panel, const DockLayout& fallback)
-{
-    DockNode fallbackRoot = fallback.root;
-    std::vector<PathStep> path;
-    if (!FindPath(fallbackRoot, {}, panel, {}, path)) {
-        if (const FloatingPanel* floating = FindFloating(fallback, panel))
-            layout.floating.push_back(*floating);
-        else
-            DockPanel(layout, panel, {std::nullopt, DockZone::Right});
-        return;
-    }
-    for (Panel mate : FindLeaf(fallbackRoot, panel)->tabs)
-        if (mate != panel && IsPanelDocked(layout, mate)) {
-            DockPanel(layout, panel, {mate, DockZone::Centre});
-            return;
-        }
-    for (const PathStep& step : path) {
-        std::vector<Panel> siblings;
-        CollectPanels(step.split->children[1 - step.child], siblings);
-        const DockZone zone = step.split->axis == DockAxis::X ? (step.child == 0 ? DockZone::Left : DockZone::Right)
-                                                              : (step.child == 0 ? DockZone::Top : DockZone::Bottom);
-        for (Panel sibling : siblings)
-            if (IsPanelDocked(layout, sibling)) {
-                DockPanel(layout, panel, {sibling, zone});
-                // The new split divides as the fallback's does.
-                std::vector<PathStep> placed;
-                FindPath(layout.root, {}, panel, {}, placed);
-                placed.front().split->ratio = step.split->ratio;
-                return;
-            }
-    }
-    DockPanel(layout, panel, {std::nullopt, layout.root.tabs.empty() && layout.root.IsLeaf() ? DockZone::Centre
-                                                                                                 : DockZone::Right});
-}
-
-// "key=x y width height ", as ReadRect reads it.
-std::string RectLine(const char* key, const DockRect& rect)
-{
-    char line[256];
-    std::snprintf(line, sizeof line, "%s=%.0f %.0f %.0f %.0f ", key, static_cast<double>(rect.position.x),
-                  static_cast<double>(rect.position.y), static_cast<double>(rect.size.x),
-                  static_cast<double>(rect.size.y));
-    return line;
-}
-
-bool OnSomeScreen(const DockRect& rect, const std::vector<DockRect>& screens)
-{
-    return std::any_of(screens.begin(), screens.end(), [&](const DockRect& screen) {
-        const glm::vec2 overlap = glm::min(rect.Max(), screen.Max()) - glm::max(rect.position, screen.position);
-        return overlap.x >= kMinDockSize && overlap.y >= kMinDockSize;
-    });
-}
-
-} // namespace
-
-void DockBack(DockLayout& layout, Panel panel, const DockLayout& fallback)
-{
-    const TornOffPanel* tornOff = FindTornOff(layout, panel);
-    if (!tornOff)
-        return;
-    const std::optional<Panel> origin = tornOff->origin;
-    RemovePanel(layout, panel);
-    if (!origin || !IsPanelDocked(layout, *origin) || !DockPanel(layout, panel, {*origin, DockZone::Centre}))
-        PlaceAsInFallback(layout, panel, fallback);
-}
-
-std::string SerialiseDockLayout(const DockLayout& layout)
-{
-    std::string out;
-    WriteNode(layout.root, out);
-    for (const FloatingPanel& f : layout.floating)
-        out += RectLine("Floating", f.rect) + PanelTitle(f.panel) + "\n";
-    for (const TornOffPanel& t : layout.tornOff) {
-        out += RectLine("TornOff", t.rect) + PanelTitle(t.panel);
-        if (t.origin)
-            out += "|" + std::string(PanelTitle(*t.origin));
-        out += "\n";
-    }
-    for (Panel panel : layout.hidden)
-        out += "Hidden=" + std::string(PanelTitle(panel)) + "\n";
-    return out;
-}
-
-ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallback,
-                                 const std::vector<DockRect>& screens)
-{
-    Reader reader;
-    std::vector<std::string_view> floatingLines, tornOffLines, hiddenLines;
-    for (int number = 1; !text.empty(); ++number) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = Trim(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.empty())
-            continue;
-        const std::size_t equals = line.find('=');
-        const std::string_view key = line.substr(0, equals);
-        const std::string_view value = equals == std::string_view::npos ? std::string_view{} : line.substr(equals + 1);
-        if (key == "Node")
-            reader.nodes.push_back(value);
-        else if (key == "Floating")
-            floatingLines.push_back(value);
-        else if (key == "TornOff")
-            tornOffLines.push_back(value);
-        else if (key == "Hidden")
-            hiddenLines.push_back(value);
-        else
-            reader.Note("unreadable line " + std::to_string(number));
-    }
-
-    ParsedDockLayout result;
-    auto root = reader.ReadNode(0);
-    if (root && reader.next == reader.nodes.size()) {
-        DropEmptyLeaves(*root);
-        result.layout.root = std::move(*root);
-    } else {
-        reader.Note(reader.nodes.empty() ? "no dock tree" : "unreadable dock tree");
-        reader.seen.clear();
-        result.layout.root = DockNode{}; // every panel goes to its default place below
-    }
-
-    for (std::string_view line : floatingLines) {
-        const auto rect = ReadRect(line);
-        if (!rect) {
-            reader.Note("unreadable floating panel");
-            continue;
-        }
-        if (const auto panel = reader.TakePanel(line))
-            result.layout.floating.push_back({*panel, *rect});
-    }
-    for (std::string_view line : tornOffLines) {
-        const auto rect = ReadRect(line);
-        if (!rect) {
-            reader.Note("unreadable torn-off panel");
-            continue;
-        }
-        const std::size_t bar = std::min(line.find('|'), line.size());
-        const auto panel = reader.TakePanel(Trim(line.substr(0, bar)));
-        if (!panel)
-            continue;
-        std::optional<Panel> origin;
-        if (bar < line.size()) {
-            const std::string_view originTitle = Trim(line.substr(bar + 1));
-            origin = PanelFromTitle(originTitle);
-            if (!origin || *origin == *panel) {
-                reader.Note("unknown panel " + Quoted(originTitle));
-                origin.reset();
-            }
-        }
-        result.layout.tornOff.push_back({*panel, *rect, origin});
-    }
-    for (std::string_view line : hiddenLines) {
-        if (const auto panel = PanelFromTitle(line))
-            SetPanelHidden(result.layout, *panel, true);
-        else
-            reader.Note("unknown panel " + Quoted(line));
-    }
-
-    if (result.layout.root.IsLeaf() && result.layout.root.tabs.empty()) {
-        // Nothing of the tree could be read: the fallback's tree, less the floating panels.
-        DockLayout rebuilt = fallback;
-        rebuilt.floating = std::move(result.layout.floating);
-        if (!result.layout.hidden.empty())
-            rebuilt.hidden = std::move(result.layout.hidden);
-        rebuilt.tornOff = std::move(result.layout.tornOff);
-        for (const FloatingPanel& f : rebuilt.floating)
-            RemoveFromNode(rebuilt.root, f.panel);
-        for (const TornOffPanel& t : rebuilt.tornOff)
-            RemoveFromNode(rebuilt.root, t.panel);
-        result.layout = std::move(rebuilt);
-    } else {
-        for (Panel panel : kDockPanels) {
-            if (Contains(reader.seen, panel))
-                continue;
-            reader.Note("no place for " + Quoted(PanelTitle(panel)));
-            PlaceAsInFallback(result.layout, panel, fallback);
-        }
-    }
-    for (const TornOffPanel& t : std::vector<TornOffPanel>(result.layout.tornOff)) {
-        if (OnSomeScreen(t.rect, screens))
-            continue;
-        reader.Note("torn-off window " + Quoted(PanelTitle(t.panel)) + " is off every screen");
-        DockBack(result.layout, t.panel, fallback);
-    }
-    result.problem = std::move(reader.problem);
-    return result;
 }
 
 } // namespace Lmf

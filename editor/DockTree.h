@@ -3,27 +3,17 @@
 // their rectangle in two along an axis at a ratio and whose leaves hold panels as tabs, plus
 // the panels floating over the main window, the panels torn off into windows of their own and
 // the panels the user hid. Everything that
-// changes the layout is a named operation here, so it can be tested without a window.
+// changes the layout is a named operation here, so it can be tested without a window. Its saved
+// text is editor/DockLayoutText.h.
 
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "editor/PanelLayout.h"
+#include "editor/PanelTable.h"
 
 namespace Lmf {
-
-// The panels the dock space places, in the order the "Window" menu lists them (the toolbar
-// stays fixed above the dock space).
-inline constexpr Panel kDockPanels[] = {Panel::Hierarchy,    Panel::Scene,   Panel::Inspector,      Panel::Settings,
-                                        Panel::AssetBrowser, Panel::Console, Panel::AnimationEditor};
-
-// The panel's window title, which also names it in the saved layout.
-const char* PanelTitle(Panel panel);
-std::optional<Panel> PanelFromTitle(std::string_view title); // nullopt for an unknown title
 
 // Each side of a split and each leaf keeps at least this many pixels while there is room.
 inline constexpr float kMinDockSize = 60.0f;
@@ -81,9 +71,10 @@ struct DockTarget {
     bool operator==(const DockTarget&) const = default;
 };
 
-// Today's tiling as a tree for a display of this size: hierarchy | scene (with the animation
-// editor, hidden until it opens, to its right) over asset browser | console, beside inspector
-// over settings. Ratios come from the pixel tiles, so the rectangles match them exactly.
+// The panels' default tiles (editor/PanelTable.cpp) as a tree for a display of this size:
+// hierarchy | scene (with the animation editor, hidden until it opens, to its right) over
+// asset browser | console, beside inspector over settings. Ratios come from the pixel tiles, so
+// the rectangles match them exactly.
 DockLayout DefaultDockLayout(const glm::vec2& display, float menuBarHeight, float toolbarHeight);
 // The dock space: the display below the menu bar and toolbar.
 DockRect DockSpaceRect(const glm::vec2& display, float menuBarHeight, float toolbarHeight);
@@ -111,6 +102,9 @@ const TornOffPanel* FindTornOff(const DockLayout& layout, Panel panel);
 // A torn-off panel back into the main window: as a tab beside its origin while that is docked,
 // else where `fallback` has it.
 void DockBack(DockLayout& layout, Panel panel, const DockLayout& fallback);
+// Puts a panel the layout lacks where the fallback has it: beside (or with) the nearest
+// panels it shares a split with there.
+void PlaceAsInFallback(DockLayout& layout, Panel panel, const DockLayout& fallback);
 
 // A leaf as laid out in a rectangle: only leaves with a visible panel take room; the active
 // tab is the first visible one when the chosen one is hidden.
@@ -140,17 +134,5 @@ std::optional<DockTarget> DropTargetAt(const std::vector<PlacedLeaf>& leaves, co
 // The rectangle a panel dropped on the target would take (the drop preview).
 DockRect DropPreview(const DockLayout& layout, const DockRect& space, const DockTarget& target,
                      float outerShare = 0.25f);
-
-// The layout as text lines, and back. Parsing gives a usable layout for any text: what it
-// cannot place comes from `fallback`, and `problem` names the first thing it could not read.
-// A torn-off window must overlap one of `screens` by kMinDockSize each way (so it can be seen
-// and grabbed), or its panel docks back.
-std::string SerialiseDockLayout(const DockLayout& layout);
-struct ParsedDockLayout {
-    DockLayout layout;
-    std::optional<std::string> problem;
-};
-ParsedDockLayout ParseDockLayout(std::string_view text, const DockLayout& fallback,
-                                 const std::vector<DockRect>& screens = {});
 
 } // namespace Lmf

@@ -7,19 +7,9 @@
 #include <imgui/backends/imgui_impl_opengl3.h>
 
 #include "editor/EditCommands.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
-
-void InitEditorUI(GLFWwindow* window)
-{
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::StyleColorsDark();
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
-    ImGui_ImplOpenGL3_Init("#version 330");
-}
 
 void SaveEditorLayout()
 {
@@ -63,7 +53,7 @@ void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
 
 UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                                std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                               SceneState sceneState)
+                               PlayView& playView, SceneState sceneState)
 {
     if (!dock.ready) // imgui.ini is read in the first frame
         InstallDockSettings(dock);
@@ -73,70 +63,19 @@ UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
     tornOff.YieldMouseOverTornOff();
     ImGui::NewFrame();
     const UiRequests requests =
-        DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState);
+        DrawPanels(scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, playView, sceneState);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     return requests;
 }
 
-namespace {
-
-// What the panels draw from in a frame.
-struct PanelFrame {
-    Scene& scene;
-    const CameraMatrices& editorCamera;
-    EnvironmentSettings& environment;
-    std::uint32_t sceneTexture;
-    std::uint32_t previewTexture;
-    glm::vec2* viewportSize;
-    SceneState sceneState;
-};
-
-void DrawPanel(EditorState& state, Panel panel, const PanelFrame& frame)
-{
-    switch (panel) {
-    case Panel::Hierarchy:
-        DrawHierarchy(state, frame.scene);
-        break;
-    case Panel::Inspector:
-        SetNextPanelPlacement(Panel::Inspector);
-        ImGui::Begin("Inspector");
-        if (!IsNull(state.selectedEntity) && frame.scene.valid(state.selectedEntity))
-            DrawInspector(state, frame.scene, state.selectedEntity);
-        ImGui::End();
-        break;
-    case Panel::AnimationEditor:
-        if (state.showAnimationEditor)
-            DrawAnimationEditor(state, frame.scene, frame.previewTexture);
-        break;
-    case Panel::Settings:
-        DrawSettings(state, frame.environment);
-        break;
-    case Panel::AssetBrowser:
-        DrawAssetBrowser(state);
-        break;
-    case Panel::Console:
-        DrawConsole();
-        break;
-    case Panel::Scene:
-        DrawSceneViewport(state, frame.scene, frame.editorCamera, frame.sceneTexture, *frame.viewportSize,
-                          frame.sceneState);
-        break;
-    case Panel::Toolbar:
-        break;
-    }
-}
-
-} // namespace
-
 UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCamera,
                                    EnvironmentSettings& environment, std::uint32_t sceneTexture,
-                                   std::uint32_t previewTexture, glm::vec2* viewportSize, SceneState sceneState)
+                                   std::uint32_t previewTexture, glm::vec2* viewportSize, PlayView& playView,
+                                   SceneState sceneState)
 {
-    // "Scene 3D" last, as it always was drawn.
-    constexpr Panel kDrawOrder[] = {Panel::Hierarchy,    Panel::Inspector, Panel::AnimationEditor, Panel::Settings,
-                                    Panel::AssetBrowser, Panel::Console,   Panel::Scene};
-    const PanelFrame frame{scene, editorCamera, environment, sceneTexture, previewTexture, viewportSize, sceneState};
+    const PanelFrame frame{scene,          editorCamera, environment, sceneTexture,
+                           previewTexture, viewportSize, playView,   sceneState};
     BeginWidgetEdits(*this, scene, environment);
     ServeEditKeys(*this, scene, environment);
     BeginDockSpace(dock, showAnimationEditor);
@@ -145,14 +84,20 @@ UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCam
     requests.switchPlayMode = DrawToolbar(scene, sceneState, openScene.Label());
     requests.menu = DrawMainMenu(*this, scene, environment, sceneState == SceneState::Edit);
     DrawSceneFileDialogs(*this, scene);
-    for (Panel panel : kDrawOrder)
-        if (!FindTornOff(dock.layout, panel))
-            DrawPanel(*this, panel, frame);
-    EndDockSpace(dock, showAnimationEditor);
+    const auto drawInMainWindow = [&](const PanelRow& row) {
+        if (!FindTornOff(dock.layout, row.panel))
+            row.draw(*this, frame);
+    };
+    // "Scene 3D" last, as it always was drawn: the window made last has the focus at start.
+    for (const PanelRow& row : PanelRows())
+        if (row.panel != Panel::Scene)
+            drawInMainWindow(row);
+    drawInMainWindow(PanelInfo(Panel::Scene));
+    EndDockSpace(dock);
     // Each window's keys reach its own UI context, so each serves the editor's shortcuts.
     tornOff.Draw(dock, [&](Panel panel) {
         ServeEditKeys(*this, scene, environment);
-        DrawPanel(*this, panel, frame);
+        PanelInfo(panel).draw(*this, frame);
     });
     EndWidgetEdits(*this, tornOff.AnyItemActive());
     if (requests.menu == MenuCommand::None)

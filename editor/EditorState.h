@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -16,12 +15,13 @@
 #include "editor/WidgetEdit.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
-#include "scene/ScreenText.h"
 #include "scene/SceneState.h"
 
 struct GLFWwindow;
 
 namespace Lmf {
+
+class PlayView;
 
 // What the "File" menu asked for in a frame; the application carries it out. OpenScene and
 // SaveSceneAs name their file in EditorState::commandPath.
@@ -61,10 +61,6 @@ struct EditorState {
     // A scene file command a panel or dialog chose; DrawPanels hands it on with the menu's.
     MenuCommand sceneCommand = MenuCommand::None;
     std::string commandPath;
-    // The play view: what scripts drew this frame, and where the mouse was over it in the last
-    // UI frame ((0, 0) top left to (1, 1) bottom right; none outside it or in edit mode).
-    std::vector<ScreenText> playTexts;
-    std::optional<glm::vec2> playMouse;
 
     EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
     void SetFocus(const EditorFocus& focus);
@@ -73,18 +69,16 @@ struct EditorState {
     void Undo(Scene& scene, EnvironmentSettings& environment);
     void Redo(Scene& scene, EnvironmentSettings& environment);
 
-    // One UI frame: begins it, draws every panel, renders it into the window.
+    // One UI frame: begins it, draws every panel, renders it into the window. In play mode the
+    // "Scene 3D" panel shows playView over the scene image.
     UiRequests DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                       std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                      SceneState sceneState);
+                      PlayView& playView, SceneState sceneState);
     // The panels alone, between a UI frame's begin and end; torn-off ones in their own windows.
     UiRequests DrawPanels(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
                           std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
-                          SceneState sceneState);
+                          PlayView& playView, SceneState sceneState);
 };
-
-// Creates the UI context with the dark style and its GLFW and OpenGL 3 back ends on window.
-void InitEditorUI(GLFWwindow* window);
 
 // Writes the panel layout to imgui.ini now, so a change made just before quitting is kept.
 void SaveEditorLayout();

@@ -5,7 +5,6 @@
 #include <imgui.h>
 
 #include "editor/EditCommands.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
@@ -18,8 +17,7 @@ enum class RowCommand { None, Duplicate, Delete, SavePrefab };
 
 void DrawHierarchy(EditorState& state, Scene& scene)
 {
-    SetNextPanelPlacement(Panel::Hierarchy);
-    ImGui::Begin("Hierarchy");
+    BeginPanel(Panel::Hierarchy);
     if (ImGui::Button("Create Empty"))
         CommandCreateEmpty(state, scene);
     ImGui::Separator();

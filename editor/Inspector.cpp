@@ -1,10 +1,13 @@
 // The inspector: one section per component of the selected entity, then "Add Component".
-// Every widget's edit, from activation to release, is one undoable step, as is each drop and
-// each component added or removed.
+// Each kind of component has a row in kSections (its header, its widgets, its place in the
+// menu), one for each row of the scene's component table. Every widget's edit, from
+// activation to release, is one undoable step, as is each drop and each component added or
+// removed.
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include <imgui.h>
 
@@ -12,6 +15,7 @@
 #include "editor/FiniteDrag.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
+#include "scene/ComponentTable.h"
 
 namespace Lmf {
 
@@ -71,45 +75,23 @@ void DragNumber(const Inspected& in, const char* label, float& value, float mini
     in.Track(label);
 }
 
-// A tree section shown only when the entity has T; body draws its widgets while it is open.
-// Removable components offer "Remove Component" on the header's context menu; the removal
-// waits until the section is drawn, which holds a reference to the component.
-template <typename T, typename Body>
-void Section(const Inspected& in, const char* label, Body body, bool removable = true)
+void DrawTag(const Inspected& in, TagComponent& tag) { InputString(in, "Tag", tag.tag); }
+
+void DrawTransform(const Inspected& in, TransformComponent& transform)
 {
-    T* component = in.scene.try_get<T>(in.entity);
-    if (!component)
-        return;
-    const bool open = ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_DefaultOpen);
-    bool remove = false;
-    if (removable && ImGui::BeginPopupContextItem()) {
-        remove = ImGui::MenuItem("Remove Component");
-        ImGui::EndPopup();
-    }
-    if (open) {
-        body(*component);
-        ImGui::TreePop();
-    }
-    if (remove)
-        in.Edit(std::string("Remove ") + label + " from", [&in] { in.scene.erase<T>(in.entity); });
+    DragVector(in, "Pos", transform.position);
+    DragVector(in, "Rot", transform.rotation);
+    DragVector(in, "Scl", transform.scale);
 }
 
-// A menu item of "AddComp" for a component the entity lacks.
-template <typename T>
-void OfferComponent(const Inspected& in, const char* label)
-{
-    if (!in.scene.all_of<T>(in.entity) && ImGui::MenuItem(label))
-        in.Edit(std::string("Add ") + label + " to", [&in] { in.scene.emplace<T>(in.entity); });
-}
-
-void DrawMesh(EditorState& state, EntityHandle entity, MeshComponent& mesh)
+void DrawMesh(const Inspected& in, MeshComponent& mesh)
 {
     ImGui::Text("File: %s", mesh.path.c_str());
     if (!mesh.animationNames.empty()) {
         ImGui::Spacing();
         if (ImGui::Button("OUVRIR ANIMATION EDITOR", kFullWidthButton)) {
-            state.showAnimationEditor = true;
-            state.animationEntity = entity;
+            in.state.showAnimationEditor = true;
+            in.state.animationEntity = in.entity;
         }
     }
     if (!mesh.clips.empty()) {
@@ -128,6 +110,36 @@ void DrawMaterial(const Inspected& in, MaterialComponent& material)
         in.Edit("Set Texture of", [&] { material.texturePath = std::move(*path); });
 }
 
+void DrawBoxCollider(const Inspected& in, BoxColliderComponent& collider)
+{
+    DragVector(in, "Size", collider.size);
+    DragVector(in, "Offset", collider.offset);
+    Checkbox(in, "Is Trigger", collider.isTrigger);
+}
+
+void DrawRigidBody(const Inspected& in, RigidBodyComponent& body)
+{
+    Checkbox(in, "Use Gravity", body.useGravity);
+    Checkbox(in, "Is Static", body.isStatic);
+    // 1 keeps the speed of a bounce; above 1 every bounce would gain speed.
+    DragNumber(in, "Bounce", body.bounce, 0.0f, 1.0f, 0.01f);
+}
+
+void DrawCamera(const Inspected& in, CameraComponent& camera)
+{
+    Checkbox(in, "Primary", camera.primary);
+    DragNumber(in, "FOV", camera.fov, 10.0f, 150.0f);
+    Checkbox(in, "Show Icon", camera.showDebug);
+}
+
+void DrawLight(const Inspected& in, PointLightComponent& light)
+{
+    ImGui::ColorEdit3("Color", &light.color.x);
+    in.Track("Color");
+    DragNumber(in, "Intensity", light.intensity);
+    DragNumber(in, "Radius", light.radius);
+}
+
 void DrawScript(const Inspected& in, ScriptComponent& script)
 {
     InputString(in, "File", script.path);
@@ -136,57 +148,120 @@ void DrawScript(const Inspected& in, ScriptComponent& script)
         in.Edit("Set Script of", [&] { script.path = *path; });
 }
 
+// One inspector section per component type of the scene's table (scene/ComponentTable.h).
+template <typename T>
+struct SectionRow {
+    using Record = T;
+    const char* header; // a tree node; null for widgets shown without one (the tag)
+    void (*draw)(const Inspected&, T&);
+    bool removable = true; // "Remove Component" on the header's context menu
+    const char* offer = nullptr; // its name in "Add Component"; null when not offered there
+    int offerPlace = 0;          // its place in "Add Component", from 1
+};
+
+// In the order the inspector shows them.
+constexpr std::tuple kSections{
+    SectionRow<TagComponent>{.header = nullptr, .draw = DrawTag, .removable = false},
+    SectionRow<TransformComponent>{.header = "Transform", .draw = DrawTransform, .removable = false},
+    SectionRow<MeshComponent>{.header = "Mesh", .draw = DrawMesh},
+    SectionRow<MaterialComponent>{.header = "Material", .draw = DrawMaterial},
+    SectionRow<BoxColliderComponent>{
+        .header = "Box Collider", .draw = DrawBoxCollider, .offer = "Box Collider", .offerPlace = 4},
+    SectionRow<RigidBodyComponent>{.header = "RigidBody", .draw = DrawRigidBody, .offer = "RigidBody", .offerPlace = 3},
+    SectionRow<CameraComponent>{.header = "Camera", .draw = DrawCamera, .offer = "Camera", .offerPlace = 1},
+    SectionRow<PointLightComponent>{.header = "Light", .draw = DrawLight, .offer = "Point Light", .offerPlace = 2},
+    SectionRow<ScriptComponent>{.header = "Script", .draw = DrawScript, .offer = "Script", .offerPlace = 5},
+};
+
+template <typename Visit>
+constexpr void ForEachSection(Visit&& visit)
+{
+    std::apply([&visit](const auto&... row) { (visit(row), ...); }, kSections);
+}
+
+// Every component of the scene's table has one section, with its widgets.
+constexpr bool OneSectionPerComponent()
+{
+    bool once = std::tuple_size_v<decltype(kSections)> == std::tuple_size_v<decltype(kComponentTable)>;
+    ForEachComponent([&](const auto& row) { once = once && RowsFor<RecordOf<decltype(row)>>(kSections) == 1; });
+    ForEachSection([&](const auto& row) { once = once && row.draw != nullptr; });
+    return once;
+}
+static_assert(OneSectionPerComponent(), "each component needs one section, with its widgets");
+
+constexpr int CountOffered()
+{
+    int offered = 0;
+    ForEachSection([&](const auto& row) { offered += row.offer ? 1 : 0; });
+    return offered;
+}
+constexpr int kOffered = CountOffered();
+
+// The components "Add Component" offers take its places 1 to kOffered, one each.
+constexpr bool OffersArePlaced()
+{
+    bool placed = true;
+    for (int place = 1; place <= kOffered; ++place) {
+        int taken = 0;
+        ForEachSection([&](const auto& row) { taken += row.offer && row.offerPlace == place ? 1 : 0; });
+        placed = placed && taken == 1;
+    }
+    ForEachSection([&](const auto& row) { placed = placed && (row.offer != nullptr) == (row.offerPlace != 0); });
+    return placed;
+}
+static_assert(OffersArePlaced(), "each component offered in \"Add Component\" needs its own place there");
+
+// Shown only when the entity has the component. Removable components offer "Remove Component"
+// on the header's context menu; the removal waits until the section is drawn, which holds a
+// reference to the component.
+template <typename T>
+void DrawSection(const Inspected& in, const SectionRow<T>& row)
+{
+    T* component = in.scene.try_get<T>(in.entity);
+    if (!component)
+        return;
+    if (!row.header) {
+        row.draw(in, *component);
+        return;
+    }
+    const bool open = ImGui::TreeNodeEx(row.header, ImGuiTreeNodeFlags_DefaultOpen);
+    bool remove = false;
+    if (row.removable && ImGui::BeginPopupContextItem()) {
+        remove = ImGui::MenuItem("Remove Component");
+        ImGui::EndPopup();
+    }
+    if (open) {
+        row.draw(in, *component);
+        ImGui::TreePop();
+    }
+    if (remove)
+        in.Edit(std::string("Remove ") + row.header + " from", [&in] { in.scene.erase<T>(in.entity); });
+}
+
+// A menu item of "AddComp" for a component the entity lacks.
+template <typename T>
+void OfferComponent(const Inspected& in, const SectionRow<T>& row)
+{
+    if (!in.scene.all_of<T>(in.entity) && ImGui::MenuItem(row.offer))
+        in.Edit(std::string("Add ") + row.offer + " to", [&in] { in.scene.emplace<T>(in.entity); });
+}
+
 } // namespace
 
 void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity)
 {
     const Inspected in{state, scene, entity};
-    if (TagComponent* tag = scene.try_get<TagComponent>(entity))
-        InputString(in, "Tag", tag->tag);
-
-    Section<TransformComponent>(
-        in, "Transform",
-        [&in](TransformComponent& transform) {
-            DragVector(in, "Pos", transform.position);
-            DragVector(in, "Rot", transform.rotation);
-            DragVector(in, "Scl", transform.scale);
-        },
-        false);
-    Section<MeshComponent>(in, "Mesh", [&state, entity](MeshComponent& mesh) { DrawMesh(state, entity, mesh); });
-    Section<MaterialComponent>(in, "Material", [&in](MaterialComponent& material) { DrawMaterial(in, material); });
-    Section<BoxColliderComponent>(in, "Box Collider", [&in](BoxColliderComponent& collider) {
-        DragVector(in, "Size", collider.size);
-        DragVector(in, "Offset", collider.offset);
-        Checkbox(in, "Is Trigger", collider.isTrigger);
-    });
-    Section<RigidBodyComponent>(in, "RigidBody", [&in](RigidBodyComponent& body) {
-        Checkbox(in, "Use Gravity", body.useGravity);
-        Checkbox(in, "Is Static", body.isStatic);
-        // 1 keeps the speed of a bounce; above 1 every bounce would gain speed.
-        DragNumber(in, "Bounce", body.bounce, 0.0f, 1.0f, 0.01f);
-    });
-    Section<CameraComponent>(in, "Camera", [&in](CameraComponent& camera) {
-        Checkbox(in, "Primary", camera.primary);
-        DragNumber(in, "FOV", camera.fov, 10.0f, 150.0f);
-        Checkbox(in, "Show Icon", camera.showDebug);
-    });
-    Section<PointLightComponent>(in, "Light", [&in](PointLightComponent& light) {
-        ImGui::ColorEdit3("Color", &light.color.x);
-        in.Track("Color");
-        DragNumber(in, "Intensity", light.intensity);
-        DragNumber(in, "Radius", light.radius);
-    });
-    Section<ScriptComponent>(in, "Script", [&in](ScriptComponent& script) { DrawScript(in, script); });
+    ForEachSection([&in](const auto& row) { DrawSection(in, row); });
 
     ImGui::Separator();
     if (ImGui::Button("Add Component", kFullWidthButton))
         ImGui::OpenPopup("AddComp");
     if (ImGui::BeginPopup("AddComp")) {
-        OfferComponent<CameraComponent>(in, "Camera");
-        OfferComponent<PointLightComponent>(in, "Point Light");
-        OfferComponent<RigidBodyComponent>(in, "RigidBody");
-        OfferComponent<BoxColliderComponent>(in, "Box Collider");
-        OfferComponent<ScriptComponent>(in, "Script");
+        for (int place = 1; place <= kOffered; ++place)
+            ForEachSection([&](const auto& row) {
+                if (row.offerPlace == place)
+                    OfferComponent(in, row);
+            });
         ImGui::EndPopup();
     }
 }

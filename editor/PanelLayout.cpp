@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "editor/PanelTable.h"
+
 namespace Lmf {
 
 namespace {
@@ -10,41 +12,48 @@ constexpr float kRightShare = 0.22f;
 constexpr float kBottomShare = 0.28f;
 constexpr float kInspectorShare = 0.55f; // of the right column
 constexpr float kConsoleShare = 0.4f;    // of the bottom row
+// What the scene view keeps of its width beside the animation editor, which needs room for
+// its three columns.
+constexpr float kSceneBesideAnimationShare = 0.4f;
 } // namespace
 
-PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarHeight, float toolbarHeight)
+TilingLines DefaultTilingLines(const glm::vec2& display, float menuBarHeight, float toolbarHeight)
 {
     const float bodyTop = menuBarHeight + toolbarHeight;
     const float left = std::round(display.x * kLeftShare);
     const float right = std::round(display.x * kRightShare);
     const float bottom = std::round(display.y * kBottomShare);
     const float centreWidth = display.x - left - right;
-    const float bodyHeight = display.y - bodyTop - bottom;
-    const float inspectorHeight = std::round((display.y - bodyTop) * kInspectorShare);
     const float bottomWidth = left + centreWidth;
-    const float assetsWidth = bottomWidth - std::round(bottomWidth * kConsoleShare);
-    switch (panel) {
-    case Panel::Toolbar:
-        return {{0.0f, menuBarHeight}, {display.x, toolbarHeight}};
-    case Panel::Hierarchy:
-        return {{0.0f, bodyTop}, {left, bodyHeight}};
-    case Panel::Scene:
-        return {{left, bodyTop}, {centreWidth, bodyHeight}};
-    case Panel::AnimationEditor: // the scene view's right half, where it first docks
-    {
-        const float sceneWidth = std::round(centreWidth * 0.5f);
-        return {{left + sceneWidth, bodyTop}, {centreWidth - sceneWidth, bodyHeight}};
-    }
-    case Panel::AssetBrowser:
-        return {{0.0f, display.y - bottom}, {assetsWidth, bottom}};
-    case Panel::Console:
-        return {{assetsWidth, display.y - bottom}, {bottomWidth - assetsWidth, bottom}};
-    case Panel::Inspector:
-        return {{display.x - right, bodyTop}, {right, inspectorHeight}};
-    case Panel::Settings:
-        return {{display.x - right, bodyTop + inspectorHeight}, {right, display.y - bodyTop - inspectorHeight}};
-    }
-    return {};
+    TilingLines lines{};
+    lines.displayLeft = 0.0f;
+    lines.hierarchyRight = left;
+    lines.animationEditorLeft = left + std::round(centreWidth * kSceneBesideAnimationShare);
+    lines.consoleLeft = bottomWidth - std::round(bottomWidth * kConsoleShare);
+    lines.inspectorLeft = display.x - right;
+    lines.displayRight = display.x;
+    lines.menuBarBottom = menuBarHeight;
+    lines.toolbarBottom = bodyTop;
+    lines.settingsTop = bodyTop + std::round((display.y - bodyTop) * kInspectorShare);
+    lines.bottomRowTop = display.y - bottom;
+    lines.displayBottom = display.y;
+    return lines;
+}
+
+PanelRect TileRect(const Tile& tile, const TilingLines& lines)
+{
+    const glm::vec2 min(lines.*tile.left, lines.*tile.top);
+    return {min, glm::vec2(lines.*tile.right, lines.*tile.bottom) - min};
+}
+
+PanelRect DefaultPanelRect(Panel panel, const glm::vec2& display, float menuBarHeight, float toolbarHeight)
+{
+    return TileRect(PanelInfo(panel).place.tile, DefaultTilingLines(display, menuBarHeight, toolbarHeight));
+}
+
+PanelRect ToolbarRect(const glm::vec2& display, float menuBarHeight, float toolbarHeight)
+{
+    return {{0.0f, menuBarHeight}, {display.x, toolbarHeight}};
 }
 
 } // namespace Lmf

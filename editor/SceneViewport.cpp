@@ -8,11 +8,10 @@
 
 #include "editor/EditCommands.h"
 #include "editor/EntityFactory.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
-#include "editor/PlayerView.h"
 #include "editor/TransformGizmo.h"
+#include "render/PlayView.h"
 #include "scene/SceneLibrary.h"
 
 namespace Lmf {
@@ -57,20 +56,18 @@ const char* GizmoAction(std::int32_t operation)
 } // namespace
 
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
-                       std::uint32_t sceneTexture, glm::vec2& viewportSize, SceneState sceneState)
+                       std::uint32_t sceneTexture, glm::vec2& viewportSize, PlayView& playView,
+                       SceneState sceneState)
 {
-    SetNextPanelPlacement(Panel::Scene);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-    ImGui::Begin("Scene 3D");
+    BeginPanel(Panel::Scene);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 size = ImGui::GetContentRegionAvail();
     viewportSize = {size.x, size.y};
     const auto texture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(sceneTexture));
     ImGui::Image(texture, size, ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
     if (sceneState == SceneState::Play)
-        ServePlayView(state, origin, size);
-    else
-        state.playMouse.reset();
+        playView.Draw({origin.x, origin.y}, {size.x, size.y});
     if (const auto path = AcceptPathDrop()) {
         if (IsModelFile(*path))
             CommandCreateModel(state, scene, *path);

@@ -6,7 +6,6 @@
 
 #include "editor/EditCommands.h"
 #include "editor/FiniteDrag.h"
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 
@@ -54,8 +53,7 @@ void DrawGizmoModes(EditorState& state)
 
 void DrawSettings(EditorState& state, EnvironmentSettings& environment)
 {
-    SetNextPanelPlacement(Panel::Settings);
-    ImGui::Begin("Settings");
+    BeginPanel(Panel::Settings);
     if (ImGui::CollapsingHeader("Skybox & Lighting", ImGuiTreeNodeFlags_DefaultOpen))
         DrawSkyAndLighting(state, environment);
     if (ImGui::CollapsingHeader("Gizmos", ImGuiTreeNodeFlags_DefaultOpen))

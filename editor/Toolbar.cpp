@@ -4,7 +4,6 @@
 
 #include <imgui.h>
 
-#include "editor/PanelLayout.h"
 #include "editor/Panels.h"
 
 namespace Lmf {
@@ -25,7 +24,7 @@ std::string StepItemLabel(const char* verb, std::string_view step)
 bool DrawToolbar(Scene& scene, SceneState sceneState, const std::string& sceneLabel)
 {
     bool pressed = false;
-    SetNextPanelPlacement(Panel::Toolbar);
+    SetNextToolbarPlacement();
     ImGui::Begin("##toolbar", nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
                      ImGuiWindowFlags_NoCollapse);
@@ -76,6 +75,7 @@ MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& 
                 state.Redo(scene, environment);
             ImGui::EndMenu();
         }
+        DrawWindowMenu(state.dock, state.showAnimationEditor);
         ImGui::EndMainMenuBar();
     }
     return command;

@@ -147,8 +147,13 @@ void TornOffWindows::Attach(GLFWwindow* window) { mainWindow = window; }
 
 void TornOffWindows::SetKeyListener(std::function<void(int, int)> listener) { keyListener = std::move(listener); }
 
-void TornOffWindows::Prepare(DockSpace& dock) const
+void TornOffWindows::Prepare(DockSpace& dock)
 {
+    // Outside the main UI frame: a window's renderer deletes its font texture on closing, and
+    // the main frame's text may be drawn with that texture (the shared atlas's last one).
+    for (std::size_t i = windows.size(); i-- > 0;)
+        if (!FindTornOff(dock.layout, windows[i]->panel))
+            Close(i);
     dock.platformWindows = mainWindow != nullptr;
     if (!mainWindow)
         return;
@@ -256,9 +261,6 @@ void TornOffWindows::Close(std::size_t index)
 
 void TornOffWindows::Draw(DockSpace& dock, const std::function<void(Panel)>& drawPanel)
 {
-    for (std::size_t i = windows.size(); i-- > 0;)
-        if (!FindTornOff(dock.layout, windows[i]->panel))
-            Close(i);
     for (const TornOffPanel& tornOff : std::vector<TornOffPanel>(dock.layout.tornOff))
         if (std::none_of(windows.begin(), windows.end(), [&](const auto& w) { return w->panel == tornOff.panel; }))
             Open(dock, tornOff);
@@ -266,7 +268,8 @@ void TornOffWindows::Draw(DockSpace& dock, const std::function<void(Panel)>& dra
     std::vector<Panel> dockBack;
     ImGuiContext* mainContext = ImGui::GetCurrentContext();
     for (const auto& window : windows) {
-        const bool shown = !IsPanelHidden(dock.layout, window->panel);
+        // A window whose panel went back this frame waits for Prepare to close it.
+        const bool shown = FindTornOff(dock.layout, window->panel) && !IsPanelHidden(dock.layout, window->panel);
         if (shown != window->shown) {
             shown ? glfwShowWindow(window->handle) : glfwHideWindow(window->handle);
             window->shown = shown;

@@ -29,15 +29,16 @@ public:
     // Also told of every key event of the torn-off windows (GLFW key and action).
     void SetKeyListener(std::function<void(int key, int action)> listener);
 
-    // Before the main UI frame: lets the dock space tear panels off, tells it where the main
-    // window is while a panel is dragged and, before the saved layout is read, the screens.
-    void Prepare(DockSpace& dock) const;
+    // Before the main UI frame: closes the windows of panels no longer torn off, lets the dock
+    // space tear panels off, tells it where the main window is while a panel is dragged and,
+    // before the saved layout is read, the screens.
+    void Prepare(DockSpace& dock);
     // After the main window's platform new frame: where a torn-off window lies over the main
     // one, the mouse is the torn-off window's (X gives it the clicks), so the main UI context
     // must not hover what is under it. Not while a button is held (a drag goes on).
     void YieldMouseOverTornOff() const;
-    // After the main window's panels, with the main UI context current: opens and closes windows
-    // so that each torn-off panel has one, then draws each panel (drawPanel, in the window's own
+    // After the main window's panels, with the main UI context current: opens a window for each
+    // torn-off panel without one, then draws each panel (drawPanel, in the window's own
     // UI context) and swaps the window. Its close button or "dock back" docks the panel back.
     void Draw(DockSpace& dock, const std::function<void(Panel)>& drawPanel);
 

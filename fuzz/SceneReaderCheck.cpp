@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scene/Components.h"
+#include "scene/ComponentTable.h"
 #include "scene/PlainJson.h"
 #include "scene/SceneFile.h"
 
@@ -10,10 +10,14 @@ namespace Lmf {
 
 namespace {
 
-// The open scene a user might have: every stored component, state the file does not keep,
-// and an untagged entity the file never sees.
+// The open scene a user might have: every kind of component, at its defaults on one entity
+// and with other values on two more, state the file does not keep, and an untagged entity the
+// file never sees.
 void FillOpenScene(Scene& scene)
 {
+    const EntityHandle defaults = scene.create();
+    ForEachComponent([&](const auto& row) { scene.emplace<RecordOf<decltype(row)>>(defaults); });
+
     const EntityHandle hero = scene.create();
     scene.emplace<TagComponent>(hero, "Hero \xC3\xA9");
     scene.emplace<TransformComponent>(hero, glm::vec3(1.0f, -2.5f, 0.125f), glm::vec3(0.0f, 90.0f, 0.0f));
@@ -37,9 +41,9 @@ void FillOpenScene(Scene& scene)
 // Components of every kind, so a change to an entity the file does not hold shows too.
 std::size_t ComponentCount(const Scene& scene)
 {
-    return scene.size<TagComponent>() + scene.size<TransformComponent>() + scene.size<MeshComponent>() +
-           scene.size<MaterialComponent>() + scene.size<BoxColliderComponent>() + scene.size<RigidBodyComponent>() +
-           scene.size<CameraComponent>() + scene.size<PointLightComponent>() + scene.size<ScriptComponent>();
+    std::size_t count = 0;
+    ForEachComponent([&](const auto& row) { count += scene.size<RecordOf<decltype(row)>>(); });
+    return count;
 }
 
 // Saves, loads back into a fresh scene and saves again. Each load reverses the order of the

@@ -7,7 +7,7 @@
 #include <optional>
 #include <tuple>
 
-#include "scene/Components.h"
+#include "scene/ComponentTable.h"
 #include "scene/Registry.h"
 
 namespace Lmf {
@@ -25,9 +25,7 @@ struct ComponentCopies {
 };
 
 // Every component type an entity can carry.
-using EntityComponents = ComponentCopies<TagComponent, TransformComponent, MeshComponent, MaterialComponent,
-                                         BoxColliderComponent, RigidBodyComponent, CameraComponent,
-                                         PointLightComponent, ScriptComponent>;
+using EntityComponents = EveryComponent<ComponentCopies>;
 
 struct EntitySnapshot {
     EntityHandle entity = kNullEntity;

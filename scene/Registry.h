@@ -5,7 +5,9 @@
 // with a given identifier, moving an entry back to its old place, and copying the whole store.
 // Names: the registry's, storages' and views' members are lower case, as EnTT's are, so callers
 // read as EnTT code; types, free functions and constants follow the engine (EntityIndex,
-// kNullEntity).
+// kNullEntity). What a call asks of its caller is checked with LMF_ASSERT: an entity a storage
+// holds for index, get, erase and relocate; a live one without the component for emplace; a
+// live one for destroy.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +20,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "base/Assert.h"
 
 namespace Lmf {
 
@@ -59,7 +63,11 @@ public:
     }
 
     // The place of a contained entity in insertion order, 0 for the oldest.
-    std::size_t index(EntityHandle e) const { return sparse[EntityIndex(e)]; }
+    std::size_t index(EntityHandle e) const
+    {
+        LMF_ASSERT(contains(e));
+        return sparse[EntityIndex(e)];
+    }
 
     std::size_t size() const { return dense.size(); }
 
@@ -86,6 +94,7 @@ public:
     // Moves e's entry to position, shifting the entries between by one.
     virtual void relocate(EntityHandle e, std::size_t position)
     {
+        LMF_ASSERT(position < size());
         const std::size_t from = index(e);
         rotate_range(dense, from, position);
         reindex(std::min(from, position), std::max(from, position) + 1);
@@ -96,6 +105,7 @@ public:
 protected:
     void insert(EntityHandle e)
     {
+        LMF_ASSERT(!IsNull(e) && !contains(e)); // one component of a type per entity
         const std::uint32_t index = EntityIndex(e);
         if (index >= sparse.size())
             sparse.resize(index + 1, kAbsent);
@@ -240,9 +250,10 @@ public:
         return hint;
     }
 
-    // Destroys one entity and its components; the others keep their order everywhere.
+    // Destroys one live entity and its components; the others keep their order everywhere.
     void destroy(EntityHandle e)
     {
+        LMF_ASSERT(valid(e));
         for (auto& pool : pools)
             if (pool && pool->contains(e))
                 pool->erase(e);
@@ -288,9 +299,11 @@ public:
         return !IsNull(e) && index < slots.size() && EntityIndex(slots[index]) == index;
     }
 
+    // Gives a live entity a component of a type it does not hold yet.
     template <typename T, typename... Args>
     T& emplace(EntityHandle e, Args&&... args)
     {
+        LMF_ASSERT(valid(e));
         return storage<T>().emplace(e, std::forward<Args>(args)...);
     }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/ReplaceFile.h"
-#include "scene/Components.h"
+#include "scene/ComponentTable.h"
 #include "scene/Registry.h"
 
 namespace Lmf {
@@ -19,15 +19,15 @@ namespace Lmf {
 template <typename T>
 using RecordColumn = std::vector<std::pair<std::size_t, T>>;
 
-// The entities a document holds, column by column: a tag for each, in file order, and the
-// other stored components for the entities that have them. Only path, color and clips of a
-// mesh are stored; its other members keep their defaults.
+template <typename... T>
+using RecordColumns = std::tuple<RecordColumn<T>...>;
+
+// The entities a document holds, column by column: for each kind of component, the entities
+// that have it, in file order, with the fields the file keeps (ComponentTable.h); the others
+// keep their defaults.
 struct SceneRecords {
-    std::vector<TagComponent> tags;
-    std::tuple<RecordColumn<TransformComponent>, RecordColumn<MeshComponent>, RecordColumn<MaterialComponent>,
-               RecordColumn<BoxColliderComponent>, RecordColumn<RigidBodyComponent>, RecordColumn<CameraComponent>,
-               RecordColumn<PointLightComponent>, RecordColumn<ScriptComponent>>
-        components;
+    std::size_t entities = 0;
+    EveryComponent<RecordColumns> components;
 };
 
 // A document that does not conform, or a scene value the file cannot hold. The text says where.

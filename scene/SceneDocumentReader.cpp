@@ -17,91 +17,73 @@ using nlohmann::json;
 
 namespace {
 
-AnimationClip ReadClip(const JsonFields& clip)
-{
-    AnimationClip result;
-    result.name = clip.String("Name");
-    result.sourceIdx = clip.Integer("SourceIdx");
-    result.start = clip.Number("Start");
-    result.end = clip.Number("End");
-    result.loop = clip.Boolean("Loop");
-    result.speed = clip.Number("Speed");
-    return result;
-}
+// The reader's side of a row's fields (ComponentTable.h): each field into the record.
+struct FieldReader {
+    const JsonFields& object;
 
-MeshComponent ReadMesh(const JsonFields& mesh)
-{
-    MeshComponent result;
-    result.color = mesh.Vector("Color");
-    result.path = mesh.String("Path");
-    if (const json* clips = mesh.Find("Clips"); clips && !clips->is_null()) {
-        // Iterated as the library iterates any value: array elements, object member values,
-        // or a single other value as itself.
-        const Place list{&mesh.place, "Clips"};
-        std::size_t index = 0;
-        for (const json& clip : *clips)
-            result.clips.push_back(ReadClip({clip, Place{&list, nullptr, index++}}));
+    void Field(const char* key, float& value) const { value = object.Number(key); }
+    void Field(const char* key, bool& value) const { value = object.Boolean(key); }
+    void Field(const char* key, std::string& value) const { value = object.String(key); }
+    void Field(const char* key, std::int32_t& value) const { value = object.Integer(key); }
+    void Field(const char* key, glm::vec3& value) const { value = object.Vector(key); }
+
+    template <typename T>
+    void Optional(const char* key, T& value, const T& = {}) const
+    {
+        if (object.Find(key))
+            Field(key, value);
     }
-    return result;
-}
 
-BoxColliderComponent ReadBoxCollider(const JsonFields& box)
+    // Absent or null is no items. Iterated as the library iterates any value: array elements,
+    // object member values, or a single other value as itself.
+    template <typename T, typename Fields>
+    void List(const char* key, std::vector<T>& items, Fields fields) const
+    {
+        const json* list = object.Find(key);
+        if (!list || list->is_null())
+            return;
+        const Place at{&object.place, key};
+        std::size_t index = 0;
+        for (const json& element : *list) {
+            const Place place{&at, nullptr, index++};
+            const JsonFields item{element, place};
+            const FieldReader file{item};
+            fields(file, items.emplace_back());
+        }
+    }
+};
+
+// Adds the component of row to its column when the entity has its key.
+template <typename Row>
+void ReadComponent(const Row& row, const JsonFields& entity, std::size_t number, SceneRecords& records)
 {
-    BoxColliderComponent result;
-    result.size = box.Vector("Size");
-    if (box.Find("Offset"))
-        result.offset = box.Vector("Offset");
-    if (box.Find("IsTrigger"))
-        result.isTrigger = box.Boolean("IsTrigger");
-    return result;
+    using T = RecordOf<Row>;
+    auto& column = std::get<RecordColumn<T>>(records.components);
+    if constexpr (Row::kBareValue) {
+        if (!row.onEveryEntity && !entity.Find(row.key))
+            return;
+        T& record = column.emplace_back(number, T{}).second;
+        const FieldReader file{entity};
+        file.Field(row.key, record.*row.fields);
+    } else {
+        const json* value = row.onEveryEntity ? &entity.At(row.key) : entity.Find(row.key);
+        if (!value)
+            return;
+        const Place place{&entity.place, row.key};
+        if (!value->is_object())
+            Fail(place, std::string("expected an object, found ") + value->type_name());
+        T& record = column.emplace_back(number, T{}).second;
+        const JsonFields fields{*value, place};
+        const FieldReader file{fields};
+        row.fields(file, record);
+    }
 }
 
-CameraComponent ReadCamera(const JsonFields& camera)
-{
-    CameraComponent result;
-    result.primary = camera.Boolean("Primary");
-    result.fov = camera.Number("FOV");
-    result.nearPlane = camera.Number("Near");
-    result.farPlane = camera.Number("Far");
-    if (camera.Find("ShowDebug"))
-        result.showDebug = camera.Boolean("ShowDebug");
-    return result;
-}
-
-// Appends the entity's tag and components to the records, as entity number `number`.
+// Appends the entity's components to the records, as the next entity.
 void ReadEntity(const JsonFields& entity, SceneRecords& records)
 {
-    const std::size_t number = records.tags.size();
-    records.tags.push_back({entity.String("Tag")});
-    // Reads the component under key with read, when the entity has the key.
-    const auto component = [&](const char* key, auto read) {
-        if (const json* value = entity.Find(key)) {
-            auto stored = read(JsonFields{*value, Place{&entity.place, key}});
-            std::get<RecordColumn<decltype(stored)>>(records.components).emplace_back(number, std::move(stored));
-        }
-    };
-    component("Transform", [](const JsonFields& t) {
-        return TransformComponent{t.Vector("Pos"), t.Vector("Rot"), t.Vector("Scl")};
-    });
-    component("Mesh", ReadMesh);
-    component("Material", [](const JsonFields& m) { return MaterialComponent{m.String("Path")}; });
-    component("BoxCollider", ReadBoxCollider);
-    component("RigidBody", [](const JsonFields& body) {
-        RigidBodyComponent result;
-        result.useGravity = body.Boolean("UseGravity");
-        result.isStatic = body.Boolean("IsStatic");
-        if (body.Find("Bounce"))
-            result.bounce = body.Number("Bounce");
-        return result;
-    });
-    component("Camera", ReadCamera);
-    component("PointLight", [](const JsonFields& light) {
-        return PointLightComponent{light.Vector("Color"), light.Number("Intensity"), light.Number("Radius")};
-    });
-    // A bare string, not an object.
-    if (entity.Find("Script"))
-        std::get<RecordColumn<ScriptComponent>>(records.components)
-            .emplace_back(number, ScriptComponent{entity.String("Script")});
+    const std::size_t number = records.entities++;
+    ForEachComponent([&](const auto& row) { ReadComponent(row, entity, number, records); });
 }
 
 // Builds the document's values from the parser's events (the library's SAX interface) with
@@ -222,7 +204,7 @@ SceneRecords ReadSceneText(std::string_view text)
     SceneRecords records;
     const Place entity;
     const auto take = [&](const json& element) {
-        const std::size_t entry = records.tags.size() + 1;
+        const std::size_t entry = records.entities + 1;
         try {
             // Refused before the scene is cleared: it would run out of identifiers part-way.
             if (entry > kMaxEntities)
@@ -244,12 +226,9 @@ SceneRecords ReadSceneText(std::string_view text)
 void ReplaceSceneEntities(Scene& scene, SceneRecords&& records)
 {
     scene.clear();
-    std::vector<EntityHandle> entities;
-    entities.reserve(records.tags.size());
-    for (TagComponent& tag : records.tags) {
-        entities.push_back(scene.create());
-        scene.emplace<TagComponent>(entities.back(), std::move(tag));
-    }
+    std::vector<EntityHandle> entities(records.entities);
+    for (EntityHandle& entity : entities)
+        entity = scene.create();
     std::apply(
         [&](auto&... columns) {
             const auto emplaceAll = [&](auto& column) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -98,13 +99,20 @@ public:
         End(']');
     }
 
-    // Quotes and backslashes escaped, control characters as the library escapes them.
+    // Quotes and backslashes escaped, control characters as the library escapes them; the
+    // characters between are copied a run at a time.
     void String(std::string_view value)
     {
         if (!IsValidUtf8(value))
             throw SceneDocumentError(Place() + " is not valid UTF-8 (\"" + PrintableUtf8(value) + "\")");
         text += '"';
-        for (const char c : value) {
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const char c = value[i];
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+                continue;
+            text += value.substr(run, i - run);
+            run = i + 1;
             switch (c) {
             case '"': text += "\\\""; break;
             case '\\': text += "\\\\"; break;
@@ -113,17 +121,15 @@ public:
             case '\n': text += "\\n"; break;
             case '\r': text += "\\r"; break;
             case '\t': text += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    static constexpr char hex[] = "0123456789abcdef";
-                    text += "\\u00";
-                    text += hex[(c >> 4) & 0xF];
-                    text += hex[c & 0xF];
-                } else {
-                    text += c;
-                }
+            default: {
+                static constexpr char hex[] = "0123456789abcdef";
+                text += "\\u00";
+                text += hex[(c >> 4) & 0xF];
+                text += hex[c & 0xF];
+            }
             }
         }
+        text += value.substr(run);
         text += '"';
     }
 
@@ -180,124 +186,70 @@ private:
     std::vector<NumberText> numbers = std::vector<NumberText>(std::size_t(1) << kNumberCacheBits);
 };
 
-void WriteClip(TextWriter& w, const AnimationClip& clip)
-{
-    w.Begin('{');
-    w.Key("End");
-    w.Number(clip.end);
-    w.Key("Loop");
-    w.Boolean(clip.loop);
-    w.Key("Name");
-    w.String(clip.name);
-    w.Key("SourceIdx");
-    w.Integer(clip.sourceIdx);
-    w.Key("Speed");
-    w.Number(clip.speed);
-    w.Key("Start");
-    w.Number(clip.start);
-    w.End('}');
-}
+// The writer's side of a row's fields (ComponentTable.h): each field as a member.
+struct FieldWriter {
+    TextWriter& w;
 
-void WriteMesh(TextWriter& w, const MeshComponent& mesh)
-{
-    w.Begin('{');
-    w.Key("Clips");
-    w.Begin('[');
-    for (const AnimationClip& clip : mesh.clips) {
-        w.Element();
-        WriteClip(w, clip);
-    }
-    w.End(']');
-    w.Key("Color");
-    w.Vector(mesh.color);
-    w.Key("Path");
-    w.String(mesh.path);
-    w.End('}');
-}
+    void Field(std::string_view key, float value) const { Key(key).Number(value); }
+    void Field(std::string_view key, bool value) const { Key(key).Boolean(value); }
+    void Field(std::string_view key, const std::string& value) const { Key(key).String(value); }
+    void Field(std::string_view key, std::int32_t value) const { Key(key).Integer(value); }
+    void Field(std::string_view key, const glm::vec3& value) const { Key(key).Vector(value); }
 
-// Keys in sorted order, as the library's objects keep them.
-void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e, const TagComponent& tag)
-{
-    w.Begin('{');
-    if (const auto* box = scene.try_get<BoxColliderComponent>(e)) {
-        w.Key("BoxCollider");
-        w.Begin('{');
-        w.Key("IsTrigger");
-        w.Boolean(box->isTrigger);
-        w.Key("Offset");
-        w.Vector(box->offset);
-        w.Key("Size");
-        w.Vector(box->size);
-        w.End('}');
+    template <typename T>
+    void Optional(std::string_view key, const T& value) const
+    {
+        Field(key, value);
     }
-    if (const auto* camera = scene.try_get<CameraComponent>(e)) {
-        w.Key("Camera");
-        w.Begin('{');
-        w.Key("FOV");
-        w.Number(camera->fov);
-        w.Key("Far");
-        w.Number(camera->farPlane);
-        w.Key("Near");
-        w.Number(camera->nearPlane);
-        w.Key("Primary");
-        w.Boolean(camera->primary);
-        w.Key("ShowDebug");
-        w.Boolean(camera->showDebug);
-        w.End('}');
+    template <typename T>
+    void Optional(std::string_view key, const T& value, const T& omitted) const
+    {
+        if (value != omitted)
+            Field(key, value);
     }
-    if (const auto* material = scene.try_get<MaterialComponent>(e)) {
-        w.Key("Material");
-        w.Begin('{');
-        w.Key("Path");
-        w.String(material->texturePath);
-        w.End('}');
-    }
-    if (const auto* mesh = scene.try_get<MeshComponent>(e)) {
-        w.Key("Mesh");
-        WriteMesh(w, *mesh);
-    }
-    if (const auto* light = scene.try_get<PointLightComponent>(e)) {
-        w.Key("PointLight");
-        w.Begin('{');
-        w.Key("Color");
-        w.Vector(light->color);
-        w.Key("Intensity");
-        w.Number(light->intensity);
-        w.Key("Radius");
-        w.Number(light->radius);
-        w.End('}');
-    }
-    if (const auto* body = scene.try_get<RigidBodyComponent>(e)) {
-        w.Key("RigidBody");
-        w.Begin('{');
-        // Written only when set, so scenes that never bounce save the same bytes as before.
-        if (body->bounce != 0.0f) {
-            w.Key("Bounce");
-            w.Number(body->bounce);
+
+    template <typename T, typename Fields>
+    void List(std::string_view key, const std::vector<T>& items, Fields fields) const
+    {
+        Key(key).Begin('[');
+        for (const T& item : items) {
+            w.Element();
+            Object(item, fields);
         }
-        w.Key("IsStatic");
-        w.Boolean(body->isStatic);
-        w.Key("UseGravity");
-        w.Boolean(body->useGravity);
-        w.End('}');
+        w.End(']');
     }
-    if (const auto* script = scene.try_get<ScriptComponent>(e)) {
-        w.Key("Script");
-        w.String(script->path);
-    }
-    w.Key("Tag");
-    w.String(tag.tag);
-    if (const auto* t = scene.try_get<TransformComponent>(e)) {
-        w.Key("Transform");
+
+    template <typename T, typename Fields>
+    void Object(const T& record, Fields fields) const
+    {
         w.Begin('{');
-        w.Key("Pos");
-        w.Vector(t->position);
-        w.Key("Rot");
-        w.Vector(t->rotation);
-        w.Key("Scl");
-        w.Vector(t->scale);
+        fields(*this, record);
         w.End('}');
     }
+
+    TextWriter& Key(std::string_view key) const
+    {
+        w.Key(key);
+        return w;
+    }
+};
+
+// Keys in sorted order, as the library's objects keep them: the table's order.
+void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e)
+{
+    const FieldWriter file{w};
+    w.Begin('{');
+    ForEachComponent([&](const auto& row) {
+        const auto* component = scene.try_get<RecordOf<decltype(row)>>(e);
+        if (!component)
+            return;
+        if constexpr (std::remove_cvref_t<decltype(row)>::kBareValue) {
+            file.Field(row.key, component->*row.fields);
+        } else {
+            file.Key(row.key);
+            file.Object(*component, row.fields);
+        }
+    });
     w.End('}');
 }
 
@@ -312,7 +264,7 @@ void WriteSceneText(Scene& scene, const TextSink& sink)
             w.Begin('[');
         w.Element();
         try {
-            WriteEntity(w, scene, e, tag);
+            WriteEntity(w, scene, e);
         } catch (const SceneDocumentError& error) {
             throw SceneDocumentError("entry " + std::to_string(entry) + " (\"" + PrintableUtf8(tag.tag) +
                                      "\"): " + error.what());

@@ -166,6 +166,7 @@ void BroadPhase::Candidates(const Box& box, std::vector<std::uint32_t>& slots)
 
 void BroadPhase::Moved(EntityHandle self, const Box& box)
 {
+    LMF_ASSERT(SlotOf(self) != kNoSlot);
     const std::uint32_t slot = slotOfIndex[EntityIndex(self)];
     boxes[slot] = box;
     File(slot);

@@ -2,13 +2,15 @@
 // Answers "which colliders may overlap this box?" without testing every collider: a hashed
 // uniform grid over the colliders' boxes, filled from the scene at the start of a step and told
 // where each body ends as the step goes on. After the step it holds every collider's final box,
-// which is what contacts are found from.
+// which is what contacts are found from. A slot passed in is below Count(), and an entity passed
+// to Moved is a filed collider (LMF_ASSERT checks both).
 
 #include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "base/Assert.h"
 #include "scene/Registry.h"
 #include "sim/PhysicsRules.h"
 
@@ -30,9 +32,21 @@ public:
 
     // The filed colliders, by slot 0 .. Count() - 1.
     std::uint32_t Count() const { return static_cast<std::uint32_t>(entities.size()); }
-    EntityHandle EntityAt(std::uint32_t slot) const { return entities[slot]; }
-    const Box& BoxAt(std::uint32_t slot) const { return boxes[slot]; }
-    bool IsTrigger(std::uint32_t slot) const { return triggers[slot] != 0; }
+    EntityHandle EntityAt(std::uint32_t slot) const
+    {
+        LMF_ASSERT(slot < Count());
+        return entities[slot];
+    }
+    const Box& BoxAt(std::uint32_t slot) const
+    {
+        LMF_ASSERT(slot < Count());
+        return boxes[slot];
+    }
+    bool IsTrigger(std::uint32_t slot) const
+    {
+        LMF_ASSERT(slot < Count());
+        return triggers[slot] != 0;
+    }
     // kNoSlot for an entity that is not a filed collider.
     std::uint32_t SlotOf(EntityHandle e) const
     {

@@ -17,10 +17,11 @@ namespace Lmf {
 
 namespace {
 
+// An entity destroyed this frame stays live until the frame ends: found, readable, movable and
+// destroyable again, so that no script sees a half-changed world.
 bool IsLive(const ScriptTargets& targets, EntityHandle entity)
 {
-    return !IsNull(entity) && (targets.doomed.empty() || !targets.doomed.contains(entity)) &&
-           targets.scene->valid(entity);
+    return !IsNull(entity) && targets.scene->valid(entity);
 }
 
 Scene& CheckScene(lua_State* state, const char* function)
@@ -146,7 +147,7 @@ int Exists(lua_State* state)
     return 1;
 }
 
-// The entity stays in the world until the frame's scripts have run; its handle is dead at once.
+// The entity stays in the world until the frame's scripts have run; its own script runs no more.
 int Destroy(lua_State* state)
 {
     const EntityHandle entity = CheckEntity(state, 1, "Destroy");

@@ -1,5 +1,6 @@
 #include "sim/LuaPatterns.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -382,6 +383,25 @@ std::size_t StartOffset(lua_State* state, int index, std::size_t length)
 
 bool HasSpecials(std::string_view pattern) { return pattern.find_first_of("^$*+?.([%-") != std::string_view::npos; }
 
+// Subject bytes searched between two looks at the clock by a plain find.
+constexpr std::size_t kPlainWindow = std::size_t{1} << 20;
+
+// Where needle first occurs in subject from offset on, or npos. glibc's memmem takes time linear
+// in the lengths (comparing at every position, as std::string_view::find does, takes their
+// product: seconds for a long needle in a long subject); window by window, the clock is looked
+// at even in a subject of hundreds of megabytes.
+std::size_t FindPlain(lua_State* state, std::string_view subject, std::string_view needle, std::size_t offset)
+{
+    const std::size_t window = std::max(kPlainWindow, needle.size());
+    for (std::size_t start = offset; start + needle.size() <= subject.size(); start += window) {
+        const std::size_t length = std::min(subject.size() - start, window + needle.size() - 1);
+        if (const void* at = ::memmem(subject.data() + start, length, needle.data(), needle.size()))
+            return static_cast<std::size_t>(static_cast<const char*>(at) - subject.data());
+        CheckScriptClock(state, "string.find");
+    }
+    return std::string_view::npos;
+}
+
 int FindOrMatch(lua_State* state, bool find)
 {
     const std::string_view subject = StringArgument(state, 1);
@@ -392,7 +412,7 @@ int FindOrMatch(lua_State* state, bool find)
         return 1;
     }
     if (find && (lua_toboolean(state, 4) || !HasSpecials(pattern))) {
-        const std::size_t at = subject.find(pattern, offset);
+        const std::size_t at = FindPlain(state, subject, pattern, offset);
         if (at == std::string_view::npos) {
             luaL_pushfail(state);
             return 1;

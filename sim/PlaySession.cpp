@@ -12,6 +12,7 @@ PlaySession::PlaySession()
 
 void PlaySession::Start(const Scene& scene, const EnvironmentSettings& environment)
 {
+    exitCalled = false;
     StartLevel(scene, environment);
 }
 
@@ -26,9 +27,15 @@ void PlaySession::StartLevel(const Scene& scene, const EnvironmentSettings& envi
 void PlaySession::RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input)
 {
     contacts.Update(scene, physics.Step(scene, deltaTime, contacts.Neighbourhood()), deltaTime);
+    // Scripts run in play mode only, so this is the one place that switches them on: every frame,
+    // for the entities scripts spawned and the scenes a load brought in as well. The scene being
+    // edited never passes through here, and the reader leaves every script off.
     scene.view<ScriptComponent>().each([](EntityHandle, ScriptComponent& script) { script.active = true; });
     scripts->Update(scene, deltaTime, input, &contacts);
-    ServeRequests(scene, environment);
+    // The exit first: a restart or switch would replace the engine that saw it.
+    exitCalled = scripts->ExitCalled();
+    if (!exitCalled)
+        ServeRequests(scene, environment);
 }
 
 void PlaySession::ServeRequests(Scene& scene, EnvironmentSettings& environment)

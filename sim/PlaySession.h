@@ -25,8 +25,8 @@ public:
     // One play frame: physics, contacts, scripts, then a restart or scene switch they asked for.
     void RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input);
 
-    // A script called os.exit: play mode ends.
-    bool ExitCalled() const { return scripts->ExitCalled(); }
+    // A script called os.exit: play mode ends (and nothing the frame's scripts asked for is done).
+    bool ExitCalled() const { return exitCalled; }
 
     // What the last frame's scripts drew over the play view.
     const std::vector<ScreenText>& Texts() const { return scripts->Texts(); }
@@ -40,6 +40,7 @@ private:
     std::unique_ptr<ScriptEngine> scripts;
     Scene level; // the running level as PLAY found it or a switch loaded it
     EnvironmentSettings levelEnvironment;
+    bool exitCalled = false;
 };
 
 } // namespace Lmf

@@ -6,6 +6,8 @@
 
 #include <lua.hpp>
 
+#include "sim/BoundedTables.h"
+
 namespace Lmf {
 
 namespace {
@@ -133,6 +135,51 @@ lua_CFunction Replace(lua_State* state, const char* name, lua_CFunction f)
     return original;
 }
 
+// The message handler as xpcall hands it to Lua: the script's own (its one upvalue) unless the
+// call's time is up. The clock check raises its error inside the count hook, where Lua runs the
+// handler with hooks off: a handler that looped would never be stopped. Past the time the error
+// therefore goes through unhandled, as it is.
+int HandlerWithinTime(lua_State* state)
+{
+    if (TimeIsUp(BudgetOf(state)))
+        return 1;
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+int ReturnEverything(lua_State* state, int, lua_KContext) { return lua_gettop(state); }
+
+// xpcall as scripts see it: the library's own with the handler wrapped; the call may yield.
+int ProtectedCallWithinTime(lua_State* state)
+{
+    luaL_checktype(state, 2, LUA_TFUNCTION); // the library's own check, naming xpcall
+    lua_pushvalue(state, 2);
+    lua_pushcclosure(state, HandlerWithinTime, 1);
+    lua_replace(state, 2);
+    lua_pushcfunction(state, BudgetOf(state)->protectedCall);
+    lua_insert(state, 1);
+    lua_callk(state, lua_gettop(state) - 1, LUA_MULTRET, 0, ReturnEverything);
+    return lua_gettop(state);
+}
+
+// Replaces the memory error on top of the stack by the engine's, naming the file of the
+// function at index (what ran out), or by the time error when the clock is what refused.
+void ReplaceMemoryError(lua_State* state, const ScriptBudget& budget, int function)
+{
+    lua_pop(state, 1);
+    if (PastDeadline(budget)) {
+        PushTimeError(state, budget);
+        return;
+    }
+    lua_Debug info;
+    lua_pushvalue(state, function);
+    lua_getinfo(state, ">S", &info);
+    lua_pushfstring(state, "%s: not enough memory: all scripts together may hold at most %d MiB", info.short_src,
+                    static_cast<int>(budget.limits.memory >> 20));
+}
+
 // How often the watchdog looks: a call stops at most this long after its time is up.
 std::chrono::milliseconds WatchdogPeriod(const ScriptLimits& limits)
 {
@@ -172,7 +219,17 @@ void AttachScriptBudget(lua_State* state, ScriptBudget& budget)
     lua_getglobal(state, LUA_COLIBNAME);
     budget.createThread = Replace(state, "create", CreateWithClock);
     budget.wrapThread = Replace(state, "wrap", WrapWithClock);
-    lua_pop(state, 2);
+    lua_pushglobaltable(state);
+    budget.protectedCall = Replace(state, "xpcall", ProtectedCallWithinTime);
+    lua_pop(state, 3);
+    OpenBoundedTables(state);
+}
+
+void BeginScriptFrame(ScriptBudget& budget)
+{
+    budget.frameDeadline = std::chrono::steady_clock::now() + budget.limits.time;
+    budget.frameCalled = false;
+    budget.frameSkipped = false;
 }
 
 int CallWithinBudget(lua_State* state, int arguments, int results)
@@ -180,7 +237,18 @@ int CallWithinBudget(lua_State* state, int arguments, int results)
     ScriptBudget* budget = BudgetOf(state);
     if (!budget || budget->inCall) // a call from inside a call keeps the outer limits
         return lua_pcall(state, arguments, results, 0);
-    budget->deadline = std::chrono::steady_clock::now() + budget->limits.time;
+    const auto now = std::chrono::steady_clock::now();
+    if (budget->frameCalled && now > budget->frameDeadline) {
+        budget->frameSkipped = true;
+        lua_pop(state, arguments + 1);
+        return kScriptCallSkipped;
+    }
+    budget->frameCalled = true;
+    budget->deadline = std::min(now + budget->limits.time, budget->frameDeadline);
+    // A copy of the function stays below the call, to name its file if memory runs out.
+    const int function = lua_gettop(state) - arguments;
+    lua_pushvalue(state, function);
+    lua_insert(state, function);
     budget->calling = state;
     budget->inCall = true;
     ScriptBudget* outer = runningBudget;
@@ -193,14 +261,9 @@ int CallWithinBudget(lua_State* state, int arguments, int results)
     // The watchdog's hook, the time error's or one a script set: the next call starts without.
     if (lua_gethookmask(state) != 0)
         lua_sethook(state, nullptr, 0, 0);
-    if (status == LUA_ERRMEM) { // Lua's own text names no limit, and may stand for the clock
-        lua_pop(state, 1);
-        if (PastDeadline(*budget))
-            PushTimeError(state, *budget);
-        else
-            lua_pushfstring(state, "not enough memory: all scripts together may hold at most %d MiB",
-                            static_cast<int>(budget->limits.memory >> 20));
-    }
+    if (status == LUA_ERRMEM) // Lua's own text names no limit, and may stand for the clock
+        ReplaceMemoryError(state, *budget, function);
+    lua_remove(state, function);
     return status;
 }
 

@@ -21,6 +21,18 @@ bool DefinedIn(lua_State* state, const std::string& path)
     return info.source && info.source[0] == '@' && path == info.source + 1;
 }
 
+// A call within the budget; a failure is reported under prefix, but not a call skipped because
+// the frame's time is spent (the engine says that once a frame).
+bool Call(lua_State* state, int arguments, int results, const char* prefix)
+{
+    const int status = CallWithinBudget(state, arguments, results);
+    if (status == LUA_OK)
+        return true;
+    if (status != kScriptCallSkipped)
+        ReportLuaError(state, prefix);
+    return false;
+}
+
 // Pushes the global name as it is stored, without metamethods: the engine looks callbacks up
 // outside any protected call, where a script's __index on the globals (the strict-globals idiom,
 // or one that never returns) would end or hang the program. Returns the value's type.
@@ -50,11 +62,7 @@ void ReportLuaError(lua_State* state, const char* prefix)
 
 bool RunChunk(lua_State* state)
 {
-    if (CallWithinBudget(state, 0, 0) != LUA_OK) {
-        ReportLuaError(state, "[LUA EXEC ERR] ");
-        return false;
-    }
-    return true;
+    return Call(state, 0, 0, "[LUA EXEC ERR] ");
 }
 
 bool CallOnUpdate(lua_State* state, float deltaTime, const glm::vec3& position, int selfIndex)
@@ -68,11 +76,7 @@ bool CallOnUpdate(lua_State* state, float deltaTime, const glm::vec3& position, 
         lua_pushnumber(state, position[axis]);
     if (selfIndex != 0)
         lua_pushvalue(state, selfIndex);
-    if (CallWithinBudget(state, selfIndex != 0 ? 5 : 4, 3) != LUA_OK) {
-        ReportLuaError(state, "[LUA RUNTIME] ");
-        return false;
-    }
-    return true;
+    return Call(state, selfIndex != 0 ? 5 : 4, 3, "[LUA RUNTIME] ");
 }
 
 void TakeOnUpdateResults(lua_State* state, glm::vec3& position, const std::string& path)
@@ -98,8 +102,7 @@ void CallOwnCallback(lua_State* state, const char* name, const std::string& path
         return;
     }
     lua_insert(state, -arguments - 1);
-    if (CallWithinBudget(state, arguments, 0) != LUA_OK)
-        ReportLuaError(state, "[LUA RUNTIME] ");
+    Call(state, arguments, 0, "[LUA RUNTIME] ");
 }
 
 } // namespace Lmf

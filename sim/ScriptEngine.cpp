@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <lua.hpp>
 
+#include "base/ConsoleLog.h"
 #include "scene/Components.h"
 #include "sim/Contacts.h"
 #include "sim/EntityFunctions.h"
@@ -65,6 +67,7 @@ ScriptEngine::~ScriptEngine() { lua_close(state); }
 void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& input, const ContactTracker* contacts)
 {
     chunks.BeginFrame();
+    BeginScriptFrame(budget);
     targets.time += deltaTime;
     targets.texts.clear();
     targets.requests = {};
@@ -76,10 +79,15 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
         const DispatchScope dispatch(targets, scene, input);
         scene.view<ScriptComponent, TransformComponent>().each(
             [&](EntityHandle entity, const ScriptComponent& script, TransformComponent& transform) {
+                // Once the frame's time is spent, the chunk's call is skipped and so is the rest.
                 if (script.active && !script.path.empty() && !targets.doomed.contains(entity))
                     RunEntity(entity, script.path, transform.position, deltaTime);
             });
     }
+    if (budget.frameSkipped)
+        PrintError("[LUA RUNTIME] stopped: this frame's scripts ran longer than " +
+                   std::to_string(budget.limits.time.count()) +
+                   " ms together; the rest of the frame's script calls were skipped");
     ApplyWorldChanges(scene);
 }
 

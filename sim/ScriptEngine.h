@@ -29,7 +29,8 @@ public:
     // One frame: runs the script of every active scripted entity that has a transform (its
     // OnStart on its first frame, then OnUpdate with its `self`) and applies what OnUpdate
     // returns to the position; then removes the entities scripts destroyed. Errors are printed
-    // and never stop the frame.
+    // and never stop the frame. All the frame's calls together get the time limit of one; past
+    // it the rest are skipped, with one line.
     // Contact callbacks (OnContactEnter, OnContactExit) and GetContacts answer from contacts.
     void Update(Scene& scene, float deltaTime, const ScriptInput& input, const ContactTracker* contacts = nullptr);
 

@@ -8,9 +8,30 @@ namespace Lmf {
 
 namespace {
 
-// Registry keys: the metatable every handle gets, and a weak-keyed table from handle to slot.
+// Registry keys: the metatable every handle gets, and a weak-keyed table from handle to its
+// slot's number and generation, packed into one integer.
 const char kMetatableKey = 0;
 const char kSlotsKey = 0;
+
+constexpr std::uint32_t kNoSlotNumber = 0xFFFFFFFFu; // the entry of a handle dead from the start
+
+lua_Integer SlotEntry(std::uint32_t slot, std::uint32_t generation)
+{
+    return static_cast<lua_Integer>(static_cast<std::uint64_t>(generation) << 32 | slot);
+}
+
+// Pushes a new handle table whose slot table entry is entry.
+void PushNewHandle(lua_State* state, lua_Integer entry)
+{
+    lua_newtable(state);
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
+    lua_setmetatable(state, -2);
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kSlotsKey);
+    lua_pushvalue(state, -2);
+    lua_pushinteger(state, entry);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
 
 } // namespace
 
@@ -42,18 +63,19 @@ std::uint32_t ScriptHandles::Find(EntityHandle entity) const
 
 std::uint32_t ScriptHandles::NewSlot(lua_State* state, EntityHandle entity)
 {
-    const auto slot = static_cast<std::uint32_t>(slots.size());
-    lua_newtable(state);
-    lua_rawgetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
-    lua_setmetatable(state, -2);
-    lua_rawgetp(state, LUA_REGISTRYINDEX, &kSlotsKey);
-    lua_pushvalue(state, -2);
-    lua_pushinteger(state, slot);
-    lua_rawset(state, -3);
-    lua_pop(state, 1);
-    const void* table = lua_topointer(state, -1);
-    slots.push_back({entity, luaL_ref(state, LUA_REGISTRYINDEX), table});
-    liveByTable.emplace(table, slot);
+    if (freeSlots.empty()) {
+        freeSlots.push_back(static_cast<std::uint32_t>(slots.size()));
+        slots.emplace_back();
+    }
+    const std::uint32_t slot = freeSlots.back();
+    freeSlots.pop_back();
+    Slot& held = slots[slot];
+    PushNewHandle(state, SlotEntry(slot, held.generation));
+    held.entity = entity;
+    held.table = lua_topointer(state, -1);
+    held.tableRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    held.started = false;
+    liveByTable.emplace(held.table, slot);
     return slot;
 }
 
@@ -80,12 +102,7 @@ void ScriptHandles::Push(lua_State* state, EntityHandle entity)
     lastSlot = slot;
 }
 
-void ScriptHandles::PushGone(lua_State* state)
-{
-    const std::uint32_t slot = NewSlot(state, kNullEntity);
-    lua_rawgeti(state, LUA_REGISTRYINDEX, slots[slot].tableRef);
-    Release(state, slot);
-}
+void ScriptHandles::PushGone(lua_State* state) { PushNewHandle(state, SlotEntry(kNoSlotNumber, 0)); }
 
 std::optional<EntityHandle> ScriptHandles::EntityAt(lua_State* state, int index)
 {
@@ -105,11 +122,16 @@ std::optional<EntityHandle> ScriptHandles::EntityAt(lua_State* state, int index)
     lua_pushvalue(state, index);
     lua_rawget(state, -2);
     int isNumber = 0;
-    const lua_Integer slot = lua_tointegerx(state, -1, &isNumber);
+    const auto entry = static_cast<std::uint64_t>(lua_tointegerx(state, -1, &isNumber));
     lua_pop(state, 2);
-    if (!isNumber || slot < 0 || static_cast<std::size_t>(slot) >= slots.size())
+    if (!isNumber)
         return std::nullopt;
-    return slots[static_cast<std::size_t>(slot)].entity;
+    const auto slot = static_cast<std::uint32_t>(entry);
+    const auto generation = static_cast<std::uint32_t>(entry >> 32);
+    // A handle of an earlier generation is dead, whoever holds its slot now.
+    if (slot >= slots.size() || slots[slot].generation != generation)
+        return kNullEntity;
+    return slots[slot].entity;
 }
 
 void ScriptHandles::Release(lua_State* state, std::uint32_t slot)
@@ -121,6 +143,8 @@ void ScriptHandles::Release(lua_State* state, std::uint32_t slot)
         lastTable = nullptr;
     luaL_unref(state, LUA_REGISTRYINDEX, slots[slot].tableRef);
     slots[slot].tableRef = LUA_NOREF;
+    ++slots[slot].generation;
+    freeSlots.push_back(slot);
 }
 
 void ScriptHandles::Kill(lua_State* state, EntityHandle entity)

@@ -38,12 +38,19 @@ public:
     // True the first time it is asked for the entity's handle: the entity's first frame.
     bool Start(EntityHandle entity);
 
+    // Slots held, live or free for reuse: at most as many as handles were ever live at once.
+    std::size_t SlotCount() const { return slots.size(); }
+
 private:
+    // A slot is reused once its handle is dead. The handle's entry in the state's slot table
+    // holds the slot's generation beside its number, so a dead handle that a script still holds
+    // is told from the slot's later handles.
     struct Slot {
         EntityHandle entity = kNullEntity; // kNullEntity once dead
         int tableRef = 0;
         const void* table = nullptr; // the handle's address, unique while tableRef holds it
         bool started = false;
+        std::uint32_t generation = 0; // counts the handles the slot has held
     };
 
     std::uint32_t SlotOf(lua_State* state, EntityHandle entity);
@@ -57,6 +64,7 @@ private:
     std::uint32_t Find(EntityHandle entity) const;
 
     std::vector<Slot> slots;                 // by the number each handle carries in the state's slot table
+    std::vector<std::uint32_t> freeSlots;    // dead ones, to reuse
     std::vector<std::uint32_t> slotOfIndex;  // by entity index: the slot of the live entity there, or kNoSlot
     // Live handles by address, so the calls of a frame find their entity without a lookup in
     // the state; dead handles are found through the state's slot table. The last one found is

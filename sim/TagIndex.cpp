@@ -1,7 +1,5 @@
 #include "sim/TagIndex.h"
 
-#include <algorithm>
-
 #include "scene/Components.h"
 
 namespace Lmf {
@@ -14,14 +12,21 @@ void TagIndex::Rebuild(Scene& scene)
     for (auto it = tags.rbegin(); it != tags.rend(); ++it) // hierarchy order, newest first
         byTag[tags.get(*it).tag].push_back(*it);
     indexed.assign(tags.begin(), tags.end());
+    indexedTags.clear();
+    for (const EntityHandle entity : indexed)
+        indexedTags.push_back(tags.get(entity).tag);
 }
 
-bool TagIndex::StillTagged(Scene& scene, std::span<const EntityHandle> entities, std::string_view tag)
+bool TagIndex::Current(Scene& scene) const
 {
-    for (const EntityHandle entity : entities) {
-        const TagComponent* current = scene.valid(entity) ? scene.try_get<TagComponent>(entity) : nullptr;
-        if (!current || current->tag != tag)
+    const auto& tags = scene.storage<TagComponent>();
+    if (tags.size() != indexed.size())
+        return false;
+    std::size_t i = 0;
+    for (const EntityHandle entity : tags) {
+        if (entity != indexed[i] || tags.get(entity).tag != indexedTags[i])
             return false;
+        ++i;
     }
     return true;
 }
@@ -29,19 +34,14 @@ bool TagIndex::StillTagged(Scene& scene, std::span<const EntityHandle> entities,
 std::span<const EntityHandle> TagIndex::Find(Scene& scene, std::string_view tag)
 {
     if (!checked) {
-        const auto& tags = scene.storage<TagComponent>();
-        if (!std::equal(tags.begin(), tags.end(), indexed.begin(), indexed.end()))
+        if (!Current(scene))
             Rebuild(scene);
         checked = true;
         lastFound = nullptr;
     }
     if (lastFound && tag == lastTag)
         return *lastFound;
-    auto found = byTag.find(tag);
-    if (found != byTag.end() && !StillTagged(scene, found->second, tag)) {
-        Rebuild(scene);
-        found = byTag.find(tag);
-    }
+    const auto found = byTag.find(tag);
     if (found == byTag.end())
         return {};
     lastTag.assign(tag);

@@ -1,6 +1,7 @@
 #pragma once
 // Entities by tag for "Find" and "FindAll", so a search costs a hash lookup however large the
-// scene is. The index is rebuilt only when the tagged entities changed since it was built.
+// scene is. The index is rebuilt only when the tagged entities or their tags changed since it
+// was built.
 
 #include <functional>
 #include <span>
@@ -18,10 +19,9 @@ public:
     // The scene may have changed since the last search: the next one checks it first.
     void Invalidate() { checked = false; }
 
-    // Entities with the tag in hierarchy order (newest first). An entity created or destroyed
-    // since the last Invalidate is seen at the next one; a tag renamed away from the one asked
-    // for is seen at the next Invalidate too (scripts cannot rename, so within a frame the tags
-    // stay as they are); a rename to it, at the next entity created or destroyed.
+    // Entities with the tag in hierarchy order (newest first). An entity created, destroyed or
+    // renamed (in the editor, during play) since the last Invalidate is seen at the next one;
+    // scripts cannot rename, so within a frame the tags stay as they are.
     std::span<const EntityHandle> Find(Scene& scene, std::string_view tag);
 
 private:
@@ -31,7 +31,8 @@ private:
     };
 
     void Rebuild(Scene& scene);
-    bool StillTagged(Scene& scene, std::span<const EntityHandle> entities, std::string_view tag);
+    // Whether the scene's tagged entities and their tags are still the indexed ones.
+    bool Current(Scene& scene) const;
 
     bool checked = false;
     // The last tag found since the last Invalidate, checked then: scripts mostly ask for the
@@ -39,6 +40,7 @@ private:
     std::string lastTag;
     const std::vector<EntityHandle>* lastFound = nullptr;
     std::vector<EntityHandle> indexed; // the tag storage's entities, in order, when built
+    std::vector<std::string> indexedTags; // and their tags
     std::unordered_map<std::string, std::vector<EntityHandle>, TextHash, std::equal_to<>> byTag;
 };
 

@@ -99,10 +99,9 @@ std::vector<int> ButtonCentres(const LmfTest::Picture& image, int x, int y0, int
     return centres;
 }
 
-// How many rows of text in the rectangle, counted upwards from the last, show exactly what the
-// last one shows. A row of text is a run of pixel rows holding bright (text) pixels, compared
-// by where its bright pixels are (the scroll bar beside it is dark).
-int RepeatsOfLastTextRow(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
+// The rows of text in the rectangle, top to bottom. A row of text is a run of pixel rows holding
+// bright (text) pixels, given by where its bright pixels are (the scroll bar beside it is dark).
+std::vector<std::vector<bool>> TextRows(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
 {
     const int x0 = static_cast<int>(rect.position.x);
     const int x1 = std::min(image.width, static_cast<int>(rect.position.x + rect.size.x));
@@ -120,6 +119,14 @@ int RepeatsOfLastTextRow(const LmfTest::Picture& image, const Lmf::PanelRect& re
             rows.back().insert(rows.back().end(), bright.begin(), bright.end());
         inRow = text;
     }
+    return rows;
+}
+
+// How many rows of text in the rectangle, counted upwards from the last, show exactly what the
+// last one shows.
+int RepeatsOfLastTextRow(const LmfTest::Picture& image, const Lmf::PanelRect& rect)
+{
+    const std::vector<std::vector<bool>> rows = TextRows(image, rect);
     int repeats = 0;
     for (auto row = rows.rbegin(); row != rows.rend() && *row == rows.back(); ++row)
         ++repeats;
@@ -422,8 +429,8 @@ TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
         LoadDemoWithScript("Speaker", "function OnUpdate(dt, x, y, z) print('Lumenword') return x, y, z end\n"));
 
     // "Clear" empties the console (held keys log once per frame, so the load may have left
-    // several equal rows). Playing, the script prints a line per frame and the panel follows
-    // them: its rows end in a run of the same line.
+    // several equal rows). Playing, the script prints a line per frame, which the panel shows
+    // as its last row, once, with a count that grows.
     const Lmf::PanelRect consoleLines = layout.ConsoleLines();
     const fs::path cleared = ScreenshotFolder() / "6-console-cleared.png";
     const auto consoleEmpty = [&] {
@@ -436,8 +443,18 @@ TEST_F(DemoRoad, ScriptOutputShowsInTheConsoleAndTheFileMenuSavesAndLoads)
     const glm::vec2 play = layout.PlayButtonCentre();
     ASSERT_TRUE(program->ClickUntil(play.x, play.y, [&] { return program->CountLines(word) >= 30; }))
         << program->Output();
-    program->Screenshot(ScreenshotFolder() / "7-console-playing.png");
-    EXPECT_GE(RepeatsOfLastTextRow(LmfTest::LoadPng(ScreenshotFolder() / "7-console-playing.png"), consoleLines), 5);
+    const fs::path playing = ScreenshotFolder() / "7-console-playing.png";
+    program->Screenshot(playing);
+    const LmfTest::Picture first = LmfTest::LoadPng(playing);
+    EXPECT_EQ(RepeatsOfLastTextRow(first, consoleLines), 1);
+    const int printed = program->CountLines(word);
+    ASSERT_TRUE(program->WaitForOutput(word, 30.0, printed + 30)) << program->Output();
+    const fs::path later = ScreenshotFolder() / "7-console-playing-later.png";
+    program->Screenshot(later);
+    const LmfTest::Picture second = LmfTest::LoadPng(later);
+    EXPECT_EQ(RepeatsOfLastTextRow(second, consoleLines), 1);
+    ASSERT_FALSE(TextRows(first, consoleLines).empty());
+    EXPECT_NE(TextRows(second, consoleLines).back(), TextRows(first, consoleLines).back()); // the count grew
     // STOP has taken effect once the script has printed nothing for a few seconds.
     const auto scriptQuiet = [&] { return !program->WaitForOutput(word, 5.0, program->CountLines(word) + 1); };
     ASSERT_TRUE(program->ClickUntil(play.x, play.y, scriptQuiet)) << program->Output();

@@ -42,6 +42,71 @@ TEST(ConsoleBuffer, KeepsTheLastLinesOldestFirst)
     }
 }
 
+// Frames of printed lines ('|' between lines, a leading '!' for an error) and the rows the
+// console then shows, each with its count when above 1.
+struct RepeatCase {
+    const char* name;
+    std::vector<std::string> frames;
+    std::vector<std::string> rows;
+};
+
+class ConsoleRepeats : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(ConsoleRepeats, ALineRepeatedFromFrameToFrameIsKeptOnceWithItsCount)
+{
+    ConsoleBuffer buffer;
+    for (const std::string& frame : GetParam().frames) {
+        buffer.BeginFrame();
+        for (std::size_t start = 0; start < frame.size();) {
+            const std::size_t end = std::min(frame.find('|', start), frame.size());
+            const std::string_view line = std::string_view(frame).substr(start, end - start);
+            if (line.starts_with('!'))
+                buffer.Add(line.substr(1), LineKind::Error);
+            else
+                buffer.Add(line, LineKind::Info);
+            start = end + 1;
+        }
+    }
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < buffer.Size(); ++i)
+        rows.push_back((buffer[i].kind == LineKind::Error ? "!" : "") + buffer[i].text +
+                       (buffer[i].repeats > 1 ? " x" + std::to_string(buffer[i].repeats) : ""));
+    EXPECT_EQ(rows, GetParam().rows);
+}
+
+const std::string kLong(ConsoleBuffer::kMaxLineBytes + 10, 'l');
+const std::string kLongRow = std::string(ConsoleBuffer::kMaxLineBytes, 'l') + " [... cut: the whole line of " +
+                             std::to_string(kLong.size()) + " bytes is on standard output]";
+
+const RepeatCase kRepeatCases[] = {
+    {"AnErrorEveryFrame", {"!boom", "!boom", "!boom"}, {"!boom x3"}},
+    {"TwoLinesEveryFrame", {"!a|!b", "!a|!b", "!a|!b"}, {"!a x3", "!b x3"}},
+    {"OtherLinesBetween", {"!a", "x|!a", "y|!a"}, {"!a x3", "x", "y"}},
+    {"AFrameWithoutItStartsAgain", {"!a", "", "!a"}, {"!a", "!a"}},
+    {"CopiesWithinOneFrameStay", {"hit|hit"}, {"hit", "hit"}},
+    {"CopiesWithinAFrameAfterARepeatCount", {"hit|hit", "hit|hit"}, {"hit", "hit x3"}},
+    {"SameTextOfAnotherKind", {"a", "!a"}, {"a", "!a"}},
+    {"LongLinesCompareAsShown", {kLong, kLong}, {kLongRow + " x2"}},
+    {"BrokenBytesCompareAsShown", {"E\xC3" "F", "E\xC3" "F"}, {"E\xEF\xBF\xBD" "F x2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, ConsoleRepeats, ::testing::ValuesIn(kRepeatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsoleBuffer, ARepeatOfALineNoLongerKeptIsAddedAgain)
+{
+    ConsoleBuffer buffer;
+    buffer.BeginFrame();
+    buffer.Add("old", LineKind::Info);
+    for (std::size_t i = 0; i < ConsoleBuffer::kCapacity; ++i)
+        buffer.Add("filler " + std::to_string(i), LineKind::Info);
+    buffer.BeginFrame();
+    buffer.Add("old", LineKind::Info);
+    ASSERT_EQ(buffer.Size(), ConsoleBuffer::kCapacity);
+    EXPECT_EQ(buffer[buffer.Size() - 1].text, "old");
+    EXPECT_EQ(buffer[buffer.Size() - 1].repeats, 1u);
+}
+
 TEST(ConsoleBuffer, ClearEmptiesAWrappedBufferAndItFillsAgain)
 {
     ConsoleBuffer buffer;
@@ -175,6 +240,23 @@ TEST(ConsoleLog, PrintedLinesGoToStandardOutputUnchangedAndToTheConsole)
     EXPECT_EQ(console[1].text, "Failed to load texture: missing.png");
     EXPECT_EQ(console[1].kind, LineKind::Error);
     EXPECT_EQ(console[2].text, "");
+    EngineConsole().Clear();
+}
+
+// The console counts a broken script's error once a frame; standard output keeps every copy.
+TEST(ConsoleLog, StandardOutputGetsEveryRepeatTheConsoleCounts)
+{
+    EngineConsole().Clear();
+    LmfTest::StdoutCapture capture;
+    for (int frame = 0; frame < 3; ++frame) {
+        EngineConsole().BeginFrame();
+        PrintError("[LUA ERR] broken.lua:1: unexpected symbol");
+    }
+    EXPECT_EQ(capture.Finish(), "[LUA ERR] broken.lua:1: unexpected symbol\n"
+                                "[LUA ERR] broken.lua:1: unexpected symbol\n"
+                                "[LUA ERR] broken.lua:1: unexpected symbol\n");
+    ASSERT_EQ(EngineConsole().Size(), 1u);
+    EXPECT_EQ(EngineConsole()[0].repeats, 3u);
     EngineConsole().Clear();
 }
 

@@ -274,6 +274,39 @@ TEST_F(AnimationEditorTest, TypedSpeedAndRangeStayFinite)
     }
 }
 
+TEST_F(AnimationEditorTest, AtItsFirstDockedPlaceEveryWidgetShowsWithoutScrolling)
+{
+    // Opened as the inspector opens it, docked right of "Scene 3D" in the 1600x900 window.
+    state.animationEntity = AddMeshEntity({"Idle"});
+    state.showAnimationEditor = true;
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    const ImGuiWindow* editor = Window(kEditor);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(FindFloating(state.dock.layout, Panel::AnimationEditor)) << "docked";
+    EXPECT_LE(editor->ContentSize.y, editor->InnerRect.GetHeight() - 2.0f * ImGui::GetStyle().WindowPadding.y);
+    const struct {
+        Column column;
+        const char* label;
+    } widgets[] = {{Editing, "Loop"}, {Editing, "Vitesse"}, {Editing, "Debut"},                {Editing, "Fin"},
+                   {Editing, "Nom"},  {Clips, "Supprimer"},   {Editing, "ENREGISTRER ANIMATION"}};
+    for (const auto& w : widgets)
+        EXPECT_TRUE(FindInColumn(w.column, w.label)) << w.label << " is not in the window";
+    // The two lists (sources, saved clips) whole within it.
+    int lists = 0;
+    for (const ImGuiWindow* window : GImGui->Windows)
+        if (window->ParentWindow == editor && window->Active) {
+            ++lists;
+            EXPECT_TRUE(editor->InnerRect.Contains(window->Rect())) << window->Name;
+        }
+    EXPECT_EQ(lists, 2);
+    EXPECT_NE(Text().find("\nMesAnimations:"), std::string::npos) << Text();
+    // The widest label fits its column.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_GE(editor->InnerRect.GetWidth() / 3.0f - style.ItemSpacing.x,
+              ImGui::CalcTextSize("ENREGISTRER ANIMATION").x + 2.0f * style.FramePadding.x);
+}
+
 TEST_F(AnimationEditorTest, SupprimerRemovesTheLastClipWhicheverWasChosen)
 {
     Open(AddMeshEntity({"Idle"}));

@@ -54,6 +54,18 @@ TEST_F(ConsolePanelTest, ShowsPrintedLinesWithErrorsInRedAndClearEmptiesIt)
     EXPECT_EQ(LinesText(), "");
 }
 
+// A broken script's error, printed in every frame, is one row with its count after it.
+TEST_F(ConsolePanelTest, ALineRepeatedEveryFrameIsOneRowWithItsCount)
+{
+    PrintLine("[LUA] before");
+    for (int frame = 0; frame < 3; ++frame) {
+        EngineConsole().BeginFrame();
+        PrintError("[LUA ERR] boom");
+    }
+    Frame();
+    EXPECT_EQ(LinesText(), "\n[LUA]before\n[LUAERR]boom(x3)");
+}
+
 // The font has no U+FFFD and draws its fallback '?'; what matters is that the F stays.
 TEST_F(ConsolePanelTest, ABrokenByteShowsAsOneCharacterAndTheNextCharacterStays)
 {

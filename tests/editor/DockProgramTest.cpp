@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "editor/DockLayoutText.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -200,3 +201,44 @@ TEST(DockProgram, InspectorTornOffIntoItsOwnWindowWorksThereAndDocksBack)
 }
 
 } // namespace
+
+TEST(DockProgram, HandEditedTornOffWindowsPastTheScreenStartAndTheEditorWorks)
+{
+    LmfTest::VirtualDisplay display(1600, 900);
+    if (!display.ok())
+        GTEST_SKIP() << "Xvfb is not available";
+    Lmf::DockLayout saved = Lmf::DefaultDockLayout({1600, 900}, 19, 46);
+    Lmf::TearOffPanel(saved, Lmf::Panel::Inspector, {{100, 100}, {400, 300}}, Lmf::Panel::Settings);
+    const std::string layout = Lmf::SerialiseDockLayout(saved);
+    const struct {
+        const char* numbers;
+        const char* line; // on standard output, or none
+    } cases[] = {
+        {"-1e30 -1e30 3e30 3e30", "Dock layout in imgui.ini: unreadable torn-off panel"},
+        {"0 0 100000 100000", "Dock layout in imgui.ini: unreadable torn-off panel"},
+        {"0 0 5000 5000", nullptr}, // cut to the screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        LmfTest::TempDir work;
+        std::filesystem::create_directories(work.path() / "assets" / "scenes");
+        std::string text = layout;
+        text.replace(text.find("100 100 400 300"), 15, c.numbers);
+        work.Write("imgui.ini", "[Dock][Layout]\n" + text);
+        LmfTest::Program program(display, work.path());
+        ASSERT_TRUE(program.WaitForWindow());
+        if (c.line) {
+            EXPECT_TRUE(program.WaitForOutput(c.line)) << program.Output();
+            // The editor answers: the File menu's Exit ends it cleanly.
+            EXPECT_EQ(program.ExitThroughFileMenu(), 0) << program.Output();
+            continue;
+        }
+        // The window, as large as the screen, covers the main one.
+        std::optional<WindowGeometry> torn;
+        EXPECT_TRUE(LmfTest::WaitUntil([&] { return (torn = FindWindow(display, work, "Inspector")).has_value(); }, 20));
+        ASSERT_TRUE(torn);
+        EXPECT_EQ(torn->width, 1600);
+        EXPECT_EQ(torn->height, 900);
+        EXPECT_EQ(program.Output().find("Dock layout"), std::string::npos) << program.Output();
+    }
+}

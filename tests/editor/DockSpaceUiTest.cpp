@@ -1,10 +1,12 @@
 // The dock space in real UI frames: dragging a panel by its title or tab onto drop zones,
 // tabs, splitters, the "Window" menu, a resized main window, and broken saved layouts.
 #include <algorithm>
+#include <cfloat>
 #include <string>
 #include <utility>
 
 #include "EditorUiFixture.h"
+#include "base/ConsoleLog.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -125,6 +127,50 @@ TEST_F(DockSpaceUiTest, DroppedOutsideEveryZoneThePanelFloatsWhereItWasLeft)
     EXPECT_EQ(GImGui->HoveredWindow->RootWindow, Window("Console"));
 }
 
+// Without a window manager the main window loses the focus to a torn-off one and then knows
+// the mouse only while it is over it: a drop outside comes with no mouse position at all.
+TEST_F(DockSpaceUiTest, DropWithTheMouseGoneUsesItsLastPlaceAndFloatingTitlesStayBelowTheMenuBar)
+{
+    const ImVec2 lastSeen(1590.0f, 400.0f);
+    const ImVec2 gone(-FLT_MAX, -FLT_MAX);
+    const struct {
+        const char* name;
+        bool platformWindows;
+        ImVec2 to;      // where the drag goes before the release
+        bool tornOff;   // else floating
+    } cases[] = {
+        {"left the main window: torn off there", true, gone, true},
+        {"left it without platform windows: floats there", false, gone, false},
+        {"over the menu bar: floats below it", false, ImVec2(700.0f, 2.0f), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.dock.layout = DefaultDockLayout({1600.0f, 900.0f}, ImGui::GetFrameHeight(), 46.0f);
+        state.dock.platformWindows = c.platformWindows;
+        EngineConsole().Clear();
+        Frame(); // the windows where the layout has them
+        DragAndHold(TitleOf("Console"), lastSeen);
+        MoveMouse(c.to);
+        Release();
+        Frame();
+        if (c.tornOff) {
+            // Torn off: the fixture has no main GL window, so its window cannot open and says so.
+            const ConsoleBuffer& console = EngineConsole();
+            ASSERT_GT(console.Size(), 0u);
+            EXPECT_EQ(console[console.Size() - 1].text,
+                      "Cannot open a window for \"Console\": it goes back into the main window");
+            EXPECT_TRUE(IsPanelDocked(state.dock.layout, Panel::Console));
+            continue;
+        }
+        ASSERT_TRUE(FindFloating(state.dock.layout, Panel::Console));
+        const DockRect rect = FindFloating(state.dock.layout, Panel::Console)->rect;
+        EXPECT_GE(rect.position.y, ImGui::GetFrameHeight()) << "the title bar under the menu bar";
+        EXPECT_GE(Rect("Console").Min.y, ImGui::GetFrameHeight());
+        if (c.to.x == gone.x) // where the mouse was last seen
+            EXPECT_TRUE(rect.Contains({lastSeen.x, lastSeen.y})) << rect.position.x << ", " << rect.position.y;
+    }
+}
+
 TEST_F(DockSpaceUiTest, DraggingTheEdgeBetweenTwoPanelsMovesTheSplitterWithinTheMinimum)
 {
     const struct {
@@ -168,8 +214,8 @@ TEST_F(DockSpaceUiTest, WindowMenuHidesAndShowsPanelsAndResetLayoutRestoresTheDe
     ChooseFromWindowMenu("Editeur de modele 3D anime");
     Frame();
     EXPECT_TRUE(state.showAnimationEditor);
-    EXPECT_EQ(P(Rect("Editeur de modele 3D anime").Min), P(ImVec2(752, 65))) << "right of the scene, both visible";
-    EXPECT_EQ(Rect("Scene 3D").Max.x, 752.0f);
+    EXPECT_EQ(P(Rect("Editeur de modele 3D anime").Min), P(ImVec2(653, 65))) << "right of the scene, both visible";
+    EXPECT_EQ(Rect("Scene 3D").Max.x, 653.0f);
 }
 
 TEST_F(DockSpaceUiTest, MainWindowResizeResizesThePanelsByTheirRatios)
@@ -187,12 +233,12 @@ TEST_F(DockSpaceUiTest, MainWindowResizeResizesThePanelsByTheirRatios)
 TEST_F(DockSpaceUiTest, AllPanelsAsTabsOfOneLeafShowOneAtATime)
 {
     state.showAnimationEditor = true;
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         DockPanel(state.dock.layout, panel, {Panel::Scene, DockZone::Centre});
     Frame();
     Frame();
     int shown = 0;
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         shown += Shown(PanelTitle(panel));
     EXPECT_EQ(shown, 1);
     const char* last = "Editeur de modele 3D anime";

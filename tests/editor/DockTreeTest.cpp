@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/DockTree.h"
+#include "editor/DockLayoutText.h"
 
 namespace Lmf {
 // Readable failures.
@@ -69,22 +69,35 @@ void ExpectTilesSpace(const DockLayout& layout, const DockRect& space)
 // Every dockable panel exactly once, in the tree, floating or torn off.
 void ExpectEveryPanelOnce(const DockLayout& layout)
 {
-    for (Panel panel : kDockPanels) {
+    for (Panel panel : kPanels) {
         const int count = (IsPanelDocked(layout, panel) ? 1 : 0) + (FindFloating(layout, panel) ? 1 : 0) +
                           (FindTornOff(layout, panel) ? 1 : 0);
         EXPECT_EQ(count, 1) << PanelTitle(panel);
     }
 }
 
-TEST(DockTree, DefaultTreeReproducesTheDefaultTilesExactly)
+TEST(DockTree, DefaultTreeHoldsEveryPanelAtItsDefaultTileExactly)
 {
     for (const glm::vec2 display : {kDisplay, glm::vec2(1920, 1080), glm::vec2(1366, 768), glm::vec2(1023, 577)}) {
         SCOPED_TRACE(testing::Message() << display.x << "x" << display.y);
-        const auto rects = Rects(Default(display), display);
-        EXPECT_EQ(rects.size(), 6u); // the animation editor waits hidden
-        for (Panel panel : {Panel::Hierarchy, Panel::Scene, Panel::Inspector, Panel::Settings, Panel::AssetBrowser,
-                            Panel::Console})
-            EXPECT_EQ(rects.at(panel), Tile(panel, display)) << PanelTitle(panel);
+        const DockLayout layout = Default(display);
+        ExpectEveryPanelOnce(layout);
+        const auto rects = Rects(layout, display);
+        std::size_t shown = 0;
+        for (const PanelRow& row : PanelRows()) {
+            SCOPED_TRACE(row.title);
+            if (row.place.opensOver) { // waits hidden, and opens at its own tile
+                EXPECT_TRUE(IsPanelHidden(layout, row.panel));
+                DockLayout opened = layout;
+                SetPanelHidden(opened, row.panel, false);
+                EXPECT_EQ(Rects(opened, display).at(row.panel), Tile(row.panel, display));
+                continue;
+            }
+            ++shown;
+            ASSERT_TRUE(rects.contains(row.panel));
+            EXPECT_EQ(rects.at(row.panel), Tile(row.panel, display));
+        }
+        EXPECT_EQ(rects.size(), shown);
     }
 }
 
@@ -198,7 +211,7 @@ TEST(DockTree, RemovingTheLastPanelOfALeafLetsItsSiblingTakeThePlace)
     ExpectTilesSpace(layout, Space());
 
     // Emptying the whole tree leaves an empty leaf that takes the next panel whole.
-    for (Panel panel : kDockPanels)
+    for (Panel panel : kPanels)
         RemovePanel(layout, panel);
     EXPECT_TRUE(LayOutDock(layout, Space()).empty());
     ASSERT_TRUE(DockPanel(layout, Panel::Console, {std::nullopt, DockZone::Centre}));
@@ -392,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
                               }},
                     RoundTrip{"AllPanelsAsTabsOfOneLeaf",
                               [](DockLayout& l) {
-                                  for (Panel p : kDockPanels)
+                                  for (Panel p : kPanels)
                                       DockPanel(l, p, {Panel::Scene, DockZone::Centre});
                                   SetPanelHidden(l, Panel::AnimationEditor, false);
                               }},
@@ -446,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenText{"UnknownPanel", Replace(kDefaultText, "Leaf 0 Console", "Leaf 0 Profiler")},
         BrokenText{"PanelTwice", Replace(kDefaultText, "Leaf 0 Console", "Leaf 0 Settings")},
         BrokenText{"OlderVersionWithoutTheAnimationEditor",
-                   Replace(kDefaultText, "Node=Split X 0.500000\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
+                   Replace(kDefaultText, "Node=Split X 0.400202\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
                            "Node=Leaf 0 Scene 3D\n")},
         BrokenText{"EveryLeafUnknown", "Node=Split X 0.5\nNode=Leaf 0 A\nNode=Leaf 0 B\n"},
         BrokenText{"BadFloatingRect", kDefaultText + "Floating=1 2 inf 4 Console\n"},
@@ -473,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DockTree, MissingPanelGoesBesideItsDefaultNeighbour)
 {
     // The animation editor of an older layout comes back right of "Scene 3D".
-    std::string text = Replace(kDefaultText, "Node=Split X 0.500000\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
+    std::string text = Replace(kDefaultText, "Node=Split X 0.400202\nNode=Leaf 0 Scene 3D\nNode=Leaf 0 Editeur de modele 3D anime\n",
                                "Node=Leaf 0 Scene 3D\n");
     text = Replace(text, "Hidden=Editeur de modele 3D anime\n", "");
     const ParsedDockLayout parsed = ParseDockLayout(text, Default());
@@ -485,6 +498,46 @@ TEST(DockTree, MissingPanelGoesBesideItsDefaultNeighbour)
     EXPECT_EQ(FindFloating(lost.layout, Panel::Console)->rect, (DockRect{{10, 20}, {300, 200}}));
     EXPECT_EQ(Rects(lost.layout).at(Panel::AssetBrowser).size.x,
               Tile(Panel::AssetBrowser).size.x + Tile(Panel::Console).size.x);
+}
+
+TEST(DockTree, HandEditedTornOffWindowPastWhatAWindowCanTakeIsUnreadableAndItsPanelGoesHome)
+{
+    DockLayout saved = Default();
+    TearOffPanel(saved, Panel::Inspector, {{100, 100}, {400, 300}}, Panel::Settings);
+    const std::string text = SerialiseDockLayout(saved);
+    for (const char* numbers : {"-1e30 -1e30 3e30 3e30", "0 0 100000 100000", "0 -40000 400 300"}) {
+        SCOPED_TRACE(numbers);
+        const ParsedDockLayout parsed = ParseDockLayout(Replace(text, "100 100 400 300", numbers), Default(), kScreens);
+        ASSERT_TRUE(parsed.problem);
+        EXPECT_EQ(*parsed.problem, "unreadable torn-off panel");
+        EXPECT_TRUE(parsed.layout.tornOff.empty());
+        EXPECT_EQ(Rects(parsed.layout), Rects(Default()));
+    }
+}
+
+TEST(DockTree, WriterSavesOnlyRectanglesTheReaderTakesAndWindowsLargerThanTheScreenAreCutToIt)
+{
+    const struct {
+        const char* name;
+        DockRect rect;
+        DockRect read; // the torn-off window as read back
+    } cases[] = {
+        {"one pixel", {{100, 100}, {1, 1}}, {{100, 100}, {kMinDockSize, kMinDockSize}}},
+        {"just under the minimum", {{100.4f, 99.6f}, {59.4f, 300}}, {{100, 100}, {kMinDockSize, 300}}},
+        {"larger than the screen", {{-300, 50}, {5000, 700}}, {{0, 50}, {1920, 700}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DockLayout layout = Default();
+        TearOffPanel(layout, Panel::Console, c.rect, std::nullopt);
+        FloatPanel(layout, Panel::Settings, c.rect);
+        const std::string text = SerialiseDockLayout(layout);
+        const ParsedDockLayout parsed = ParseDockLayout(text, Default(), kScreens);
+        EXPECT_FALSE(parsed.problem) << *parsed.problem << "\n" << text;
+        ASSERT_TRUE(FindTornOff(parsed.layout, Panel::Console)) << text;
+        EXPECT_EQ(FindTornOff(parsed.layout, Panel::Console)->rect, c.read);
+        EXPECT_TRUE(FindFloating(parsed.layout, Panel::Settings)) << text;
+    }
 }
 
 TEST(DockTree, TornOffWindowOffEveryScreenDocksBackAtItsDefaultPlace)

@@ -35,7 +35,8 @@ void EditorUiFixture::Frame()
     camera.projection = glm::perspective(glm::radians(45.0f), viewportSize.x / std::max(1.0f, viewportSize.y), 0.1f,
                                          1000.0f);
     ImGui::NewFrame();
-    const Lmf::UiRequests requests = state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, sceneState);
+    const Lmf::UiRequests requests = state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, playView,
+                                                      sceneState);
     if (requests.menu != Lmf::MenuCommand::None)
         menuCommands.push_back(requests.menu);
     if (requests.switchPlayMode)

@@ -14,6 +14,7 @@
 
 #include "editor/EditorState.h"
 #include "editor/PlayRecord.h"
+#include "render/PlayView.h"
 
 namespace LmfTest {
 
@@ -63,6 +64,7 @@ protected:
     Lmf::EnvironmentSettings environment;
     Lmf::CameraMatrices camera;
     glm::vec2 viewportSize{1600.0f, 900.0f};
+    Lmf::PlayView playView;
     Lmf::SceneState sceneState = Lmf::SceneState::Edit;
     std::optional<Lmf::PlayRecord> playRecord; // what PLAY, pressed in the toolbar, found
     std::vector<Lmf::MenuCommand> menuCommands; // one per frame in which the menu asked for one

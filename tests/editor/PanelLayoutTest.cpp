@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "EditorUiFixture.h"
-#include "editor/PanelLayout.h"
+#include "editor/PanelTable.h"
 
 namespace {
 
@@ -61,18 +61,15 @@ TEST(PanelLayout, DefaultRectsTileOddDisplaySizes)
     const float toolbar = 46.0f;
     for (const ImVec2& display : displays) {
         SCOPED_TRACE(testing::Message() << display.x << "x" << display.y);
-        std::vector<NamedRect> rects{{"menu bar", ImRect(0.0f, 0.0f, display.x, menuBar)}};
-        const struct {
-            const char* name;
-            Panel panel;
-        } panels[] = {{"toolbar", Panel::Toolbar},     {"hierarchy", Panel::Hierarchy}, {"scene", Panel::Scene},
-                      {"inspector", Panel::Inspector}, {"settings", Panel::Settings},   {"assets", Panel::AssetBrowser},
-                      {"console", Panel::Console}};
-        for (const auto& p : panels) {
-            const PanelRect r = DefaultPanelRect(p.panel, {display.x, display.y}, menuBar, toolbar);
-            rects.push_back({p.name, ImRect(r.position.x, r.position.y, r.position.x + r.size.x,
-                                            r.position.y + r.size.y)});
-        }
+        const auto rect = [](const PanelRect& r) {
+            return ImRect(r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y);
+        };
+        std::vector<NamedRect> rects{{"menu bar", ImRect(0.0f, 0.0f, display.x, menuBar)},
+                                     {"toolbar", rect(ToolbarRect({display.x, display.y}, menuBar, toolbar))}};
+        // Every panel shown at start; one that opens over another takes part of that one's tile.
+        for (const PanelRow& row : PanelRows())
+            if (!row.place.opensOver)
+                rects.push_back({row.title, rect(DefaultPanelRect(row.panel, {display.x, display.y}, menuBar, toolbar))});
         ExpectTiles(rects, display);
     }
 }

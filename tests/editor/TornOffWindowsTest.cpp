@@ -1,6 +1,7 @@
 // The platform windows of torn-off panels, on a real hidden main window: one window per torn-off
 // panel where the layout says, drawn in its own UI context; hidden with its panel; closing it
-// docks the panel back and leaves the main context's font texture alive.
+// docks the panel back and leaves the main context's font texture alive, and the main frame
+// never draws with a texture a closing window deleted.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,10 +46,15 @@ protected:
         }
         LmfTest::GLContextTest::TearDown();
     }
-    // One frame of the main context with the torn-off windows drawn in it, as the editor does.
+    // One frame of the main context, with text of its own, and the torn-off windows drawn in
+    // it, as the editor does. Notes the textures the main frame draws with that are gone.
     void Frame()
     {
+        windows->Prepare(dock);
         ImGui::NewFrame();
+        ImGui::Begin("main");
+        ImGui::TextUnformatted("drawn in the main window");
+        ImGui::End();
         windows->Draw(dock, [&](Panel panel) {
             drawn.push_back(panel);
             ImGui::Begin(PanelTitle(panel));
@@ -56,6 +62,11 @@ protected:
             ImGui::End();
         });
         ImGui::Render();
+        const ImDrawData& data = *ImGui::GetDrawData();
+        for (int i = 0; i < data.CmdListsCount; ++i)
+            for (const ImDrawCmd& cmd : data.CmdLists[i]->CmdBuffer)
+                if (!glIsTexture(static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(cmd.TextureId))))
+                    deletedTextures.push_back(cmd.TextureId);
     }
 
     ImGuiContext* mainContext = nullptr;
@@ -63,6 +74,7 @@ protected:
     DockSpace dock;
     std::unique_ptr<TornOffWindows> windows = std::make_unique<TornOffWindows>();
     std::vector<Panel> drawn;
+    std::vector<ImTextureID> deletedTextures;
 };
 
 TEST_F(TornOffWindowsTest, TornOffPanelHasItsOwnWindowUntilItsCloseDocksItBack)
@@ -98,6 +110,7 @@ TEST_F(TornOffWindowsTest, TornOffPanelHasItsOwnWindowUntilItsCloseDocksItBack)
     // The torn-off renderer's own font texture went; the main one still draws the text.
     EXPECT_EQ(ImGui::GetIO().Fonts->TexID, mainFont);
     EXPECT_TRUE(glIsTexture(static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(mainFont))));
+    EXPECT_TRUE(deletedTextures.empty()) << "the main frame drew with a texture a closed window deleted";
 }
 
 TEST_F(TornOffWindowsTest, ResetLayoutClosesEveryTornOffWindow)
@@ -110,6 +123,7 @@ TEST_F(TornOffWindowsTest, ResetLayoutClosesEveryTornOffWindow)
     Frame();
     EXPECT_TRUE(windows->Handles().empty());
     EXPECT_EQ(ImGui::GetIO().Fonts->TexID, mainFont);
+    EXPECT_TRUE(deletedTextures.empty()) << "the main frame drew with a texture a closed window deleted";
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "scene/Components.h"
 #include "scene/Registry.h"
+#include "support/BrokenPromise.h"
 
 using namespace Lmf;
 
@@ -294,3 +296,51 @@ TEST(Registry, CloneIsIndependentAndKeepsIdentifiersAndOrder)
     EXPECT_EQ(copy.get<A>(a).value, 1);
     EXPECT_EQ(copy.view<A>().entities(), (std::vector<EntityHandle>{a, b}));
 }
+
+namespace {
+
+// `held` holds an A, `gone` is destroyed.
+struct PromiseScene {
+    Scene scene;
+    EntityHandle held = kNullEntity;
+    EntityHandle gone = kNullEntity;
+};
+
+PromiseScene MakePromiseScene()
+{
+    PromiseScene s;
+    s.held = s.scene.create();
+    s.scene.emplace<A>(s.held);
+    s.gone = s.scene.create();
+    s.scene.destroy(s.gone);
+    return s;
+}
+
+using RegistryPromise = LmfTest::BrokenPromise<PromiseScene>;
+
+class RegistryDeathTest : public ::testing::TestWithParam<RegistryPromise> {};
+
+// A broken promise stops the program with one line naming it, where it would otherwise corrupt
+// the store or read past it.
+TEST_P(RegistryDeathTest, StopsWithOneLineNamingTheCondition)
+{
+    LmfTest::ExpectStopped(GetParam(), MakePromiseScene, "scene/Registry.h:");
+}
+
+const RegistryPromise kBrokenPromises[] = {
+    {"GetWhatTheEntityDoesNotHold", [](PromiseScene& s) { s.scene.get<B>(s.held); }, "contains(e)"},
+    {"GetFromADestroyedEntity", [](PromiseScene& s) { s.scene.get<A>(s.gone); }, "contains(e)"},
+    {"EraseWhatTheEntityDoesNotHold", [](PromiseScene& s) { s.scene.erase<B>(s.held); }, "contains(e)"},
+    {"EmplaceASecondOfAType", [](PromiseScene& s) { s.scene.emplace<A>(s.held); }, "!IsNull(e) && !contains(e)"},
+    {"EmplaceOnADestroyedEntity", [](PromiseScene& s) { s.scene.emplace<B>(s.gone); }, "valid(e)"},
+    {"EmplaceOnNull", [](PromiseScene& s) { s.scene.emplace<B>(kNullEntity); }, "valid(e)"},
+    {"DestroyTwice", [](PromiseScene& s) { s.scene.destroy(s.gone); }, "valid(e)"},
+    {"RelocatePastTheEnd", [](PromiseScene& s) { s.scene.storage<A>().relocate(s.held, 1); }, "position < size()"},
+    {"StorageEmplaceOnNull", [](PromiseScene& s) { s.scene.storage<B>().emplace(kNullEntity); },
+     "!IsNull(e) && !contains(e)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, RegistryDeathTest, ::testing::ValuesIn(kBrokenPromises),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

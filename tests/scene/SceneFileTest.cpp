@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "support/TestSupport.h"
-#include "scene/Components.h"
+#include "scene/ComponentTable.h"
 #include "scene/SceneFile.h"
 
 using namespace Lmf;
@@ -220,6 +220,48 @@ TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
     nlohmann::json reversed = nlohmann::json::parse(LmfTest::ReadFile(first));
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(nlohmann::json::parse(LmfTest::ReadFile(second)), reversed);
+}
+
+// Every kind of component of the table, at its defaults on one entity and with no default
+// value on another: two trips through the file (each reverses the entities) give back the
+// first file's bytes, which are the JSON library's own layout of them.
+TEST(SceneFileRoundTrip, EveryComponentComesBackByteForByte)
+{
+    Scene scene;
+    const EntityHandle defaults = scene.create();
+    ForEachComponent([&](const auto& row) { scene.emplace<RecordOf<decltype(row)>>(defaults); });
+
+    const EntityHandle set = Tagged(scene, "Set \xE2\x9C\x93 \"quoted\" back\\slash\n\t\x01");
+    scene.emplace<TransformComponent>(set, glm::vec3(0.1f, -2.5f, 1e-7f), glm::vec3(0.0f, 90.0f, -45.5f),
+                                      glm::vec3(3.0f));
+    MeshComponent& mesh = scene.emplace<MeshComponent>(set);
+    mesh.path = "assets/models/hero.glb";
+    mesh.color = {0.2f, 0.4f, 0.6f};
+    mesh.clips = {{"Run", 1, 0.5f, 24.5f, false, 1.5f}, {"Idle", -3, 10.0f, 0.0f, true, 0.1f}};
+    scene.emplace<MaterialComponent>(set, "assets/textures/hero.png");
+    scene.emplace<BoxColliderComponent>(set, glm::vec3(2.0f, 3.0f, 4.0f), glm::vec3(0.5f, -1.0f, 0.0f), true);
+    scene.emplace<RigidBodyComponent>(set, false, true, glm::vec3(0.0f), 0.25f);
+    scene.emplace<CameraComponent>(set, false, 60.5f, 0.25f, 500.0f, false);
+    scene.emplace<PointLightComponent>(set, glm::vec3(1.0f, 0.5f, 0.25f), 2.0f, 7.5f);
+    scene.emplace<ScriptComponent>(set, "assets/scripts/hero.lua");
+
+    LmfTest::TempDir dir;
+    const fs::path file = dir.path() / "QuickSave.json";
+    ASSERT_TRUE(SaveScene(scene, file.string()).ok);
+    const std::string first = LmfTest::ReadFile(file);
+    const nlohmann::json document = nlohmann::json::parse(first);
+    EXPECT_EQ(document.dump(4) + "\n", first);
+    ForEachComponent([&](const auto& row) {
+        for (const nlohmann::json& entity : document)
+            EXPECT_TRUE(entity.contains(row.key)) << row.key;
+    });
+
+    for (int trip = 0; trip < 2; ++trip) {
+        Scene loaded;
+        ASSERT_TRUE(LoadScene(loaded, file.string()).ok);
+        ASSERT_TRUE(SaveScene(loaded, file.string()).ok);
+    }
+    EXPECT_EQ(LmfTest::ReadFile(file), first);
 }
 
 // A scene saved once, so that each failing save below has an old file to lose.

@@ -23,18 +23,23 @@ protected:
     }
 
     // Runs frames with the broken script on one entity beside a working one, and checks that
-    // the broken one reports a line per frame, keeps its place and stops nothing else.
-    void ExpectEveryFrameReports(const std::string& path, const std::string& expectedLine, int frames = 2)
+    // the broken one reports a line per frame, keeps its place and stops nothing else. One that
+    // spends the frame's time leaves the neighbour (run after it) skipped with one line more.
+    void ExpectEveryFrameReports(const std::string& path, const std::string& expectedLine, int frames = 2,
+                                 bool spendsTheFrame = false)
     {
         const EntityHandle broken = AddScripted(path, {1, 2, 3});
         const float startX = PositionOf(neighbour).x;
         const std::string output = CapturedFrames(frames);
         EXPECT_EQ(CountLinesStartingWith(output, expectedLine), frames) << output;
-        EXPECT_EQ(CountLinesStartingWith(output, "["), frames) << output;
+        EXPECT_EQ(CountLinesStartingWith(output, kSkipped), spendsTheFrame ? frames : 0) << output;
+        EXPECT_EQ(CountLinesStartingWith(output, "["), spendsTheFrame ? 2 * frames : frames) << output;
         EXPECT_EQ(PositionOf(broken), glm::vec3(1, 2, 3));
-        EXPECT_EQ(PositionOf(neighbour).x, startX + static_cast<float>(frames));
+        EXPECT_EQ(PositionOf(neighbour).x, startX + (spendsTheFrame ? 0.0f : static_cast<float>(frames)));
         scene.get<ScriptComponent>(broken).path.clear(); // the next case runs without it
     }
+
+    static constexpr char kSkipped[] = "[LUA RUNTIME] stopped: this frame's scripts ran longer than";
 
     EntityHandle neighbour;
 };
@@ -89,8 +94,21 @@ TEST_F(EndlessLoopTest, IsStoppedAfterTheTimeLimitWhateverTheScriptDoesWithHooks
         const std::string path = Script(std::string(c.name) + ".lua", c.source);
         std::string expected = c.prefix;
         expected.insert(expected.find(']') + 2, path);
-        ExpectEveryFrameReports(path, expected);
+        ExpectEveryFrameReports(path, expected, 2, true);
     }
+}
+
+// The time limit holds for a whole frame: twenty scripts that never return cost one limit, and
+// every other call of the frame is skipped with one line.
+TEST_F(EndlessLoopTest, AllTheCallsOfAFrameTogetherGetOneLimit)
+{
+    const std::string path = Script("spin.lua", "function OnUpdate() while true do end end");
+    for (int i = 0; i < 20; ++i)
+        AddScripted(path);
+    const std::string output = CapturedFrames(2);
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA RUNTIME] " + path + ":1: stopped"), 2) << output;
+    EXPECT_EQ(CountLinesStartingWith(output, kSkipped), 2) << output;
+    EXPECT_EQ(CountLinesStartingWith(output, "["), 4) << output;
 }
 
 // coroutine.create and coroutine.wrap, changed to give new threads the clock, answer as Lua's own.
@@ -141,8 +159,8 @@ TEST_F(BrokenScriptTest, EndlessAllocationFailsWithNotEnoughMemory)
             local hoard = {}
             while true do hoard[#hoard + 1] = string.rep("x", 65536) .. #hoard end
         end)");
-    ExpectEveryFrameReports(inUpdate,
-                            "[LUA RUNTIME] not enough memory: all scripts together may hold at most 16 MiB");
+    ExpectEveryFrameReports(inUpdate, "[LUA RUNTIME] " + inUpdate +
+                                          ": not enough memory: all scripts together may hold at most 16 MiB");
 }
 
 TEST_F(BrokenScriptTest, StateFullToTheLimitStillReportsAndRunsOtherScripts)

@@ -125,4 +125,58 @@ TEST_F(PlaySessionTest, LoadSceneSwitchesLevelsAndABadFileKeepsTheRunningOne)
     EXPECT_EQ(scene.get<TagComponent>(scene.view<TagComponent>().entities().front()).tag, "Goal");
 }
 
+// The README's coin: two players touch it in one frame, and each of them destroys it; the
+// second finds it as it was and its Destroy is no error. The coin leaves once the frame ends.
+TEST_F(PlaySessionTest, TwoPlayersTakingOneCoinInOneFrameBothScore)
+{
+    const std::string player = R"(
+function OnStart(self) self.score = 0 end
+function OnContactEnter(self, other, tag)
+  if tag == "Coin" then
+    self.score = self.score + 1
+    print(self:GetTag(), tostring(other:Exists()), tostring(Find("Coin") == other), other:GetPosition())
+    other:Destroy()
+  end
+end)";
+    AddBody("Left", {.position = {-0.5f, 0, 0}, .useGravity = false}, player);
+    AddBody("Right", {.position = {0.5f, 0, 0}, .useGravity = false}, player);
+    const EntityHandle coin = AddBody("Coin", {.position = {0, 0, 0}, .isStatic = true, .isTrigger = true});
+    session.Start(scene, environment);
+    const std::string output = Frames(3);
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA] "), 2) << output;
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA] Left[LUA] true[LUA] true[LUA] 0.0[LUA] 0.0[LUA] 0.0"), 1) << output;
+    EXPECT_EQ(CountLinesStartingWith(output, "[LUA] Right[LUA] true[LUA] true[LUA] 0.0[LUA] 0.0[LUA] 0.0"), 1) << output;
+    EXPECT_FALSE(scene.valid(coin));
+}
+
+// os.exit in the frame a script asked for a restart or a switch, before or after the request:
+// play mode ends, and the level is left as the frame made it.
+TEST_F(PlaySessionTest, ExitWinsOverARestartOrSwitchOfTheSameFrame)
+{
+    Scene next;
+    next.emplace<TagComponent>(next.create(), "Elsewhere");
+    const std::string nextPath = (dir.path() / "next.json").string();
+    ASSERT_TRUE(SaveScene(next, nextPath).ok);
+    const std::string cases[] = {
+        "RestartScene() os.exit()",
+        "os.exit()", // the other script asks for the restart
+        "LoadScene('" + nextPath + "') os.exit()",
+        "pcall(os.exit) LoadScene('" + nextPath + "')",
+    };
+    for (const std::string& exit : cases) {
+        SCOPED_TRACE(exit);
+        scene.clear();
+        const EntityHandle asker = AddBody("Asker", {.useGravity = false},
+                                           "function OnUpdate(dt, x, y, z) RestartScene() return x + 1, y, z end");
+        const EntityHandle hero =
+            AddBody("Hero", {.useGravity = false}, "function OnUpdate(dt, x, y, z) " + exit + " return x, y, z end");
+        session.Start(scene, environment);
+        const std::string output = Frames(1);
+        EXPECT_TRUE(session.ExitCalled()) << output;
+        ASSERT_TRUE(scene.valid(hero) && scene.valid(asker));
+        EXPECT_EQ(scene.get<TagComponent>(hero).tag, "Hero");
+        EXPECT_EQ(scene.get<TransformComponent>(asker).position.x, 1.0f);
+    }
+}
+
 } // namespace

@@ -107,10 +107,12 @@ const ApiCase kApiCases[] = {
      "function OnUpdate(dt, x, y, z, self) Find('Crate').score = (Find('Crate').score or 0) + 10 "
      "print(Find('Crate').score) end",
      2, "[LUA] 10\n[LUA] 20\n", nullptr},
+    // Until the frame ends a destroyed entity is as it was: found, readable, movable, destroyable.
     {"DestroyTakesEffectAtTheEndOfTheFrame",
-     "function OnUpdate(dt, x, y, z, self) local c = Find('Crate') if c then c:Destroy() "
-     "print(tostring(c:Exists()), tostring(Find('Crate')), tostring(self:Exists())) end end",
-     2, "[LUA] false[LUA] nil[LUA] true\n",
+     "function OnUpdate(dt, x, y, z, self) local c = Find('Crate') if c then c:Destroy() c:SetPosition(nil, 4) "
+     "c:Destroy() print(tostring(c:Exists()), tostring(Find('Crate') == c), #FindAll('Crate'), c:GetPosition()) "
+     "end end",
+     2, "[LUA] true[LUA] true[LUA] 1[LUA] 5.0[LUA] 4.0[LUA] 0.0\n",
      [](const World& t) {
          EXPECT_FALSE(t.scene.valid(t.crate));
          EXPECT_TRUE(WithTag(t.scene, "Crate").empty());
@@ -224,7 +226,7 @@ TEST_F(ScriptApiTest, AHandleToADestroyedEntityNeverComesBack)
 {
     AddHero("function OnUpdate() if not kept then kept = Find('Crate') kept:Destroy() end "
             "print(tostring(kept:Exists()), tostring(Find('Crate') == kept)) end");
-    EXPECT_EQ(CapturedFrames(1), "[LUA] false[LUA] false\n");
+    EXPECT_EQ(CapturedFrames(1), "[LUA] true[LUA] true\n"); // it leaves at the end of the frame
     EntityHandle again = kNullEntity;
     for (int i = 0; i < 5000 && again != crate; ++i) {
         again = scene.create();
@@ -234,6 +236,18 @@ TEST_F(ScriptApiTest, AHandleToADestroyedEntityNeverComesBack)
     ASSERT_EQ(again, crate);
     scene.emplace<TagComponent>(again, "Crate");
     EXPECT_EQ(CapturedFrames(1), "[LUA] false[LUA] false\n");
+}
+
+// The inspector may rename during play: from the next frame on, scripts find the new name, also
+// when other entities have it already.
+TEST_F(ScriptApiTest, ATagRenamedBetweenFramesIsFoundUnderItsNewName)
+{
+    AddHero("function OnUpdate() print(#FindAll('Box'), #FindAll('Crate')) end");
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 0[LUA] 1\n");
+    scene.get<TagComponent>(crate).tag = "Box";
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 1[LUA] 0\n");
+    scene.get<TagComponent>(main).tag = "Box";
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 2[LUA] 0\n");
 }
 
 TEST_F(ScriptApiTest, CallbacksOfAnotherScriptNeverRunForThisEntity)

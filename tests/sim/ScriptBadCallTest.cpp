@@ -46,16 +46,17 @@ TEST_P(ScriptBadCallTest, RaisesANamedErrorAtItsLineAndTheFrameGoesOn)
     const EntityHandle walker =
         AddScripted(Script("walker.lua", "function OnUpdate(dt, x, y, z) return x + 1, y, z end"));
     const EntityHandle bad = AddScripted(path, {1, 2, 3});
-    // Made and destroyed by a script of its own before the bad one runs.
+    // Destroyed by a script of its own in the first frame, it is gone from the second on.
     const EntityHandle doomed = AddScripted(Script("doom.lua", "gone = gone or Find('Doomed') "
                                                                "if gone:Exists() then gone:Destroy() end"));
     scene.emplace<TagComponent>(doomed, "Doomed");
+    Frames(1);
 
     const std::string output = CapturedFrames(3);
     const std::string expected = "[LUA RUNTIME] " + path + ":1: " + c.message;
     EXPECT_EQ(CountLinesStartingWith(output, expected), 3) << output;
     EXPECT_EQ(CountLinesStartingWith(output, "["), 3) << output;
-    EXPECT_EQ(PositionOf(walker).x, 3.0f);
+    EXPECT_EQ(PositionOf(walker).x, 4.0f);
     const TransformComponent& transform = scene.get<TransformComponent>(bad);
     for (const glm::vec3& v : {transform.position, transform.rotation, transform.scale})
         EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));

@@ -194,6 +194,20 @@ const HazardCase kHazards[] = {
      "string.find: stopped: the script ran longer than 100 ms", true},
     {"CaughtAndCarriedOn", "pcall(string.find, string.rep('a', 3000), '.-.-.-.-b') while true do end",
      "stopped: the script ran longer than 100 ms", true},
+    // Long work inside one call of the table and string libraries.
+    {"SortLongStrings", "local s, t = string.rep('x', 1 << 20), {} for i = 1, 4000 do t[i] = s end table.sort(t)",
+     "table.sort: stopped: the script ran longer than 100 ms", true},
+    {"MoveOverEmptyPlaces", "table.move({}, 1, 1 << 40, 2)", "table.move: stopped: the script ran longer than 100 ms",
+     true},
+    {"InsertIntoAHugeLength", "table.insert(setmetatable({}, {__len = function() return 1 << 40 end}), 1, 'x')",
+     "table.insert: stopped: the script ran longer than 100 ms", true},
+    {"RemoveFromAHugeLength", "table.remove(setmetatable({}, {__len = function() return 1 << 40 end}), 1)",
+     "table.remove: stopped: the script ran longer than 100 ms", true},
+    {"PlainFindOfALongNeedle",
+     "local s, n = string.rep('a', 4 << 20), string.rep('a', 65536) .. 'b' for i = 1, 100 do s:find(n, 1, true) end",
+     "string.find: stopped: the script ran longer than 100 ms", true},
+    // The clock check raises its error inside a hook, where Lua runs the handler with hooks off.
+    {"XpcallHandlerLoops", "xpcall(LOOP, LOOP)", "stopped: the script ran longer than 100 ms", true},
     {"EmptyRepeat", "print(#string.rep('', 1 << 50) + #(''):rep(1 << 50, ''))", "[LUA] 0", false},
     // Waiting on other programs or on standard input.
     {"Execute", "os.execute('sleep 1000')", "os.execute: scripts cannot run programs (they could wait forever)",

@@ -18,14 +18,15 @@ struct EditorLayout {
     float menuBarHeight = kFontSize + 2.0f * style.FramePadding.y;
     float titleBarHeight = menuBarHeight;
 
+    float toolbarHeight = Lmf::kToolbarButtonHeight + 2.0f * style.WindowPadding.y;
+
     Lmf::PanelRect Tile(Lmf::Panel panel) const
     {
-        const float toolbarHeight = Lmf::kToolbarButtonHeight + 2.0f * style.WindowPadding.y;
         return Lmf::DefaultPanelRect(panel, kWindowSize, menuBarHeight, toolbarHeight);
     }
     glm::vec2 PlayButtonCentre() const
     {
-        const auto toolbar = Tile(Lmf::Panel::Toolbar);
+        const auto toolbar = Lmf::ToolbarRect(kWindowSize, menuBarHeight, toolbarHeight);
         return toolbar.position + glm::vec2(style.WindowPadding.x + 50.0f, style.WindowPadding.y + 15.0f);
     }
     // The "Scene 3D" image: the whole window below its title bar (no inner margin), here less a

@@ -173,8 +173,10 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         ::dup2(devnull, STDOUT_FILENO);
         ::dup2(devnull, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
+        // -noreset: a program started right after another ended would race with the reset the
+        // server does when its last client leaves, and fail to open its window.
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
+                 "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

@@ -112,8 +112,8 @@ void Application::ServeQuickSaveKeys()
 void Application::QuickSave()
 {
     const FileResult result = SaveSceneAndEnvironment(scene, environment, SaveKeysPath());
-    if (result.ok && sceneState == SceneState::Edit)
-        editorState->openScene.modified = false;
+    if (result.ok)
+        NoteSceneSaved(*editorState, SaveKeysPath(), sceneState == SceneState::Edit);
     LogSceneFileResult(result, "Scene Saved!", "Scene save failed: ");
 }
 
@@ -130,7 +130,7 @@ void Application::QuickLoad()
     });
     loadRecordedThisPress = loadRecordedThisPress || loaded;
     if (result.ok && sceneState == SceneState::Edit)
-        editorState->openScene.modified = false;
+        editorState->history.MarkSaved();
     LogSceneFileResult(result, "Scene Loaded!", "Scene load failed: ");
 }
 
@@ -144,8 +144,19 @@ void Application::RunMenuCommand(MenuCommand command)
     case MenuCommand::Load:
         QuickLoad();
         break;
-    case MenuCommand::Exit:
+    case MenuCommand::Exit: // as the window's close button, which the frame loop answers
         glfwSetWindowShouldClose(window->handle, GLFW_TRUE);
+        break;
+    case MenuCommand::SaveAndExit:
+        // What the user made is the scene STOP puts back, not the one being played.
+        if (!editing)
+            SwitchPlayMode();
+        QuickSave();
+        if (!editorState->history.Unsaved()) // a failed save has said why; the editor stays
+            QuitNow();
+        break;
+    case MenuCommand::ExitDiscarding:
+        QuitNow();
         break;
     case MenuCommand::NewScene:
         if (editing) {
@@ -184,16 +195,34 @@ void Application::Run()
     using Clock = std::chrono::steady_clock;
     auto lastTime = Clock::now();
 
-    GLFWwindow* handle = window->handle;
-    while (!glfwWindowShouldClose(handle)) {
+    while (!QuitRequested()) {
         const auto now = Clock::now();
         const float deltaTime =
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTime).count()) / 1e9f;
         lastTime = now;
         RunFrame(deltaTime);
-        if (TerminationRequested())
-            glfwSetWindowShouldClose(handle, GLFW_TRUE);
     }
+}
+
+void Application::QuitNow()
+{
+    quitAnswered = true;
+    glfwSetWindowShouldClose(window->handle, GLFW_TRUE);
+}
+
+bool Application::QuitRequested()
+{
+    if (TerminationRequested())
+        return true;
+    GLFWwindow* handle = window->handle;
+    if (!glfwWindowShouldClose(handle))
+        return false;
+    if (!editorState || quitAnswered || !editorState->history.Unsaved()) // a played game has nothing to ask
+        return true;
+    // The close button or File > Exit with work unsaved: the editor asks and goes on meanwhile.
+    glfwSetWindowShouldClose(handle, GLFW_FALSE);
+    AskBeforeExit(*editorState);
+    return false;
 }
 
 void Application::RunFrame(float deltaTime)
@@ -203,7 +232,7 @@ void Application::RunFrame(float deltaTime)
     const bool player = !editorState;
     glfwPollEvents();
     const std::vector<GLFWwindow*> windows = EngineWindows();
-    if (!player)
+    if (!player && !SceneFileDialogOpen(*editorState)) // the keys wait for a dialog's answer
         ServeQuickSaveKeys();
 
     if (sceneState == SceneState::Play) {

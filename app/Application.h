@@ -65,6 +65,10 @@ private:
     void QuickLoad();
     // What the "File" menu or a scene file dialog asked for; scene files only in edit mode.
     void RunMenuCommand(MenuCommand command);
+    // Whether the loop ends: a termination request, or the close button or File > Exit once no
+    // unsaved change is left or the user has answered the question these ask then.
+    bool QuitRequested();
+    void QuitNow();
     // The main window and the windows of torn-off panels, the main one first.
     std::vector<GLFWwindow*> EngineWindows() const;
 
@@ -88,6 +92,7 @@ private:
     PlayView playView; // what the scripts drew this frame, and the mouse over the view for them
     KeyPresses keyPresses;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
+    bool quitAnswered = false;          // the user chose to quit in spite of unsaved changes, or after saving them
 };
 
 } // namespace Lmf

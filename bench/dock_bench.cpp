@@ -11,8 +11,8 @@
 #include <imgui/backends/imgui_impl_opengl3.h>
 
 #include "bench/support/BenchTable.h"
+#include "bench/support/EditorUiWorld.h"
 #include "editor/EditorState.h"
-#include "render/PlayView.h"
 #include "support/CrateScene.h"
 #include "support/TestSupport.h"
 
@@ -20,33 +20,13 @@ namespace {
 
 using namespace Lmf;
 
-struct UiWorld {
-    Scene scene;
-    EnvironmentSettings environment;
-    EditorState state;
-    CameraMatrices camera;
-    glm::vec2 viewportSize{1600.0f, 900.0f};
-    PlayView playView;
-    SceneState sceneState = SceneState::Edit;
-
+// A thousand crates, the first one shown in the inspector.
+struct UiWorld : LmfBench::EditorUiWorld {
     UiWorld()
     {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1600.0f, 900.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.Fonts->Build();
         LmfTest::AddCrateScene(scene, 1000);
         state.selectedEntity = scene.view<TagComponent>().entities()[0];
         Frame();
-    }
-    ~UiWorld() { ImGui::DestroyContext(); }
-    void Frame()
-    {
-        ImGui::NewFrame();
-        state.DrawPanels(scene, camera, environment, 1, 0, &viewportSize, playView, sceneState);
-        ImGui::Render();
     }
 };
 

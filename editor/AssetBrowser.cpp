@@ -1,12 +1,14 @@
-// The "Asset Browser": a grid of the current folder's entries below "assets". Files are dragged
-// out of it as "CONTENT_BROWSER_ITEM"; folders are entered with a click.
+// The "Asset Browser": a grid of the current folder's entries below "assets", folders first and
+// then files, each by name. Files are dragged out of it as "CONTENT_BROWSER_ITEM"; folders are
+// entered with a click. The folder is listed once (again when it changes), and only the rows in
+// sight are laid out, so a folder of thousands of files costs what a small one does.
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include <imgui.h>
 
+#include "base/ConsoleLog.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "scene/SceneLibrary.h"
@@ -19,78 +21,96 @@ namespace {
 
 constexpr float kCellWidth = 112.0f;
 constexpr float kThumbnailSize = 96.0f;
+constexpr int kLabelLines = 2; // a longer name is cut, so that every row has the same height
 const ImVec4 kFolderColor(0.5f, 0.4f, 0.2f, 1.0f);
 const ImVec4 kFileColor(0.2f, 0.2f, 0.2f, 1.0f);
 
-void ShowListingError(const fs::path& folder, const std::error_code& error)
+// A double-click on a scene file under assets/scenes opens it in edit mode, as the "File" menu
+// does; in play mode one line says why nothing opens.
+void OpenSceneTile(EditorState& state, const fs::path& path, bool editing)
 {
-    ImGui::TextColored(kErrorTextColor, "Cannot list %s: %s", folder.string().c_str(), error.message().c_str());
+    if (editing)
+        RequestOpenScene(state, path.generic_string());
+    else
+        PrintLine("Scenes open in edit mode: press STOP, then open " + path.filename().string() + " again");
 }
 
-// One grid cell. Returns true when it is a folder and was clicked. A double-click on a scene
-// file under assets/scenes opens it.
-bool DrawEntry(EditorState& state, const fs::directory_entry& entry, const std::string& name, bool isFolder)
+// One tile at the cursor: the button, and the name below it within width. Returns true when it
+// is a folder and was clicked.
+bool DrawEntry(EditorState& state, const AssetEntry& entry, float width, bool editing)
 {
-    ImGui::PushID(name.c_str());
-    ImGui::PushStyleColor(ImGuiCol_Button, isFolder ? kFolderColor : kFileColor);
-    const bool clicked = ImGui::Button(name.c_str(), ImVec2(kThumbnailSize, kThumbnailSize));
-    if (!isFolder && ImGui::BeginDragDropSource()) {
-        SetPathPayload(entry.path());
-        ImGui::Text("%s", name.c_str());
+    const char* name = entry.name.c_str();
+    ImGui::PushID(name);
+    ImGui::PushStyleColor(ImGuiCol_Button, entry.isFolder ? kFolderColor : kFileColor);
+    const bool clicked = ImGui::Button(name, ImVec2(kThumbnailSize, kThumbnailSize));
+    if (!entry.isFolder && ImGui::BeginDragDropSource()) {
+        SetPathPayload(entry.path);
+        ImGui::Text("%s", name);
         ImGui::EndDragDropSource();
     }
-    if (!isFolder && ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
-        entry.path().parent_path() == fs::path(kScenesFolder) && IsSceneFile(name))
-        RequestOpenScene(state, entry.path().generic_string());
+    if (!entry.isFolder && ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) &&
+        entry.path.parent_path() == fs::path(kScenesFolder) && IsSceneFile(entry.name))
+        OpenSceneTile(state, entry.path, editing);
     ImGui::PopStyleColor();
-    ImGui::TextWrapped("%s", name.c_str());
-    ImGui::NextColumn();
+    // Drawn, not laid out: the label never makes its row taller.
+    const ImVec2 at(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y);
+    const ImVec4 clip(at.x, at.y, at.x + width, at.y + kLabelLines * ImGui::GetTextLineHeight());
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at, ImGui::GetColorU32(ImGuiCol_Text),
+                                        name, nullptr, width, &clip);
     ImGui::PopID();
-    return clicked && isFolder;
+    return clicked && entry.isFolder;
 }
 
-// Lists the folder into the grid; any listing error ends the grid with one error line.
-void DrawFolder(EditorState& state)
+// The listed entries as rows of tiles, only those in sight; then the listing's error, if any.
+void DrawTiles(EditorState& state, bool editing)
 {
-    const fs::path folder = state.currentDirectory;
-    std::error_code error;
-    if (!fs::exists(folder, error)) {
-        if (error)
-            ShowListingError(folder, error);
-        return;
-    }
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::string name;
-        try {
-            name = it->path().filename().string();
-        } catch (const std::exception&) {
-            error = std::make_error_code(std::errc::illegal_byte_sequence);
-            break;
+    const std::vector<AssetEntry>& entries = state.assets.Entries();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const int columns = AssetBrowserColumns(width);
+    const float cellWidth = width / static_cast<float>(columns);
+    const float rowHeight = kThumbnailSize + kLabelLines * ImGui::GetTextLineHeight() + 2.0f * style.ItemSpacing.y;
+    const int rows = (static_cast<int>(entries.size()) + columns - 1) / columns;
+    std::string entered;
+    ImGuiListClipper clipper;
+    clipper.Begin(rows, rowHeight);
+    while (clipper.Step()) {
+        for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
+            const ImVec2 rowStart = ImGui::GetCursorScreenPos();
+            for (int column = 0; column < columns; ++column) {
+                const std::size_t index = static_cast<std::size_t>(row * columns + column);
+                if (index >= entries.size())
+                    break;
+                ImGui::SetCursorScreenPos(ImVec2(rowStart.x + column * cellWidth, rowStart.y));
+                if (DrawEntry(state, entries[index], cellWidth - style.ItemSpacing.x, editing))
+                    entered = entries[index].name;
+            }
+            ImGui::SetCursorScreenPos(rowStart);
+            ImGui::Dummy(ImVec2(width, rowHeight - style.ItemSpacing.y));
         }
-        std::error_code typeError;
-        const bool isFolder = it->is_directory(typeError);
-        if (DrawEntry(state, *it, name, isFolder))
-            state.currentDirectory /= name;
     }
-    if (error) {
-        ImGui::Columns(1);
-        ShowListingError(folder, error);
-    }
+    clipper.End();
+    if (!state.assets.Error().empty())
+        ImGui::TextColored(kErrorTextColor, "Cannot list %s: %s", state.currentDirectory.string().c_str(),
+                           state.assets.Error().c_str());
+    if (!entered.empty())
+        state.currentDirectory /= entered;
 }
 
 } // namespace
 
 int AssetBrowserColumns(float contentWidth) { return std::max(1, static_cast<int>(contentWidth / kCellWidth)); }
 
-void DrawAssetBrowser(EditorState& state)
+void DrawAssetBrowser(EditorState& state, bool editing)
 {
     BeginPanel(Panel::AssetBrowser);
-    if (state.currentDirectory != fs::path("assets") && ImGui::Button("<-"))
+    // The line of "<-" is kept at the root too, so the tiles do not move when it comes and goes.
+    if (state.currentDirectory == fs::path("assets"))
+        ImGui::Dummy(ImVec2(0.0f, ImGui::GetFrameHeight()));
+    else if (ImGui::Button("<-"))
         state.currentDirectory = state.currentDirectory.parent_path();
-    ImGui::Columns(AssetBrowserColumns(ImGui::GetContentRegionAvail().x), nullptr, false);
-    DrawFolder(state);
-    ImGui::Columns(1);
+    state.assets.Update(state.currentDirectory, ImGui::GetTime());
+    DrawTiles(state, editing);
     ImGui::End();
 }
 

@@ -78,7 +78,7 @@ void CommandDelete(EditorState& state, Scene& scene, EntityHandle entity)
 void ServeEditKeys(EditorState& state, Scene& scene, EnvironmentSettings& environment)
 {
     const ImGuiIO& io = ImGui::GetIO();
-    if (ImGui::IsAnyItemActive() || io.WantTextInput)
+    if (ImGui::IsAnyItemActive() || io.WantTextInput || SceneFileDialogOpen(state))
         return;
     const auto pressed = [](ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); };
     if (io.KeyCtrl && pressed(ImGuiKey_Z)) {

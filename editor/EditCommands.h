@@ -71,7 +71,7 @@ bool CommandLoadScene(EditorState& state, const Scene& scene, const EnvironmentS
 
 // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z (either Control key), Delete and Ctrl+D, once per key press
 // (held keys do not repeat them: a slow frame would make a short hold count twice), unless a
-// widget holds the keyboard or the mouse.
+// widget holds the keyboard or the mouse, or a dialog waits for an answer.
 void ServeEditKeys(EditorState& state, Scene& scene, EnvironmentSettings& environment);
 
 } // namespace Lmf

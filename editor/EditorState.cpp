@@ -24,12 +24,7 @@ void EditorState::SetFocus(const EditorFocus& focus)
     showAnimationEditor = focus.showAnimationEditor;
 }
 
-void EditorState::Record(EditStep step)
-{
-    if (!history.Paused())
-        openScene.modified = true;
-    history.Push(std::move(step));
-}
+void EditorState::Record(EditStep step) { history.Push(std::move(step)); }
 
 void EditorState::Undo(Scene& scene, EnvironmentSettings& environment)
 {
@@ -38,7 +33,6 @@ void EditorState::Undo(Scene& scene, EnvironmentSettings& environment)
     EditorFocus focus = Focus();
     history.Undo({scene, environment, focus, openScene.path});
     SetFocus(focus);
-    openScene.modified = true;
 }
 
 void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
@@ -48,7 +42,6 @@ void EditorState::Redo(Scene& scene, EnvironmentSettings& environment)
     EditorFocus focus = Focus();
     history.Redo({scene, environment, focus, openScene.path});
     SetFocus(focus);
-    openScene.modified = true;
 }
 
 UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera, EnvironmentSettings& environment,
@@ -81,7 +74,7 @@ UiRequests EditorState::DrawPanels(Scene& scene, const CameraMatrices& editorCam
     BeginDockSpace(dock, showAnimationEditor);
 
     UiRequests requests;
-    requests.switchPlayMode = DrawToolbar(scene, sceneState, openScene.Label());
+    requests.switchPlayMode = DrawToolbar(scene, sceneState, openScene.Label(history.Unsaved()));
     requests.menu = DrawMainMenu(*this, scene, environment, sceneState == SceneState::Edit);
     DrawSceneFileDialogs(*this, scene);
     const auto drawInMainWindow = [&](const PanelRow& row) {

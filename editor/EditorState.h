@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "editor/AssetListing.h"
 #include "editor/DockSpace.h"
 #include "editor/GizmoMath.h"
 #include "editor/History.h"
@@ -24,8 +25,9 @@ namespace Lmf {
 class PlayView;
 
 // What the "File" menu asked for in a frame; the application carries it out. OpenScene and
-// SaveSceneAs name their file in EditorState::commandPath.
-enum class MenuCommand { None, Save, Load, Exit, NewScene, OpenScene, SaveSceneAs };
+// SaveSceneAs name their file in EditorState::commandPath. Exit asks first when there are unsaved
+// changes; SaveAndExit and ExitDiscarding are the answers.
+enum class MenuCommand { None, Save, Load, Exit, NewScene, OpenScene, SaveSceneAs, SaveAndExit, ExitDiscarding };
 
 // What the UI asked the application for in a frame.
 struct UiRequests {
@@ -40,6 +42,7 @@ struct EditorState {
     EntityHandle animationEntity = kNullEntity;
     // The panels' own state.
     std::filesystem::path currentDirectory = "assets";
+    AssetListing assets; // the asset browser's listing of currentDirectory
     std::int32_t gizmoOperation = kGizmoTranslate;
     char clipName[64] = "Anim_Clip";
     float previewYaw = 0.0f;   // radians
@@ -65,6 +68,7 @@ struct EditorState {
     EditorFocus Focus() const { return {selectedEntity, animationEntity, showAnimationEditor}; }
     void SetFocus(const EditorFocus& focus);
     // Records a step made by the panels (nothing in play mode); the open scene then has changes.
+    // Undo and redo change it too.
     void Record(EditStep step);
     void Undo(Scene& scene, EnvironmentSettings& environment);
     void Redo(Scene& scene, EnvironmentSettings& environment);

@@ -30,17 +30,18 @@ void Apply(EditStep& step, const EditTarget& target)
 }
 
 // Moves the newest step of from onto to, applying it on the way; heldBytes follows what the
-// step holds afterwards.
-void Move(std::deque<EditStep>& from, std::deque<EditStep>& to, const EditTarget& target, std::size_t& heldBytes)
+// step holds afterwards. Returns whether there was one.
+bool Move(std::deque<EditStep>& from, std::deque<EditStep>& to, const EditTarget& target, std::size_t& heldBytes)
 {
     if (from.empty())
-        return;
+        return false;
     EditStep step = std::move(from.back());
     from.pop_back();
     heldBytes -= EstimatedBytes(step);
     Apply(step, target);
     heldBytes += EstimatedBytes(step);
     to.push_back(std::move(step));
+    return true;
 }
 
 std::string Mebibytes(std::size_t bytes)
@@ -100,6 +101,7 @@ void History::Push(EditStep step)
 {
     if (paused)
         return;
+    unsaved = true;
     for (EditStep& redo : redoSteps)
         heldBytes -= EstimatedBytes(redo);
     redoSteps.clear();
@@ -129,14 +131,14 @@ std::string_view History::RedoName() const { return CanRedo() ? redoSteps.back()
 
 void History::Undo(const EditTarget& target)
 {
-    if (!paused)
-        Move(undoSteps, redoSteps, target, heldBytes);
+    if (!paused && Move(undoSteps, redoSteps, target, heldBytes))
+        unsaved = true;
 }
 
 void History::Redo(const EditTarget& target)
 {
-    if (!paused)
-        Move(redoSteps, undoSteps, target, heldBytes);
+    if (!paused && Move(redoSteps, undoSteps, target, heldBytes))
+        unsaved = true;
 }
 
 } // namespace Lmf

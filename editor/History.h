@@ -87,6 +87,13 @@ public:
     std::string_view UndoName() const;
     std::string_view RedoName() const;
 
+    // Whether the scene differs from its file: every step pushed, undone or redone sets it, so no
+    // recorded edit can leave it clear. The editor clears it when the scene and its file agree
+    // again (a save, a load, an open) and sets it when the file changes under the scene.
+    bool Unsaved() const { return unsaved; }
+    void MarkSaved() { unsaved = false; }
+    void MarkUnsaved() { unsaved = true; }
+
     // In play mode nothing is recorded and undo and redo do nothing.
     void SetPaused(bool value) { paused = value; }
     bool Paused() const { return paused; }
@@ -100,6 +107,7 @@ private:
     std::deque<EditStep> undoSteps;
     std::deque<EditStep> redoSteps;
     bool paused = false;
+    bool unsaved = false;
     std::size_t keptBytes;
     std::size_t heldBytes = 0; // of the undo and redo steps together
 };

@@ -34,7 +34,10 @@ constexpr PanelRow kRows[] = {
     {Panel::Settings, "Settings",
      [](EditorState& state, const PanelFrame& frame) { DrawSettings(state, frame.environment); },
      {{&L::inspectorLeft, &L::settingsTop, &L::displayRight, &L::displayBottom}}},
-    {Panel::AssetBrowser, "Asset Browser", [](EditorState& state, const PanelFrame&) { DrawAssetBrowser(state); },
+    {Panel::AssetBrowser, "Asset Browser",
+     [](EditorState& state, const PanelFrame& frame) {
+         DrawAssetBrowser(state, frame.sceneState == SceneState::Edit);
+     },
      {{&L::displayLeft, &L::bottomRowTop, &L::consoleLeft, &L::displayBottom}}},
     {Panel::Console, "Console", [](EditorState&, const PanelFrame&) { DrawConsole(); },
      {{&L::consoleLeft, &L::bottomRowTop, &L::inspectorLeft, &L::displayBottom}}},

@@ -40,7 +40,8 @@ MenuCommand DrawMainMenu(EditorState& state, Scene& scene, EnvironmentSettings& 
 void DrawHierarchy(EditorState& state, Scene& scene);
 void DrawInspector(EditorState& state, Scene& scene, EntityHandle entity);
 void DrawSettings(EditorState& state, EnvironmentSettings& environment);
-void DrawAssetBrowser(EditorState& state);
+// Scene files open from it by double-click in edit mode only.
+void DrawAssetBrowser(EditorState& state, bool editing);
 void DrawConsole();
 void DrawAnimationEditor(EditorState& state, Scene& scene, std::uint32_t previewTexture);
 // In play mode the scene image carries the play view.

@@ -1,6 +1,7 @@
 #include "editor/SceneFileMenu.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include <imgui.h>
@@ -63,14 +64,27 @@ void SubmitSceneName(EditorState& state)
         Command(state, MenuCommand::SaveSceneAs, target.path);
 }
 
-// Two buttons; the first answers yes. Closes the dialog on either.
-bool Answer(const char* yes)
+// A button per answer, then "Cancel"; the index of the answer chosen, -1 for none. Closes the
+// dialog on any.
+int Answer(std::initializer_list<const char*> answers)
 {
-    const bool accepted = ImGui::Button(yes);
-    ImGui::SameLine();
-    if (accepted || ImGui::Button("Cancel"))
+    int chosen = -1;
+    int index = 0;
+    for (const char* answer : answers) {
+        if (ImGui::Button(answer))
+            chosen = index;
+        ImGui::SameLine();
+        ++index;
+    }
+    if (chosen >= 0 || ImGui::Button("Cancel"))
         ImGui::CloseCurrentPopup();
-    return accepted;
+    return chosen;
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal() || fs::equivalent(a, b, error);
 }
 
 const char* DialogTitle(SceneFileQuestion::Kind kind)
@@ -88,15 +102,15 @@ const char* DialogTitle(SceneFileQuestion::Kind kind)
 
 } // namespace
 
-std::string OpenSceneFile::Label() const
+std::string OpenSceneFile::Label(bool unsaved) const
 {
-    return fs::path(path).filename().string() + (modified ? "*" : "");
+    return fs::path(path).filename().string() + (unsaved ? "*" : "");
 }
 
 void DrawSceneFileItems(EditorState& state, bool editing)
 {
     if (ImGui::MenuItem("New Scene", nullptr, false, editing)) {
-        if (state.openScene.modified)
+        if (state.history.Unsaved())
             Ask(state, SceneFileQuestion::Kind::DiscardForNew);
         else
             Command(state, MenuCommand::NewScene);
@@ -118,10 +132,28 @@ void DrawSceneFileItems(EditorState& state, bool editing)
 
 void RequestOpenScene(EditorState& state, const std::string& path)
 {
-    if (state.openScene.modified)
+    if (state.history.Unsaved())
         Ask(state, SceneFileQuestion::Kind::DiscardForOpen, path);
     else
         Command(state, MenuCommand::OpenScene, path);
+}
+
+void AskBeforeExit(EditorState& state)
+{
+    if (state.sceneQuestion.kind == SceneFileQuestion::Kind::DiscardForExit)
+        return;
+    Ask(state, SceneFileQuestion::Kind::DiscardForExit);
+    PrintLine("Quitting: the scene has changes that are not saved");
+}
+
+bool SceneFileDialogOpen(const EditorState& state) { return state.sceneQuestion.kind != SceneFileQuestion::Kind::None; }
+
+void NoteSceneSaved(EditorState& state, const std::string& path, bool editing)
+{
+    if (editing)
+        state.history.MarkSaved();
+    else if (SameFile(path, state.openScene.path))
+        state.history.MarkUnsaved();
 }
 
 void RequestSavePrefab(EditorState& state, Scene& scene, EntityHandle entity)
@@ -147,6 +179,7 @@ void DrawSceneFileDialogs(EditorState& state, Scene& scene)
         ImGui::OpenPopup(title);
         question.shown = true;
     }
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         question = {}; // closed by the user
         return;
@@ -157,11 +190,22 @@ void DrawSceneFileDialogs(EditorState& state, Scene& scene)
     case Kind::DiscardForNew:
     case Kind::DiscardForOpen:
         ImGui::TextUnformatted("The scene has changes that are not saved. Discard them?");
-        if (Answer("Discard")) {
+        if (Answer({"Discard"}) == 0) {
             if (asked.kind == Kind::DiscardForNew)
                 Command(state, MenuCommand::NewScene);
             else
                 Command(state, MenuCommand::OpenScene, asked.path);
+        }
+        break;
+    case Kind::DiscardForExit:
+        ImGui::TextUnformatted("The scene has changes that are not saved. Save them before quitting?");
+        switch (Answer({"Save", "Discard"})) {
+        case 0:
+            Command(state, MenuCommand::SaveAndExit);
+            break;
+        case 1:
+            Command(state, MenuCommand::ExitDiscarding);
+            break;
         }
         break;
     case Kind::SaveAsName:
@@ -179,11 +223,13 @@ void DrawSceneFileDialogs(EditorState& state, Scene& scene)
     case Kind::ReplaceScene:
     case Kind::ReplacePrefab:
         ImGui::Text("%s already exists. Replace it?", asked.path.c_str());
-        if (Answer("Replace")) {
+        if (Answer({"Replace"}) == 0) {
             if (asked.kind == Kind::ReplaceScene)
                 Command(state, MenuCommand::SaveSceneAs, asked.path);
             else if (scene.valid(asked.entity))
                 WritePrefab(scene, asked.entity, asked.path);
+            else
+                PrintError("Prefab not saved: its entity no longer exists (" + asked.path + " is unchanged)");
         }
         break;
     case Kind::None:
@@ -203,6 +249,7 @@ void CommandNewScene(EditorState& state, Scene& scene, EnvironmentSettings& envi
     });
     state.SetFocus({});
     state.openScene = {};
+    state.history.MarkSaved();
 }
 
 FileResult CommandOpenScene(EditorState& state, Scene& scene, EnvironmentSettings& environment,
@@ -217,7 +264,8 @@ FileResult CommandOpenScene(EditorState& state, Scene& scene, EnvironmentSetting
         });
     if (opened) {
         state.SetFocus({});
-        state.openScene = {path, false};
+        state.openScene = {path};
+        state.history.MarkSaved();
     }
     return result;
 }
@@ -226,8 +274,10 @@ FileResult CommandSaveSceneAs(EditorState& state, Scene& scene, const Environmen
                                    const std::string& path)
 {
     const FileResult result = SaveSceneAndEnvironment(scene, environment, path);
-    if (result.ok)
-        state.openScene = {path, false};
+    if (result.ok) {
+        state.openScene = {path};
+        state.history.MarkSaved();
+    }
     return result;
 }
 

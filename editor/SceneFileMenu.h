@@ -12,18 +12,18 @@ namespace Lmf {
 
 struct EditorState;
 
-// The scene file the save and load keys act on in edit mode.
+// The scene file the save and load keys act on in edit mode. Whether the scene differs from it
+// is the history's to say (History::Unsaved): only a recorded step changes the scene.
 struct OpenSceneFile {
     std::string path = kQuickSavePath;
-    bool modified = false; // changed since it was last saved, loaded or opened
 
     // "QuickSave.json", with "*" after it while there are unsaved changes.
-    std::string Label() const;
+    std::string Label(bool unsaved) const;
 };
 
 // A question waiting for the user's answer; its dialog opens in the next UI frame.
 struct SceneFileQuestion {
-    enum class Kind { None, DiscardForNew, DiscardForOpen, SaveAsName, ReplaceScene, ReplacePrefab };
+    enum class Kind { None, DiscardForNew, DiscardForOpen, DiscardForExit, SaveAsName, ReplaceScene, ReplacePrefab };
     Kind kind = Kind::None;
     std::string path;                  // the scene or prefab file it is about
     EntityHandle entity = kNullEntity; // the entity a prefab is written from
@@ -37,6 +37,16 @@ void DrawSceneFileItems(EditorState& state, bool editing);
 // A scene file the user chose to open (from the menu or the asset browser): asks first when the
 // open scene has unsaved changes.
 void RequestOpenScene(EditorState& state, const std::string& path);
+
+// Quitting with unsaved changes: asks whether to save them first, discard them or stay.
+void AskBeforeExit(EditorState& state);
+
+// Whether a dialog waits for an answer; the editor's keys wait with it.
+bool SceneFileDialogOpen(const EditorState& state);
+
+// After a save that succeeded: in edit mode the open scene and its file agree; in play mode a
+// save over the open scene's file leaves it changed, as STOP puts back what the file no longer holds.
+void NoteSceneSaved(EditorState& state, const std::string& path, bool editing);
 
 // "Save as Prefab": writes the entity to its prefab file, asking first when that file exists.
 void RequestSavePrefab(EditorState& state, Scene& scene, EntityHandle entity);

@@ -10,7 +10,7 @@ void CommitWidgetEdit(EditorState& state)
 {
     WidgetEdit& edit = state.widgetEdit;
     if (edit.open && edit.edited)
-        state.history.Push(std::move(*edit.open));
+        state.Record(std::move(*edit.open));
     edit.open.reset();
     edit.edited = false;
 }

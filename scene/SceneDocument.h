@@ -47,8 +47,8 @@ void WriteSceneText(Scene& scene, const TextSink& sink);
 // JSON library's parse error, or SceneDocumentError naming the first fault.
 SceneRecords ReadSceneText(std::string_view text);
 
-// Clears the scene, then creates the entities in file order and gives them their components;
-// each kind of component is stored in file order, as a load entity by entity would store it.
+// Clears the scene, then creates the entities and gives them their components so that every
+// view (newest first) meets them in file order, as they were met when the file was written.
 void ReplaceSceneEntities(Scene& scene, SceneRecords&& records);
 
 } // namespace Lmf

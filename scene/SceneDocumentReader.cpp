@@ -226,14 +226,17 @@ SceneRecords ReadSceneText(std::string_view text)
 void ReplaceSceneEntities(Scene& scene, SceneRecords&& records)
 {
     scene.clear();
+    // Views walk newest first, so the last entry is created and stored first: the writer then
+    // meets the entities in the file's own order, and a load and a save with no edit between
+    // give back the same file.
     std::vector<EntityHandle> entities(records.entities);
-    for (EntityHandle& entity : entities)
-        entity = scene.create();
+    for (auto it = entities.rbegin(); it != entities.rend(); ++it)
+        *it = scene.create();
     std::apply(
         [&](auto&... columns) {
             const auto emplaceAll = [&](auto& column) {
-                for (auto& [number, component] : column)
-                    scene.emplace<std::decay_t<decltype(component)>>(entities[number], std::move(component));
+                for (auto it = column.rbegin(); it != column.rend(); ++it)
+                    scene.emplace<std::decay_t<decltype(it->second)>>(entities[it->first], std::move(it->second));
             };
             (emplaceAll(columns), ...);
         },

@@ -36,13 +36,11 @@ fs::path ScreenshotFolder() { return LmfTest::ScreenshotFolder("demo-road"); }
 // The position of name in the listing order the program's asset browser shows.
 int ListingIndex(const fs::path& folder, const std::string& name)
 {
-    int index = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename() == name)
-            return index;
-        ++index;
-    }
-    return -1;
+    Lmf::AssetListing listing;
+    listing.Update(folder, 0.0);
+    const auto& entries = listing.Entries();
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == name; });
+    return found == entries.end() ? -1 : static_cast<int>(found - entries.begin());
 }
 
 template <typename Visit>
@@ -246,8 +244,8 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     // inside "models" the folder's cell holds a file or nothing, and a click there does nothing.
     // The untextured character is a few flat shades of grey, with the gizmo on it.
     const fs::path assets = work.path() / "assets";
-    const glm::vec2 models = layout.AssetCell(ListingIndex(assets, "models"), false);
-    const glm::vec2 character = layout.AssetCell(ListingIndex(assets / "models", "character.gltf"), true);
+    const glm::vec2 models = layout.AssetCell(ListingIndex(assets, "models"));
+    const glm::vec2 character = layout.AssetCell(ListingIndex(assets / "models", "character.gltf"));
     const glm::vec2 target = layout.SceneCentre();
     const bool drawn = program->Repeat(
         [&] {
@@ -361,7 +359,8 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     EXPECT_EQ(SavedText(), beforePlay) << "something moved in edit mode";
     EXPECT_GT(SceneColours("5-stopped.png"), kDrawnSceneColours);
 
-    // 6. File > Exit ends the program normally, and it said nothing alarming on the way.
+    // 6. File > Exit ends the program normally (the saves above left nothing unsaved), and it
+    // said nothing alarming on the way.
     EXPECT_EQ(program->ExitThroughFileMenu(), 0);
     const std::regex alarming(R"(CRASH|ERR|rror|ailed|\[LUA|annot|ould not|arning)");
     std::istringstream out(program->Output());

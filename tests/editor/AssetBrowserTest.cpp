@@ -1,5 +1,6 @@
 // The asset browser driven through real UI frames in a working folder of its own: the grid,
 // walking into folders and back, what can be dragged out, and folders that cannot be listed.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -48,7 +49,7 @@ protected:
     {
         // Docked, the panel takes its leaf's width: floating, it takes any.
         const float decoration = Browser()->Size.x - Browser()->ContentRegionRect.GetWidth();
-        Lmf::FloatPanel(state.dock.layout, Lmf::Panel::AssetBrowser, {{Browser()->Pos.x, Browser()->Pos.y}, {width + decoration, 400.0f}});
+        Lmf::FloatPanel(state.dock.layout, Lmf::Panel::AssetBrowser, {{Browser()->Pos.x, Browser()->Pos.y}, {width + decoration, 520.0f}});
         state.dock.placeOnce.push_back(Lmf::Panel::AssetBrowser);
         Frame();
         Frame();
@@ -66,6 +67,17 @@ protected:
         MoveMouse(ImVec2(-1.0f, -1.0f));
         return static_cast<int>(met.size());
     }
+    // One frame that lasts seconds.
+    void LongFrame(double seconds)
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        const float frameTime = io.DeltaTime;
+        io.DeltaTime = static_cast<float>(seconds);
+        Frame();
+        io.DeltaTime = frameTime;
+    }
+    // A frame late enough for the browser to look at its folder on the disk again.
+    void FrameAfterRecheck() { LongFrame(AssetListing::kRecheckSeconds); }
     int ErrorLines() const
     {
         const std::string text = DrawnText("Asset Browser");
@@ -191,7 +203,7 @@ TEST_F(AssetBrowserTest, FolderThatCannotBeListedLeavesTheBrowserWorking)
         state.currentDirectory = c.folder;
         Frame();
         c.prepare(work.path() / "assets");
-        Frame();
+        FrameAfterRecheck();
         EXPECT_EQ(ErrorLines(), c.errorLines);
         const auto back = BackButton();
         ASSERT_TRUE(back);
@@ -223,6 +235,116 @@ TEST_F(AssetBrowserTest, UnreadableFolderShowsOneErrorLine)
     ASSERT_TRUE(back);
     Click(*back);
     EXPECT_EQ(state.currentDirectory, fs::path("assets"));
+}
+
+// The listing alone: folders first, then files, each by name whatever its case.
+TEST(AssetListing, FoldersComeFirstThenFilesEachByName)
+{
+    const LmfTest::TempDir dir;
+    for (const char* file : {"b.png", "A.txt", "a.txt", "c", "B10.obj", "B2.obj"})
+        dir.Write(std::string("assets/") + file, "x");
+    for (const char* folder : {"zeta", "Alpha", "beta"})
+        fs::create_directories(dir.path() / "assets" / folder);
+    AssetListing listing;
+    listing.Update(dir.path() / "assets", 0.0);
+    std::vector<std::string> names;
+    for (const AssetEntry& entry : listing.Entries())
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "zeta", "A.txt", "a.txt", "b.png", "B10.obj",
+                                               "B2.obj", "c"}));
+    EXPECT_TRUE(listing.Error().empty());
+}
+
+// A folder is read once and kept; it is read again when it changes on the disk (seen within the
+// recheck time) or when it is entered again.
+TEST_F(AssetBrowserTest, AFolderIsListedOnceAndAgainWhenItChangesOrIsEnteredAgain)
+{
+    fs::create_directories(work.path() / "assets" / "models");
+    work.Write("assets/kept.png", "x");
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(state.assets.Listings(), 1);
+
+    work.Write("assets/added.png", "x");
+    FrameAfterRecheck();
+    EXPECT_EQ(state.assets.Listings(), 2);
+    EXPECT_NE(DrawnText("Asset Browser").find("added.png"), std::string::npos);
+
+    Click(*Entry("models"));
+    Frame();
+    Click(*BackButton());
+    Frame();
+    EXPECT_EQ(state.assets.Listings(), 4);
+    EXPECT_NE(DrawnText("Asset Browser").find("added.png"), std::string::npos);
+}
+
+// Five thousand files: only the rows in sight are laid out, at the top and scrolled to the end.
+TEST_F(AssetBrowserTest, OnlyTheRowsInSightOfABigFolderAreLaidOut)
+{
+    char name[32];
+    for (int i = 0; i < 5000; ++i) {
+        std::snprintf(name, sizeof name, "assets/f%04d.png", i);
+        work.Write(name, "x");
+    }
+    FrameAfterRecheck();
+    Frame();
+    const auto drawn = [this](const char* file) { return DrawnText("Asset Browser").find(file) != std::string::npos; };
+    EXPECT_TRUE(drawn("f0000.png"));
+    EXPECT_FALSE(drawn("f4999.png"));
+    EXPECT_LT(Browser()->DrawList->VtxBuffer.Size, 20000) << "every tile was laid out";
+    ImGui::SetScrollY(Browser(), 1e9f);
+    Frame();
+    Frame();
+    EXPECT_FALSE(drawn("f0000.png"));
+    EXPECT_TRUE(drawn("f4999.png"));
+    EXPECT_TRUE(Entry("f4999.png") || Entry("f4998.png") || Entry("f4997.png")) << "the last row is not clickable";
+}
+
+// The "<-" line is there at the root too: the first tile stays in place when it comes.
+TEST_F(AssetBrowserTest, TheBackButtonDoesNotMoveTheTiles)
+{
+    fs::create_directories(work.path() / "assets" / "models");
+    work.Write("assets/models/crate.obj", "o");
+    Frame();
+    const auto models = Entry("models");
+    ASSERT_TRUE(models);
+    Click(*models);
+    Frame();
+    ASSERT_TRUE(BackButton());
+    const auto crate = Entry("crate.obj");
+    ASSERT_TRUE(crate);
+    EXPECT_EQ(crate->y, models->y);
+}
+
+// A double-click on a scene file opens it in edit mode; in play mode one line says why not.
+TEST_F(AssetBrowserTest, DoubleClickOnASceneOpensItInEditModeOnly)
+{
+    work.Write("assets/scenes/Level.json", "[]");
+    const struct {
+        SceneState mode;
+        std::vector<MenuCommand> commands;
+        const char* printed;
+    } cases[] = {
+        {SceneState::Edit, {MenuCommand::OpenScene}, ""},
+        {SceneState::Play, {}, "Scenes open in edit mode: press STOP, then open Level.json again\n"},
+    };
+    state.currentDirectory = "assets/scenes";
+    Frame();
+    const auto level = Entry("Level.json");
+    ASSERT_TRUE(level);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
+        sceneState = c.mode;
+        menuCommands.clear();
+        LongFrame(1.0); // this double-click is not taken for more clicks of the one before
+        LmfTest::StdoutCapture out;
+        Click(*level);
+        Click(*level);
+        Frame();
+        EXPECT_EQ(out.Finish(), c.printed);
+        EXPECT_EQ(menuCommands, c.commands);
+        EXPECT_FALSE(SceneFileDialogOpen(state));
+    }
 }
 
 } // namespace

@@ -166,8 +166,9 @@ TEST_F(DockSpaceUiTest, DropWithTheMouseGoneUsesItsLastPlaceAndFloatingTitlesSta
         const DockRect rect = FindFloating(state.dock.layout, Panel::Console)->rect;
         EXPECT_GE(rect.position.y, ImGui::GetFrameHeight()) << "the title bar under the menu bar";
         EXPECT_GE(Rect("Console").Min.y, ImGui::GetFrameHeight());
-        if (c.to.x == gone.x) // where the mouse was last seen
+        if (c.to.x == gone.x) { // where the mouse was last seen
             EXPECT_TRUE(rect.Contains({lastSeen.x, lastSeen.y})) << rect.position.x << ", " << rect.position.y;
+        }
     }
 }
 

@@ -1,43 +1,70 @@
 // The editor in the real program: create an entity, quick-save it, quit through File > Exit;
-// click to select in "Scene 3D".
+// click to select in "Scene 3D"; unsaved work is asked about before Exit or New Scene drop it.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "support/TestSupport.h"
 
 namespace {
 
-TEST(EditorProgram, CreatedEntityIsSavedAndExitEndsTheProgramCleanly)
-{
-    LmfTest::VirtualDisplay display(1600, 900);
-    if (!display.ok())
-        GTEST_SKIP() << "Xvfb is not available";
+// The program in a working folder of its own with an assets/scenes folder, on a display of the
+// main window's size.
+class EditorProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display.ok())
+            GTEST_SKIP() << "Xvfb is not available";
+        std::filesystem::create_directories(work.path() / "assets" / "scenes");
+    }
+    // Starts the program, once the test has written its files.
+    void Start()
+    {
+        program.emplace(display, work.path());
+        ASSERT_TRUE(program->WaitForWindow());
+    }
+
+    LmfTest::VirtualDisplay display{1600, 900};
     LmfTest::TempDir work;
-    std::filesystem::create_directories(work.path() / "assets" / "scenes");
-    LmfTest::Program program(display, work.path());
-    ASSERT_TRUE(program.WaitForWindow());
+    std::optional<LmfTest::Program> program;
+};
 
-    const auto saved = work.path() / "assets" / "scenes" / "QuickSave.json";
-    const auto entitySaved = [&] {
-        return program.HoldUntilLogged("Control_L+s", "Scene Saved!") &&
-               LmfTest::ReadFile(saved).find("\"Entity\"") != std::string::npos;
-    };
-    EXPECT_TRUE(program.ClickUntil(50, 101, entitySaved)) << program.Output(); // "Create Empty"
-
-    EXPECT_EQ(program.ExitThroughFileMenu(), 0);
-}
-
-// Pixels of the default layout's "Inspector" body (below its title bar) that differ.
-int InspectorChanges(const LmfTest::Picture& a, const LmfTest::Picture& b)
+// Pixels that differ between two pictures inside a rectangle; -1 when they cannot be compared.
+int Changes(const LmfTest::Picture& a, const LmfTest::Picture& b, int left, int top, int right, int bottom)
 {
     if (a.rgb.empty() || a.rgb.size() != b.rgb.size())
         return -1;
     int changed = 0;
-    for (int y = 90; y < 515; ++y)
-        for (int x = 1252; x < 1596; ++x)
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
             changed += !std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
     return changed;
 }
+
+LmfTest::Picture Screen(LmfTest::Program& program, const char* name)
+{
+    const std::filesystem::path png = std::filesystem::temp_directory_path() / name;
+    program.Screenshot(png);
+    return LmfTest::LoadPng(png);
+}
+
+TEST_F(EditorProgram, CreatedEntityIsSavedAndExitEndsTheProgramCleanly)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+
+    const auto saved = work.path() / "assets" / "scenes" / "QuickSave.json";
+    const auto entitySaved = [&] {
+        return program->HoldUntilLogged("Control_L+s", "Scene Saved!") &&
+               LmfTest::ReadFile(saved).find("\"Entity\"") != std::string::npos;
+    };
+    EXPECT_TRUE(program->ClickUntil(50, 101, entitySaved)) << program->Output(); // "Create Empty"
+
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
+// Pixels of the default layout's "Inspector" body (below its title bar) that differ.
+int InspectorChanges(const LmfTest::Picture& a, const LmfTest::Picture& b) { return Changes(a, b, 1252, 90, 1596, 515); }
 
 // One large box in front of the editor camera: in the default layout it fills the middle of
 // the "Scene 3D" image, with sky all around.
@@ -52,35 +79,101 @@ void WriteBoxScene(const LmfTest::TempDir& work)
                R"( "Mesh": {"Path": "assets/models/box.obj", "Color": [0.9, 0.4, 0.2], "Clips": []}}])");
 }
 
-TEST(EditorProgram, ClickOnTheSceneImageSelectsTheEntityDrawnThereAndOnTheSkyClears)
+TEST_F(EditorProgram, ClickOnTheSceneImageSelectsTheEntityDrawnThereAndOnTheSkyClears)
 {
-    LmfTest::VirtualDisplay display(1600, 900);
-    if (!display.ok())
-        GTEST_SKIP() << "Xvfb is not available";
-    LmfTest::TempDir work;
     WriteBoxScene(work);
-    LmfTest::Program program(display, work.path());
-    ASSERT_TRUE(program.WaitForWindow());
-    ASSERT_TRUE(program.HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program.Output();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
 
     // The screenshots stay in the temp folder for a look.
-    const auto screen = [&](const char* name) {
-        const std::filesystem::path png = std::filesystem::temp_directory_path() / name;
-        program.Screenshot(png);
-        return LmfTest::LoadPng(png);
-    };
+    const auto screen = [&](const char* name) { return Screen(*program, name); };
     const LmfTest::Picture empty = screen("lumenforge_pick_empty.png");
     ASSERT_GT(empty.width, 0) << "no screenshot";
 
     // On the box, below left of its centre, clear of the gizmo that appears once it is selected.
-    EXPECT_TRUE(program.ClickUntil(
+    EXPECT_TRUE(program->ClickUntil(
         690, 425, [&] { return InspectorChanges(empty, screen("lumenforge_pick_box.png")) > 500; }))
         << "the inspector never showed the box";
     // The sky at the image's top left.
-    EXPECT_TRUE(program.ClickUntil(
+    EXPECT_TRUE(program->ClickUntil(
         300, 120, [&] { return InspectorChanges(empty, screen("lumenforge_pick_sky.png")) == 0; }))
         << "the inspector never emptied";
-    EXPECT_EQ(program.ExitThroughFileMenu(), 0);
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
+// An entity created (the toolbar shows "*"), then File > Exit: the program asks instead of
+// quitting, and "Save" writes the scene before it ends.
+TEST_F(EditorProgram, ExitWithUnsavedChangesAsksAndSaveKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const LmfTest::Picture before = Screen(*program, "lumenforge_exit_before.png");
+    // "Create Empty", until the toolbar's label has its "*".
+    ASSERT_TRUE(program->ClickUntil(
+        50, 101, [&] { return Changes(before, Screen(*program, "lumenforge_exit_star.png"), 105, 25, 300, 50) > 0; }));
+
+    EXPECT_EQ(program->ExitThroughFileMenuAnswering("Save"), 0) << program->Output();
+    EXPECT_EQ(program->CountLines("Quitting: the scene has changes that are not saved"), 1) << program->Output();
+    EXPECT_NE(LmfTest::ReadFile(work.path() / "assets" / "scenes" / "QuickSave.json").find("\"Entity\""),
+              std::string::npos);
+}
+
+// A field dragged in the inspector is an unsaved change: "New Scene" asks before dropping it.
+TEST_F(EditorProgram, ADraggedFieldMakesNewSceneAsk)
+{
+    work.Write("assets/scenes/QuickSave.json",
+               R"([{"Tag": "Box", "Transform": {"Pos": [0, 0, 0], "Rot": [0, 0, 0], "Scl": [1, 1, 1]}}])");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+    const LmfTest::Picture loaded = Screen(*program, "lumenforge_drag_loaded.png");
+    ASSERT_TRUE(program->ClickUntil(
+        60, 125, [&] { return InspectorChanges(loaded, Screen(*program, "lumenforge_drag_selected.png")) > 500; }))
+        << "the hierarchy row did not select the box";
+    // Pos x, dragged to the right, until its text changes.
+    const LmfTest::Picture selected = Screen(*program, "lumenforge_drag_selected.png");
+    ASSERT_TRUE(program->Repeat([&] { program->Drag(1313, 142, 1413, 142); }, [&] {
+        return Changes(selected, Screen(*program, "lumenforge_drag_dragged.png"), 1276, 132, 1350, 152) > 0;
+    }));
+
+    // The question's title bar, blue where the scene behind it is grey.
+    const auto asked = [&] {
+        const LmfTest::Picture shot = Screen(*program, "lumenforge_drag_asked.png");
+        return shot.width == 1600 && shot.At(800, 423)[2] > shot.At(800, 423)[0] + 40;
+    };
+    ASSERT_TRUE(program->ChooseNewScene(asked)) << program->Output();
+    EXPECT_EQ(program->CountLines("New scene"), 0) << "the drag was discarded without asking";
+    ASSERT_TRUE(program->Repeat(
+        [&] {
+            program->ClickDialogAnswer("The scene has changes that are not saved. Discard them?",
+                                      {"Discard", "Cancel"}, "Discard");
+        },
+        [&] { return program->CountLines("New scene") > 0; }))
+        << program->Output();
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
+// Left Control+L held loads in every frame, but the loads of one hold are one undo step: one
+// Control+Z brings back the entity created before it.
+TEST_F(EditorProgram, LoadsWhileControlLIsHeldAreOneUndoStep)
+{
+    const auto quickSave =
+        work.Write("assets/scenes/QuickSave.json", R"([{"Tag": "Box"}])");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const LmfTest::Picture before = Screen(*program, "lumenforge_held_before.png");
+    ASSERT_TRUE(program->ClickUntil(
+        50, 101, [&] { return Changes(before, Screen(*program, "lumenforge_held_star.png"), 105, 25, 300, 50) > 0; }));
+
+    ASSERT_TRUE(program->Repeat([&] { program->HoldKeys("Control_L+l", 1.5); },
+                               [&] { return program->CountLines("Scene Loaded!") >= 3; }))
+        << program->Output();
+    const auto createdOnly = [&] {
+        if (!program->HoldUntilLogged("Control_L+s", "Scene Saved!"))
+            return false;
+        const std::string saved = LmfTest::ReadFile(quickSave);
+        return saved.find("\"Entity\"") != std::string::npos && saved.find("\"Box\"") == std::string::npos;
+    };
+    EXPECT_TRUE(program->Repeat([&] { program->HoldKeys("Control_L+z", 0.3); }, createdOnly, 5.0))
+        << "one Control+Z undid only one load of the hold";
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
 }
 
 } // namespace

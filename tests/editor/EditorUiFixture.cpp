@@ -180,6 +180,24 @@ std::optional<ImVec2> EditorUiFixture::FindItem(const char* window, ImGuiID id)
     return std::nullopt;
 }
 
+std::optional<ImVec2> EditorUiFixture::FindItemAcross(const char* window, ImGuiID id)
+{
+    ImGuiWindow* found = Window(window);
+    if (!found)
+        return std::nullopt;
+    for (float x = 4.0f; x < found->InnerRect.GetWidth(); x += 12.0f)
+        for (const FoundItem& item : ScanItems(found, x))
+            if (item.id == id)
+                return item.center;
+    return std::nullopt;
+}
+
+std::optional<ImVec2> EditorUiFixture::DialogButton(const char* dialog, const char* label)
+{
+    ImGuiWindow* found = Window(dialog);
+    return found ? FindItemAcross(dialog, ImHashStr(label, 0, found->ID)) : std::nullopt;
+}
+
 std::string EditorUiFixture::DrawnText(const char* name, std::optional<ImU32> colour) const
 {
     std::map<std::pair<float, float>, const ImFontGlyph*> glyphs;

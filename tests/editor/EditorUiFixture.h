@@ -53,6 +53,10 @@ protected:
     // The items of a window from top to bottom, found by hovering down its left edge.
     std::vector<FoundItem> ScanItems(ImGuiWindow* window, float xOffset = 30.0f);
     std::optional<ImVec2> FindItem(const char* window, ImGuiID id);
+    // The same for an item anywhere in a small window, as a button in a dialog's row of answers.
+    std::optional<ImVec2> FindItemAcross(const char* window, ImGuiID id);
+    // A dialog's answer button, by its label.
+    std::optional<ImVec2> DialogButton(const char* dialog, const char* label);
     // The text a window drew in the last frame, read back from its glyphs: blanks are left
     // out and each new line starts with '\n'. With a colour, only the glyphs drawn in it.
     std::string DrawnText(const char* window, std::optional<ImU32> colour = std::nullopt) const;

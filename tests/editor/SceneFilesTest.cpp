@@ -71,16 +71,16 @@ TEST_F(SceneFilesTest, OpeningASceneIsOneUndoStepThatAlsoPutsBackWhichFileIsOpen
     scene.emplace<TagComponent>(scene.create(), "Mine");
     const std::string level = WriteScene("Level.json", {"Ground", "Gem"}, 0.7f);
     ASSERT_TRUE(CommandOpenScene(state, scene, environment, level).ok);
-    EXPECT_EQ(Tags(), (std::vector<std::string>{"Ground", "Gem"}));
+    EXPECT_EQ(Tags(), (std::vector<std::string>{"Gem", "Ground"}));
     EXPECT_FLOAT_EQ(environment.ambientStrength, 0.7f);
-    EXPECT_EQ(state.openScene.Label(), "Level.json");
+    EXPECT_EQ(state.openScene.Label(state.history.Unsaved()), "Level.json");
 
     state.Undo(scene, environment);
     EXPECT_EQ(Tags(), std::vector<std::string>{"Mine"});
     EXPECT_EQ(state.openScene.path, kQuickSavePath) << "Ctrl+S would write this scene over Level.json";
     state.Redo(scene, environment);
     EXPECT_EQ(state.openScene.path, level);
-    EXPECT_EQ(Tags(), (std::vector<std::string>{"Ground", "Gem"}));
+    EXPECT_EQ(Tags(), (std::vector<std::string>{"Gem", "Ground"}));
 }
 
 TEST_F(SceneFilesTest, ASceneThatDoesNotReadChangesNothing)
@@ -99,11 +99,11 @@ TEST_F(SceneFilesTest, NewSceneEmptiesTheSceneResetsLightingAndUndoes)
 {
     scene.emplace<TagComponent>(scene.create(), "Mine");
     environment.ambientStrength = 0.9f;
-    state.openScene = {WriteScene("Level.json", {"Gem"}, 0.2f), false};
+    state.openScene = {WriteScene("Level.json", {"Gem"}, 0.2f)};
     CommandNewScene(state, scene, environment);
     EXPECT_TRUE(Tags().empty());
     EXPECT_EQ(environment.ambientStrength, EnvironmentSettings{}.ambientStrength);
-    EXPECT_EQ(state.openScene.Label(), "QuickSave.json");
+    EXPECT_EQ(state.openScene.Label(state.history.Unsaved()), "QuickSave.json");
     state.Undo(scene, environment);
     EXPECT_EQ(Tags(), std::vector<std::string>{"Mine"});
     EXPECT_FLOAT_EQ(environment.ambientStrength, 0.9f);
@@ -205,6 +205,75 @@ TEST_F(SceneFilesTest, PrefabSavedFromTheHierarchyIsCreatedByADropOnTheSceneView
     RequestSavePrefab(state, scene, gem);
     Frame();
     EXPECT_NE(Window("Replace File"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// File > Exit and the window's close button with unsaved changes ask; each answer gives its
+// command, and "Cancel" goes on editing.
+TEST_F(SceneFilesTest, QuittingWithUnsavedChangesAsksToSaveDiscardOrCancel)
+{
+    const struct {
+        const char* answer;
+        std::vector<MenuCommand> commands;
+    } cases[] = {
+        {"Save", {MenuCommand::SaveAndExit}},
+        {"Discard", {MenuCommand::ExitDiscarding}},
+        {"Cancel", {}},
+    };
+    CommandCreateEmpty(state, scene);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        menuCommands.clear();
+        AskBeforeExit(state);
+        Frame();
+        Frame();
+        ASSERT_NE(Window("Unsaved Changes"), nullptr);
+        EXPECT_NE(DrawnText("Unsaved Changes").find("notsaved.Savethembeforequitting?"), std::string::npos);
+        const auto button = DialogButton("Unsaved Changes", c.answer);
+        ASSERT_TRUE(button);
+        Click(*button);
+        Frame();
+        EXPECT_EQ(menuCommands, c.commands);
+        EXPECT_FALSE(SceneFileDialogOpen(state));
+    }
+}
+
+// A save marks the open scene saved in edit mode; in play mode a save over the open scene's file
+// leaves it changed after STOP, since STOP puts back a scene the file no longer holds.
+TEST_F(SceneFilesTest, APlayModeSaveOverTheOpenSceneLeavesItChangedAfterStop)
+{
+    scene.emplace<CameraComponent>(scene.create());
+    const std::string level = WriteScene("Level.json", {"Gem"}, 0.2f);
+    const struct {
+        const char* what;
+        std::string open;
+        bool playing;
+        bool unsavedAfter;
+    } cases[] = {
+        {"edit mode", kQuickSavePath, false, false},
+        {"play mode over the open file", kQuickSavePath, true, true},
+        {"play mode over the open file, named otherwise", "assets/scenes/./QuickSave.json", true, true},
+        {"play mode, another file open", level, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.openScene = {c.open};
+        state.history.MarkSaved();
+        if (c.playing)
+            SwitchPlayMode(sceneState, playRecord, scene, environment, state);
+        fs::create_directories(kScenesFolder);
+        ASSERT_TRUE(SaveSceneAndEnvironment(scene, environment, kQuickSavePath).ok);
+        NoteSceneSaved(state, kQuickSavePath, !c.playing);
+        if (c.playing)
+            SwitchPlayMode(sceneState, playRecord, scene, environment, state);
+        ASSERT_EQ(sceneState, SceneState::Edit);
+        EXPECT_EQ(state.history.Unsaved(), c.unsavedAfter);
+        Frame();
+        EXPECT_EQ(DrawnText("##toolbar").find('*') != std::string::npos, c.unsavedAfter);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Undo and redo through real UI frames: one step per widget held over many frames, the keys,
 // the Edit menu and the context menus of the hierarchy and the inspector.
+#include <algorithm>
+
 #include <GLFW/glfw3.h>
 
 #include "EditorUiFixture.h"
@@ -70,18 +72,32 @@ protected:
         return ImVec2(area.Min.x + 40.0f, firstRow + (row + 0.5f) * (rowHeight + ImGui::GetStyle().ItemSpacing.y));
     }
 
-    EntityHandle entity = kNullEntity;
-};
-
-TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
-{
-    const auto positionX = [this] { return Position().x; };
-    const struct {
+    // A widget held over many frames: a field, a settings field, the gizmo.
+    struct HeldWidget {
         const char* what;
         const char* stepName;
         std::function<ImVec2()> grab;
         std::function<float()> value;
-    } cases[] = {
+    };
+    std::vector<HeldWidget> HeldWidgets();
+    // Clicks "File", then the item of that label.
+    void ChooseFileItem(const char* label)
+    {
+        Click(ImVec2(20.0f, 8.0f));
+        ImGuiWindow* menu = GImGui->OpenPopupStack.back().Window;
+        const auto item = FindItem(menu->Name, ImHashStr(label, 0, menu->ID));
+        ASSERT_TRUE(item) << label;
+        Click(*item);
+        Frame();
+    }
+
+    EntityHandle entity = kNullEntity;
+};
+
+std::vector<UndoUiTest::HeldWidget> UndoUiTest::HeldWidgets()
+{
+    const auto positionX = [this] { return Position().x; };
+    return {
         {"inspector Pos", "Edit Pos of \"Entity\"",
          [this] {
              const int x = 0; // the first of the three fields, pushed as an integer id
@@ -99,7 +115,11 @@ TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
          },
          positionX},
     };
-    for (const auto& c : cases) {
+}
+
+TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
+{
+    for (const auto& c : HeldWidgets()) {
         SCOPED_TRACE(c.what);
         scene.get<TransformComponent>(entity).position = {0.5f, 1.5f, 0.0f}; // in view of the gizmo
         Frame();
@@ -116,6 +136,94 @@ TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
         ControlKey(ImGuiKey_Y);
         EXPECT_EQ(c.value(), dragged);
     }
+}
+
+// Every recorded step marks the scene changed, so "New Scene" asks before discarding it.
+TEST_F(UndoUiTest, ADraggedWidgetMarksTheSceneChangedAndNewSceneAsks)
+{
+    for (const auto& c : HeldWidgets()) {
+        SCOPED_TRACE(c.what);
+        scene.get<TransformComponent>(entity).position = {0.5f, 1.5f, 0.0f};
+        state.history.MarkSaved(); // as just after a save
+        Frame();
+        const ImVec2 from = c.grab();
+        Drag(from, ImVec2(from.x + 60.0f, from.y));
+        ASSERT_EQ(state.history.UndoName(), c.stepName);
+        EXPECT_NE(DrawnText("##toolbar").find("QuickSave.json*"), std::string::npos);
+        ChooseFileItem("New Scene");
+        EXPECT_TRUE(menuCommands.empty()) << "the drag was discarded without asking";
+        EXPECT_EQ(state.sceneQuestion.kind, SceneFileQuestion::Kind::DiscardForNew);
+        const auto cancel = DialogButton("Unsaved Changes", "Cancel");
+        ASSERT_TRUE(cancel);
+        Click(*cancel);
+        EXPECT_EQ(state.sceneQuestion.kind, SceneFileQuestion::Kind::None);
+    }
+}
+
+// With a dialog open the editor's keys wait: none of them touches the scene behind it.
+TEST_F(UndoUiTest, EditorKeysWaitWhileADialogIsOpen)
+{
+    const LmfTest::CurrentTempDir work; // prefabs are written under its assets/
+    work.Write("assets/prefabs/Entity.json", "[]");
+    CommandCreateEmpty(state, scene); // a step to undo, and unsaved changes
+    const EntityHandle created = state.selectedEntity;
+    state.Undo(scene, environment); // and one to redo
+    state.selectedEntity = entity;
+    const struct {
+        const char* dialog;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"Replace File", [&] { RequestSavePrefab(state, scene, entity); }},
+        {"Unsaved Changes", [&] { AskBeforeExit(state); }},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> press;
+    } keys[] = {
+        {"Delete", [&] { PressKey(ImGuiKey_Delete); }},
+        {"Ctrl+Z", [&] { ControlKey(ImGuiKey_Z); }},
+        {"Ctrl+Y", [&] { ControlKey(ImGuiKey_Y); }},
+        {"Ctrl+D", [&] { PressGlfwKey(GLFW_KEY_D, true); }},
+    };
+    for (const auto& d : dialogs) {
+        d.open();
+        Frame();
+        ASSERT_NE(Window(d.dialog), nullptr);
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(d.dialog) + ", " + k.what);
+            k.press();
+            EXPECT_TRUE(scene.valid(entity));
+            EXPECT_FALSE(scene.valid(created));
+            EXPECT_EQ(scene.size<TagComponent>(), 1u);
+            EXPECT_EQ(state.history.UndoCount(), 0u);
+            EXPECT_EQ(state.history.RedoCount(), 1u);
+        }
+        const auto cancel = DialogButton(d.dialog, "Cancel");
+        ASSERT_TRUE(cancel);
+        Click(*cancel);
+    }
+    // Once it is answered the keys act again.
+    PressKey(ImGuiKey_Delete);
+    EXPECT_FALSE(scene.valid(entity));
+}
+
+// An entity that went while its prefab's "Replace File" waited: the answer says so in one line
+// and the file stays as it was.
+TEST_F(UndoUiTest, ReplacingThePrefabOfAnEntityThatIsGoneSaysSo)
+{
+    const LmfTest::CurrentTempDir work; // prefabs are written under its assets/
+    work.Write("assets/prefabs/Entity.json", "[]");
+    RequestSavePrefab(state, scene, entity);
+    Frame();
+    scene.destroy(entity);
+    const auto replace = DialogButton("Replace File", "Replace");
+    ASSERT_TRUE(replace);
+    LmfTest::StdoutCapture out;
+    Click(*replace);
+    const std::string printed = out.Finish();
+    EXPECT_NE(printed.find("Prefab not saved: its entity no longer exists"), std::string::npos) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(LmfTest::ReadFile("assets/prefabs/Entity.json"), "[]");
 }
 
 TEST_F(UndoUiTest, TypingIsOneStepAndControlZWhileTypingBelongsToTheField)

@@ -24,16 +24,12 @@ struct ReaderCase {
 // Failure messages and the test list show the case's name, not the struct's bytes.
 void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
 
-// Entities in creation order (the tag view runs newest first).
-std::vector<EntityHandle> CreationOrder(Scene& scene)
-{
-    std::vector<EntityHandle> entities = scene.view<TagComponent>().entities();
-    return {entities.rbegin(), entities.rend()};
-}
+// Entities in file order, which is the tag view's.
+std::vector<EntityHandle> FileOrder(Scene& scene) { return scene.view<TagComponent>().entities(); }
 
 EntityHandle Only(Scene& scene)
 {
-    const auto entities = CreationOrder(scene);
+    const auto entities = FileOrder(scene);
     EXPECT_EQ(entities.size(), 1u);
     return entities.empty() ? kNullEntity : entities.front();
 }
@@ -45,7 +41,7 @@ const ReaderCase kCases[] = {
                                 {"Tag": "Bare"}])",
      "",
      [](Scene& s) {
-         const auto e = CreationOrder(s);
+         const auto e = FileOrder(s);
          ASSERT_EQ(e.size(), 2u);
          EXPECT_EQ(s.get<TagComponent>(e[0]).tag, "Box");
          EXPECT_EQ(s.get<TransformComponent>(e[0]).rotation, glm::vec3(0, 90, 0));
@@ -93,7 +89,7 @@ const ReaderCase kCases[] = {
          {"Tag": "B", "Mesh": {"Path": "b.obj", "Color": [1, 1, 1]}}])",
      "",
      [](Scene& s) {
-         for (EntityHandle e : CreationOrder(s))
+         for (EntityHandle e : FileOrder(s))
              EXPECT_TRUE(s.get<MeshComponent>(e).clips.empty());
      }},
     {"OptionalKeysTakeDefaults", R"([{"Tag": "Floor", "BoxCollider": {"Size": [10, 1, 10]}}])", "",
@@ -125,7 +121,7 @@ const ReaderCase kCases[] = {
      }},
     {"ObjectRootGivesMemberValuesInKeyOrder", R"({"b": {"Tag": "Second"}, "a": {"Tag": "First"}})", "",
      [](Scene& s) {
-         const auto e = CreationOrder(s);
+         const auto e = FileOrder(s);
          ASSERT_EQ(e.size(), 2u);
          EXPECT_EQ(s.get<TagComponent>(e[0]).tag, "First");
          EXPECT_EQ(s.get<TagComponent>(e[1]).tag, "Second");

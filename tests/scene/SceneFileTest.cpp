@@ -179,12 +179,24 @@ TEST(SceneFileSave, NoTaggedEntityWritesNullAndLoadsEmpty)
     EXPECT_EQ(scene.size<TagComponent>(), 0u);
 }
 
-TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
+// The tags a view of component T meets, in its order.
+template <typename T>
+std::vector<std::string> TagsInViewOf(Scene& scene)
+{
+    std::vector<std::string> tags;
+    for (const EntityHandle e : scene.view<T>().entities())
+        tags.push_back(scene.get<TagComponent>(e).tag);
+    return tags;
+}
+
+TEST(SceneFileRoundTrip, SaveLoadSaveKeepsTheFileAndEveryViewInOrder)
 {
     Scene scene;
+    // Play mode looks through the first camera its view meets, and Find returns the first tag.
     for (const char* tag : {"A", "B", "C"}) {
         const EntityHandle e = Tagged(scene, tag);
         scene.emplace<TransformComponent>(e, glm::vec3(1.5f, -0.1f, 3.0f), glm::vec3(10.0f), glm::vec3(0.7f));
+        scene.emplace<CameraComponent>(e);
     }
     const EntityHandle b = scene.view<TagComponent>().entities()[1];
     MeshComponent& mesh = scene.emplace<MeshComponent>(b);
@@ -192,7 +204,7 @@ TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
     mesh.clips = {{"first", 2, 1.0f, 5.0f, false, 0.5f}, {"second", 0, 0.0f, 0.0f, true, 2.0f}};
     mesh.playing = true;
     mesh.animationIndex = 3;
-    scene.emplace<CameraComponent>(b).showDebug = false;
+    scene.get<CameraComponent>(b).showDebug = false;
     scene.emplace<RigidBodyComponent>(b).bounce = 0.5f;
 
     LmfTest::TempDir dir;
@@ -203,6 +215,9 @@ TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
 
     Scene loaded;
     ASSERT_TRUE(LoadScene(loaded, first.string()).ok);
+    EXPECT_EQ(TagsInViewOf<TagComponent>(loaded), TagsInViewOf<TagComponent>(scene));
+    EXPECT_EQ(TagsInViewOf<CameraComponent>(loaded), TagsInViewOf<CameraComponent>(scene));
+    EXPECT_EQ(TagsInViewOf<TransformComponent>(loaded), TagsInViewOf<TransformComponent>(scene));
     const EntityHandle loadedB = loaded.view<TagComponent>().entities()[1];
     const MeshComponent& loadedMesh = loaded.get<MeshComponent>(loadedB);
     ASSERT_EQ(loadedMesh.clips.size(), 2u);
@@ -214,12 +229,14 @@ TEST(SceneFileRoundTrip, SaveLoadSaveReversesEntityOrderAndKeepsClipOrder)
     EXPECT_FALSE(loaded.get<CameraComponent>(loadedB).showDebug);
     EXPECT_EQ(loaded.get<RigidBodyComponent>(loadedB).bounce, 0.5f);
 
+    // A load and a save with no edit give back the same file, byte for byte.
     ASSERT_TRUE(SaveScene(loaded, second.string()).ok);
-    EXPECT_EQ(TagsInFile(second), (std::vector<std::string>{"A", "B", "C"}));
-    // Apart from the order, the second file says exactly what the first did.
-    nlohmann::json reversed = nlohmann::json::parse(LmfTest::ReadFile(first));
-    std::reverse(reversed.begin(), reversed.end());
-    EXPECT_EQ(nlohmann::json::parse(LmfTest::ReadFile(second)), reversed);
+    EXPECT_EQ(LmfTest::ReadFile(second), LmfTest::ReadFile(first));
+
+    // A new entity still goes first.
+    Tagged(loaded, "New");
+    ASSERT_TRUE(SaveScene(loaded, second.string()).ok);
+    EXPECT_EQ(TagsInFile(second), (std::vector<std::string>{"New", "C", "B", "A"}));
 }
 
 // Every kind of component of the table, at its defaults on one entity and with no default

@@ -73,17 +73,16 @@ struct EditorLayout {
                glm::vec2(style.WindowPadding.x + 20.0f, titleBarHeight + style.WindowPadding.y + menuBarHeight / 2.0f);
     }
     // The centre of the asset browser's button at a listing index. Cells are 96-pixel buttons
-    // with a one-line caption below; inside a sub-folder the "<-" button comes first.
-    glm::vec2 AssetCell(int index, bool inSubFolder) const
+    // with two lines of caption below, under the line the "<-" button has in every folder.
+    glm::vec2 AssetCell(int index) const
     {
         const auto browser = Tile(Lmf::Panel::AssetBrowser);
         const float contentWidth = browser.size.x - 2.0f * style.WindowPadding.x;
         const int columns = Lmf::AssetBrowserColumns(contentWidth);
         const float columnWidth = contentWidth / static_cast<float>(columns);
-        const float rowHeight = 96.0f + kFontSize + 2.0f * style.ItemSpacing.y;
-        float top = browser.position.y + titleBarHeight + style.WindowPadding.y;
-        if (inSubFolder)
-            top += menuBarHeight + style.ItemSpacing.y;
+        const float rowHeight = 96.0f + 2.0f * kFontSize + 2.0f * style.ItemSpacing.y;
+        const float top =
+            browser.position.y + titleBarHeight + style.WindowPadding.y + menuBarHeight + style.ItemSpacing.y;
         const int row = index / columns;
         const int column = index % columns;
         return {browser.position.x + style.WindowPadding.x + column * columnWidth + 48.0f,

@@ -370,6 +370,51 @@ std::optional<int> Program::ExitThroughFileMenu()
     return exited ? exitCode : std::nullopt;
 }
 
+std::optional<int> Program::ExitThroughFileMenuAnswering(const std::string& answer)
+{
+    const auto asked = [&] { return CountLines("Quitting: the scene has changes that are not saved") > 0; };
+    if (!ChooseFromFileMenu(2, asked))
+        return std::nullopt;
+    const bool exited = Repeat(
+        [&] {
+            ClickDialogAnswer("The scene has changes that are not saved. Save them before quitting?",
+                              {"Save", "Discard", "Cancel"}, answer);
+        },
+        [&] { return WaitForExit(0.0).has_value(); });
+    return exited ? exitCode : std::nullopt;
+}
+
+bool Program::ChooseNewScene(const std::function<bool()>& took)
+{
+    return Repeat(
+        [&] {
+            if (OpenFileMenu())
+                Click(40, kFirstItemY);
+        },
+        took);
+}
+
+void Program::ClickDialogAnswer(const std::string& text, const std::vector<std::string>& answers,
+                                const std::string& answer)
+{
+    // The default font's glyphs are 7 pixels wide and 13 high; a window has 8 pixels of padding,
+    // a title bar and a button are 6 pixels taller than a line, buttons 8 pixels wider than their label
+    // and 8 apart, and the lines 4 apart.
+    constexpr int kGlyph = 7, kPadding = 8, kFrame = 19, kLine = 13, kSpacing = 4;
+    const int width = kGlyph * static_cast<int>(text.size()) + 2 * kPadding;
+    const int height = kFrame + kPadding + kLine + kSpacing + kFrame + kPadding;
+    const int left = 800 - (width + 1) / 2, top = 450 - (height + 1) / 2;
+    int x = left + kPadding;
+    for (const std::string& label : answers) {
+        const int buttonWidth = kGlyph * static_cast<int>(label.size()) + 8;
+        if (label == answer) {
+            Click(x + buttonWidth / 2, top + kFrame + kPadding + kLine + kSpacing + kFrame / 2);
+            return;
+        }
+        x += buttonWidth + 8;
+    }
+}
+
 bool Program::AwaitFrames(int count) { return frames.Await(count, 30.0); }
 
 void Program::HoldKeys(const std::string& keys, double seconds)

@@ -43,6 +43,17 @@ private:
     std::filesystem::path root;
 };
 
+// A TempDir that is the working folder while it lives: for code that reads "assets/..." relative
+// to the working folder.
+class CurrentTempDir : public TempDir {
+public:
+    CurrentTempDir() { std::filesystem::current_path(path()); }
+    ~CurrentTempDir() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous = std::filesystem::current_path();
+};
+
 std::string ReadFile(const std::filesystem::path& path);
 
 // An RGB picture, e.g. a screenshot; empty when the file does not decode.
@@ -140,6 +151,15 @@ public:
     bool OpenScene(const std::string& fileName);
     // File > Exit, until the program has ended; returns its exit code.
     std::optional<int> ExitThroughFileMenu();
+    // File > Exit with unsaved changes: until the program asks, then answer ("Save" or "Discard")
+    // until it has ended; returns its exit code.
+    std::optional<int> ExitThroughFileMenuAnswering(const std::string& answer);
+    // File > "New Scene", until took() holds.
+    bool ChooseNewScene(const std::function<bool()>& took);
+    // Clicks an answer of the question dialog that shows the line text over the buttons answers
+    // ("Cancel" last), where the editor centres it in its 1600x900 window.
+    void ClickDialogAnswer(const std::string& text, const std::vector<std::string>& answers,
+                           const std::string& answer);
 
     // The raw inputs, for Repeat. Each step of one waits until a whole frame has seen it, so
     // the program sees every step however slow its frames are. Keys are xdotool names, e.g.

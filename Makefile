@@ -26,14 +26,21 @@ run: build
 screenshot: build
 	bash scripts/screenshot.sh $(BUILD_DIR) docs/screenshot.png
 
+# Tests run side by side, one per core: the end-to-end ones each start their own X server, and
+# the GL ones share the one here only as hidden windows.
+CTEST = ctest --output-on-failure -j $(JOBS)
+
 test: build
-	$(ON_DISPLAY) ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(ON_DISPLAY) $(CTEST) --test-dir $(BUILD_DIR)
 
 # Runs every benchmark program (bench/*.cpp) and prints one table of their figures and ratios.
 bench: build
 	$(ON_DISPLAY) bash scripts/bench.sh $(BUILD_DIR)
 
-# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer. Leak reports
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, less the long
+# end-to-end runs (label long-program: whole games, the demo road, the dock layout across
+# restarts). They are about a third of its time, and the code they drive runs here in
+# the in-process editor, play and content tests and in the short program tests. Leak reports
 # from the X and GL driver libraries are suppressed by tests/lsan.supp; ours are not.
 SANITIZE_DIR ?= build-asan
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
@@ -43,7 +50,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	$(SANITIZE_ENV) $(ON_DISPLAY) ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+	$(SANITIZE_ENV) $(ON_DISPLAY) $(CTEST) --test-dir $(SANITIZE_DIR) -LE long-program
 
 # Fuzzes FUZZ_TARGET with libFuzzer for FUZZ_SECONDS, starting from fuzz/corpus/FUZZ_TARGET:
 # scene (the scene reader) or script (the script engine; scripts' printing is muted).

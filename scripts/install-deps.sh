@@ -11,7 +11,7 @@ PACKAGES=(
   liblua5.4-dev libimgui-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev
   mesa-utils libgl1-mesa-dri
   clang libclang-rt-14-dev libfuzzer-14-dev
 )

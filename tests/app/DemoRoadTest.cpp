@@ -5,14 +5,12 @@
 // (the window sits at 0,0 without a window manager) and from the screenshots themselves.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <set>
-#include <thread>
 #include <sstream>
 
 #include <imgui.h>
@@ -373,8 +371,8 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
 // Undo, redo and delete on the real program, then the sky of an environment file.
 TEST_F(DemoRoad, UndoRedoDeleteAndTheSkyOfTheEnvironmentFile)
 {
-    // Gives a click a few frames before the next input; no assertion follows a wait.
-    const auto settle = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+    // A menu a click opened is drawn from the frame after the click.
+    const auto settle = [&] { program->AwaitFrames(2); };
     const auto count = [](std::size_t n) { return [n](const json& saved) { return saved.size() == n; }; };
     for (std::size_t n = 1; n <= 3; ++n)
         RepeatUntilSaved([&] { Click(layout.CreateEmptyButton()); }, count(n));

@@ -173,8 +173,10 @@ VirtualDisplay::VirtualDisplay(int width, int height)
         ::dup2(devnull, STDOUT_FILENO);
         ::dup2(devnull, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
+        // -noreset: a program started right after another ended would race with the reset the
+        // server does when its last client leaves, and fail to open its window.
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
+                 "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -203,7 +205,7 @@ int RunOn(const VirtualDisplay& display, const std::string& command)
 }
 
 Program::Program(const VirtualDisplay& display, const fs::path& workingDir, const std::vector<std::string>& arguments)
-    : display(display), workingDir(workingDir)
+    : display(display), frames(display.name(), "Lumenforge 2025"), workingDir(workingDir)
 {
     logFile = workingDir / ("lumenforge-" + std::to_string(std::random_device{}()) + ".log");
     const fs::path exe = ExecutablePath();
@@ -268,13 +270,9 @@ bool Program::Repeat(const std::function<void()>& input, const std::function<boo
 
 bool Program::HoldUntilLogged(const std::string& keys, const std::string& text)
 {
+    // HoldKeys returns once a frame has seen the keys released, so every line is in by then.
     int before = 0;
-    const bool logged = Repeat([&] { before = CountLines(text), HoldKeys(keys); },
-                               [&] { return CountLines(text) > before; });
-    // Every frame that saw the keys held has logged once the count stops growing.
-    for (int count = CountLines(text); logged && WaitForOutput(text, 0.5, count + 1);)
-        count = CountLines(text);
-    return logged;
+    return Repeat([&] { before = CountLines(text), HoldKeys(keys); }, [&] { return CountLines(text) > before; });
 }
 
 bool Program::ClickUntil(int x, int y, const std::function<bool()>& took)
@@ -284,6 +282,26 @@ bool Program::ClickUntil(int x, int y, const std::function<bool()>& took)
 
 namespace {
 constexpr int kFirstItemY = 32, kItemStep = 17; // 13-pixel font, 4 pixels between items
+constexpr int kSubmenuLeft = 205;                // the File menu's submenus, right of its widest item
+// Frames after an input until one whole frame has seen it: the first frame shown may have
+// read its input before the input came.
+constexpr int kInputSeen = 2;
+} // namespace
+
+// Counts the pixels in the hovered row's colour (a light blue no other part of the editor
+// uses) along 100 pixels of the row at y from left.
+bool Program::RowHighlighted(int left, int y)
+{
+    const fs::path shot = logFile.string() + ".png";
+    Screenshot(shot);
+    const Picture image = LoadPng(shot);
+    int lit = 0;
+    for (int row = y - 5; row <= y + 5 && row < image.height; ++row)
+        for (int x = left; x < left + 100 && x < image.width; ++x) {
+            const unsigned char* p = image.At(x, row);
+            lit += p[2] > 170 && p[1] > 100 && p[0] < 100;
+        }
+    return lit > 200;
 }
 
 // Opens "File" unless it is open already. The open menu covers the toolbar's blue PLAY button
@@ -330,13 +348,18 @@ bool Program::OpenScene(const std::string& fileName)
     const int row = static_cast<int>(found - names.begin());
     const int openSceneY = kFirstItemY + kItemStep;
     const int loadedBefore = CountLines("Scene Loaded!");
+    // Each move waits for frames: the submenu opens only in a frame that saw "Open Scene..."
+    // hovered, and its rows are there to click once it has been drawn.
     return Repeat(
         [&] {
             if (!OpenFileMenu())
                 return;
             MoveMouse(40, openSceneY);
             MoveMouse(120, openSceneY);
-            Click(240, openSceneY + row * kItemStep);
+            const int rowY = openSceneY + row * kItemStep;
+            MoveMouse(240, rowY);
+            if (WaitUntil([&] { return RowHighlighted(kSubmenuLeft, rowY); }, 10.0))
+                Click(240, rowY);
         },
         [&] { return CountLines("Scene Loaded!") > loadedBefore; });
 }
@@ -392,6 +415,8 @@ void Program::ClickDialogAnswer(const std::string& text, const std::vector<std::
     }
 }
 
+bool Program::AwaitFrames(int count) { return frames.Await(count, 30.0); }
+
 void Program::HoldKeys(const std::string& keys, double seconds)
 {
     std::string down, up;
@@ -404,31 +429,45 @@ void Program::HoldKeys(const std::string& keys, double seconds)
         down += " " + k;
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         up += " " + *it;
-    Xdo("keydown" + down + " sleep " + std::to_string(seconds) + " keyup" + up);
+    Xdo("keydown" + down + " sleep " + std::to_string(seconds));
+    AwaitFrames(kInputSeen);
+    Xdo("keyup" + up);
+    AwaitFrames(kInputSeen);
 }
 
-void Program::MoveMouse(int x, int y) { Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
+// Not `mousemove --sync`: it waits 15 seconds when the pointer is already there. xdotool's
+// requests are carried out before it exits, and the frames wait does the rest.
+void Program::MoveMouse(int x, int y)
+{
+    Xdo("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    AwaitFrames(kInputSeen);
+}
 
+// The pause after the release keeps two clicks on one spot from making a double click.
 void Program::Click(int x, int y, int button)
 {
+    const std::string b = std::to_string(button);
     MoveMouse(x, y);
-    Xdo("sleep 0.2 mousedown " + std::to_string(button) + " sleep 0.2 mouseup " + std::to_string(button) +
-        " sleep 0.2");
+    Xdo("mousedown " + b);
+    AwaitFrames(kInputSeen);
+    Xdo("mouseup " + b + " sleep 0.3");
+    AwaitFrames(kInputSeen);
 }
 
+// Frames see the press on the source, the move past the drag threshold, the steps on the
+// way and the target hovered before the release.
 void Program::Drag(int fromX, int fromY, int toX, int toY, int button)
 {
-    MoveMouse(fromX, fromY);
     const std::string b = std::to_string(button);
-    // Each phase (press on the source, moving, hovering the target) lasts several frames even
-    // when one frame takes a few hundred milliseconds.
-    std::string steps;
-    for (int i = 1; i <= 10; ++i) {
-        const int x = fromX + (toX - fromX) * i / 10;
-        const int y = fromY + (toY - fromY) * i / 10;
-        steps += " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1";
-    }
-    Xdo("mousedown " + b + " sleep 0.6" + steps + " sleep 1.0 mouseup " + b + " sleep 0.3");
+    MoveMouse(fromX, fromY);
+    Xdo("mousedown " + b);
+    AwaitFrames(kInputSeen);
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; ++i)
+        MoveMouse(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+    AwaitFrames(kInputSeen);
+    Xdo("mouseup " + b);
+    AwaitFrames(kInputSeen);
 }
 
 void Program::Screenshot(const fs::path& png)

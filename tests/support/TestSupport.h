@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 
+#include "WindowFrames.h"
+
 struct GLFWwindow;
 
 namespace LmfTest {
@@ -130,15 +132,15 @@ public:
     // Waits until the window "Lumenforge 2025" is mapped and has drawn its first frames.
     bool WaitForWindow(double seconds = 30.0);
 
-    // Every input to the program goes through Repeat: on two shared cores one frame can take
-    // longer than a short hold or click, and the frame loop reads held key states, so a single
-    // input may go unseen. Repeat sends the input, waits up to `seconds` for took() to hold, and
-    // sends it again (up to `attempts` times in all) only when the effect never showed. The wait
-    // is long enough that an input the program did see is never sent twice.
+    // Every input to the program goes through Repeat: each input waits until frames have seen
+    // it, but what it lands on may not be there yet (a panel still loading, a menu a frame
+    // late). Repeat sends the input, waits up to `seconds` for took() to hold, and sends it
+    // again (up to `attempts` times in all) only when the effect never showed. The wait is
+    // long enough that an input the program did see is never sent twice.
     bool Repeat(const std::function<void()>& input, const std::function<bool()>& took, double seconds = 20.0,
                 int attempts = 3);
-    // Holds keys until the program logs a line with text once more, then waits for the frame
-    // after the release. Quick-save and quick-load log in every frame the keys are held.
+    // Holds keys until the program logs a line with text once more. Quick-save and quick-load
+    // log in every frame the keys are held, and all those lines are in when this returns.
     bool HoldUntilLogged(const std::string& keys, const std::string& text);
     bool ClickUntil(int x, int y, const std::function<bool()>& took);
     // Opens "File" in the default layout and clicks its item at index ("Save", "Load", "Exit"),
@@ -159,13 +161,17 @@ public:
     void ClickDialogAnswer(const std::string& text, const std::vector<std::string>& answers,
                            const std::string& answer);
 
-    // The raw inputs, for Repeat. Keys are xdotool names, e.g. "Control_L+s"; xdotool presses
-    // the left Control key for any Control keysym, so give the right one by keycode ("105+s").
-    // Hold keys 0.3 s or more, so that several frames see them held.
+    // The raw inputs, for Repeat. Each step of one waits until a whole frame has seen it, so
+    // the program sees every step however slow its frames are. Keys are xdotool names, e.g.
+    // "Control_L+s"; xdotool presses the left Control key for any Control keysym, so give the
+    // right one by keycode ("105+s"). Keys stay held for `seconds` and until a frame has seen
+    // them held; HoldKeys returns once a frame has seen them released.
     void HoldKeys(const std::string& keys, double seconds = 0.6);
     void MoveMouse(int x, int y);
     void Click(int x, int y, int button = 1);
     void Drag(int fromX, int fromY, int toX, int toY, int button = 1);
+    // Waits until the window has shown `count` more frames; false when it stopped drawing.
+    bool AwaitFrames(int count);
 
     void Screenshot(const std::filesystem::path& png);
     // The number of distinct colours on the whole screen: an empty editor has about fifty, a
@@ -184,7 +190,9 @@ public:
 private:
     void Xdo(const std::string& args);
     bool OpenFileMenu();
+    bool RowHighlighted(int left, int y);
     const VirtualDisplay& display;
+    WindowFrames frames;
     std::filesystem::path workingDir;
     std::filesystem::path logFile;
     int pid = -1;

@@ -204,7 +204,9 @@ const HazardCase kHazards[] = {
     {"RemoveFromAHugeLength", "table.remove(setmetatable({}, {__len = function() return 1 << 40 end}), 1)",
      "table.remove: stopped: the script ran longer than 100 ms", true},
     {"PlainFindOfALongNeedle",
-     "local s, n = string.rep('a', 4 << 20), string.rep('a', 65536) .. 'b' for i = 1, 100 do s:find(n, 1, true) end",
+     // The strings are made small enough to be made well within the limit on a loaded machine,
+     // so that the time runs out in a find: each one is 1 MiB against 64 KiB.
+     "local s, n = string.rep('a', 1 << 20), string.rep('a', 65536) .. 'b' for i = 1, 10000 do s:find(n, 1, true) end",
      "string.find: stopped: the script ran longer than 100 ms", true},
     // The clock check raises its error inside a hook, where Lua runs the handler with hooks off.
     {"XpcallHandlerLoops", "xpcall(LOOP, LOOP)", "stopped: the script ran longer than 100 ms", true},

@@ -43,9 +43,20 @@ int ChunkCache::Load(const std::string& path)
 
 void ChunkCache::PushCached(const Entry& entry)
 {
-    // A freshly loaded chunk starts with its own _ENV upvalue set to the globals; give the
-    // reused one a new upvalue too, so a chunk that assigns _ENV does not carry it to the next run.
+    // A freshly loaded chunk starts with its own _ENV upvalue set to the globals. The reused one
+    // keeps its upvalue while that still holds the globals: a new one would cost a closure per
+    // entity and frame. A chunk whose _ENV was changed (by its own assignment, or debug's from
+    // another script) gets a new upvalue, so the change does not carry to the next run; so does
+    // every run of a chunk that names _ENV, whose functions may keep and change their run's.
     lua_rawgeti(state, LUA_REGISTRYINDEX, entry.chunkRef);
+    if (!entry.namesEnvironment) {
+        lua_getupvalue(state, -1, 1);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+        const bool unchanged = lua_rawequal(state, -1, -2);
+        lua_pop(state, 2);
+        if (unchanged)
+            return;
+    }
     lua_rawgeti(state, LUA_REGISTRYINDEX, freshEnvironmentRef);
     lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_call(state, 1, 1);
@@ -59,7 +70,8 @@ int ChunkCache::LoadAndRemember(const std::string& path)
     const int status = LoadScriptSource(state, readBuffer, path);
     if (status == LUA_OK) {
         lua_pushvalue(state, -1);
-        entries.emplace(path, Entry{readBuffer, luaL_ref(state, LUA_REGISTRYINDEX), frame});
+        const bool namesEnvironment = readBuffer.find("_ENV") != std::string::npos;
+        entries.emplace(path, Entry{readBuffer, luaL_ref(state, LUA_REGISTRYINDEX), frame, namesEnvironment});
     }
     return status;
 }

@@ -29,6 +29,7 @@ private:
         std::string source;
         int chunkRef;
         unsigned readInFrame;
+        bool namesEnvironment; // the source mentions _ENV: each run gets an _ENV of its own
     };
 
     void PushCached(const Entry& entry);

@@ -14,6 +14,8 @@
 
 #include "scene/Registry.h"
 #include "scene/ScreenText.h"
+#include "sim/GamePads.h"
+#include "sim/InputActions.h"
 #include "sim/ScriptHandles.h"
 #include "sim/TagIndex.h"
 
@@ -35,6 +37,7 @@ struct ScriptInput {
     KeyQuery keyPressed;              // went down since the last frame, however briefly
     KeyQuery mouseDown;
     std::optional<glm::vec2> mouse;   // in the play view, (0, 0) top left to (1, 1) bottom right
+    PadStates pads{};                 // the gamepads' states this frame
 };
 
 // What scripts asked of the application, to be done once the frame's scripts have run.
@@ -60,6 +63,9 @@ struct ScriptTargets {
     double time = 0.0; // seconds of play in this state, this frame included
     ScriptHandles handles;
     TagIndex tags;
+    PadLayer pads;      // fed from input at the start of every dispatch
+    ActionMap actions;  // the input map's
+
     std::unordered_set<EntityHandle> doomed; // destroyed this frame; they leave at its end
     std::vector<ScreenText> texts;           // this frame's
     ScriptRequests requests;

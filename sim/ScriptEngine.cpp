@@ -12,6 +12,8 @@
 #include "sim/Contacts.h"
 #include "sim/EntityFunctions.h"
 #include "sim/ScriptDispatch.h"
+#include "sim/InputFunctions.h"
+#include "sim/SoundFunctions.h"
 
 namespace Lmf {
 
@@ -52,13 +54,31 @@ private:
 
 ScriptEngine::ScriptEngine(ScriptLimits limits)
     : budget{limits}
+    , ownSound(std::make_unique<SoundPlayer>())
+    , targets{*ownSound}
     , state(NewState())
     , chunks(state)
+{
+    OpenLibraries();
+}
+
+ScriptEngine::ScriptEngine(ScriptLimits limits, SoundPlayer& sound)
+    : budget{limits}
+    , targets{sound}
+    , state(NewState())
+    , chunks(state)
+{
+    OpenLibraries();
+}
+
+void ScriptEngine::OpenLibraries()
 {
     luaL_openlibs(state);
     OpenScriptSandbox(state, sandbox);
     RegisterEngineFunctions(state, targets);
     RegisterEntityFunctions(state);
+    RegisterSoundFunctions(state);
+    RegisterInputFunctions(state);
     AttachScriptBudget(state, budget);
 }
 
@@ -74,6 +94,7 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
     targets.tags.Invalidate();
     targets.handles.Sweep(state, scene);
     targets.contacts = contacts;
+    targets.pads.Feed(input.pads);
     SortContactChanges();
     {
         const DispatchScope dispatch(targets, scene, input);

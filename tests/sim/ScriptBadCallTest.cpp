@@ -37,6 +37,15 @@ const BadCall kBadCalls[] = {
     {"TextAtNaN", "DrawText('a', 0 / 0, 0)", "DrawText: x must be a finite number"},
     {"TextOfNoSize", "DrawText('a', 0, 0, 0)", "DrawText: size must be above 0"},
     {"LoadSceneOfATable", "LoadScene({})", "LoadScene: the path must be a string, not table"},
+    {"SoundOfATable", "PlaySound({})", "PlaySound: the path must be a string, not table"},
+    {"SoundVolumeOfText", "PlaySound('a.wav', 'loud')", "PlaySound: the volume must be a number, not string"},
+    {"SoundLoopOfText", "PlaySound('a.wav', 1, 'yes')", "PlaySound: loop must be true or false, not string"},
+    {"MusicOfNothing", "PlayMusic()", "PlayMusic: the path must be a string, not no value"},
+    {"UnknownPadButton", "IsButtonDown('TRIGGER')", "IsButtonDown: unknown button 'TRIGGER'"},
+    {"PadOutOfRange", "IsButtonPressed('A', 5)", "IsButtonPressed: the pad must be a whole number from 1 to 4"},
+    {"PadOfAFraction", "GetAxis('LT', 1.5)", "GetAxis: the pad must be a whole number from 1 to 4"},
+    {"UnknownAxis", "GetAxis('UP')", "GetAxis: unknown axis 'UP'"},
+    {"UnknownAction", "IsActionPressed('fly')", "IsActionPressed: unknown action 'fly'"},
 };
 
 TEST_P(ScriptBadCallTest, RaisesANamedErrorAtItsLineAndTheFrameGoesOn)

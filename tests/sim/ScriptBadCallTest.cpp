@@ -36,6 +36,8 @@ const BadCall kBadCalls[] = {
     {"FindWithoutATag", "Find()", "Find: the tag must be a string, not no value"},
     {"TextAtNaN", "DrawText('a', 0 / 0, 0)", "DrawText: x must be a finite number"},
     {"TextOfNoSize", "DrawText('a', 0, 0, 0)", "DrawText: size must be above 0"},
+    {"TextOfAnUnknownAlignment", "DrawText('a', 0, 0, 20, 1, 1, 1, 'middle')",
+     "DrawText: the alignment must be \"left\", \"center\" or \"right\", not 'middle'"},
     {"LoadSceneOfATable", "LoadScene({})", "LoadScene: the path must be a string, not table"},
     {"SoundOfATable", "PlaySound({})", "PlaySound: the path must be a string, not table"},
     {"SoundVolumeOfText", "PlaySound('a.wav', 'loud')", "PlaySound: the volume must be a number, not string"},

@@ -22,8 +22,14 @@ ChunkCache::ChunkCache(lua_State* state)
 
 int ChunkCache::Load(const std::string& path)
 {
+    // Entities sharing a script mostly come one after another: the last one's entry saves a hash.
+    if (last && last->second.readInFrame == frame && last->first == path) {
+        PushCached(last->second);
+        return LUA_OK;
+    }
     const auto found = entries.find(path);
     if (found != entries.end() && found->second.readInFrame == frame) {
+        last = &*found;
         PushCached(found->second);
         return LUA_OK;
     }
@@ -35,6 +41,7 @@ int ChunkCache::Load(const std::string& path)
     }
     if (found != entries.end() && found->second.source == readBuffer) {
         found->second.readInFrame = frame;
+        last = &*found;
         PushCached(found->second);
         return LUA_OK;
     }
@@ -81,6 +88,8 @@ void ChunkCache::Forget(const std::string& path)
     const auto found = entries.find(path);
     if (found == entries.end())
         return;
+    if (last == &*found)
+        last = nullptr;
     luaL_unref(state, LUA_REGISTRYINDEX, found->second.chunkRef);
     entries.erase(found);
 }

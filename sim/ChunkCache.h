@@ -40,6 +40,7 @@ private:
     int freshEnvironmentRef; // function returning a closure whose one upvalue is a fresh _ENV
     unsigned frame = 0;
     std::unordered_map<std::string, Entry> entries;
+    const std::pair<const std::string, Entry>* last = nullptr; // the entry Load found last
     std::string readBuffer;
 };
 

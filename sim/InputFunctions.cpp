@@ -86,11 +86,13 @@ int IsActionPressed(lua_State* state)
 
 void RegisterInputFunctions(lua_State* state)
 {
-    lua_register(state, "IsButtonDown", IsButtonDown);
-    lua_register(state, "IsButtonPressed", IsButtonPressed);
-    lua_register(state, "GetAxis", GetAxis);
-    lua_register(state, "IsActionDown", IsActionDown);
-    lua_register(state, "IsActionPressed", IsActionPressed);
+    lua_pushglobaltable(state);
+    const luaL_Reg functions[] = {
+        {"IsButtonDown", IsButtonDown}, {"IsButtonPressed", IsButtonPressed}, {"GetAxis", GetAxis},
+        {"IsActionDown", IsActionDown}, {"IsActionPressed", IsActionPressed}, {nullptr, nullptr},
+    };
+    luaL_setfuncs(state, functions, 0);
+    lua_pop(state, 1);
 }
 
 } // namespace Lmf

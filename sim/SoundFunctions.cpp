@@ -93,9 +93,11 @@ void RegisterSoundFunctions(lua_State* state)
     lua_setfield(state, -2, "__index");
     CloseMetatable(state, -1);
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kSoundMetatableKey);
-    lua_register(state, "PlaySound", PlaySound);
-    lua_register(state, "PlayMusic", PlayMusic);
-    lua_register(state, "StopMusic", StopMusic);
+    lua_pushglobaltable(state);
+    const luaL_Reg functions[] = {
+        {"PlaySound", PlaySound}, {"PlayMusic", PlayMusic}, {"StopMusic", StopMusic}, {nullptr, nullptr}};
+    luaL_setfuncs(state, functions, 0);
+    lua_pop(state, 1);
 }
 
 } // namespace Lmf

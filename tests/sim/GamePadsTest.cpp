@@ -126,21 +126,27 @@ const BrokenMap kBrokenMaps[] = {
     {"NotAName", R"({"jump": [32]})", "action 'jump': 32 is no key or pad button name"},
 };
 
+// What one play frame of a scene with one entity running source prints, PLAY included.
+std::string PlayOneFrame(const LmfTest::TempDir& dir, const std::string& source)
+{
+    Scene scene;
+    EnvironmentSettings environment;
+    const EntityHandle e = scene.create();
+    scene.emplace<TransformComponent>(e);
+    scene.emplace<ScriptComponent>(e, dir.Write("jump.lua", source).string());
+    PlaySession session;
+    LmfTest::StdoutCapture capture;
+    session.Start(scene, environment);
+    session.RunFrame(scene, environment, 0.016f, {});
+    return capture.Finish();
+}
+
 // At PLAY, a broken map is one line and leaves no action: a script asking for one gets an error.
 TEST_P(BrokenInputMapTest, IsOneLineAtPlayAndNoActions)
 {
     const LmfTest::CurrentTempDir dir;
     dir.Write(kInputMapPath, GetParam().text);
-    Scene scene;
-    EnvironmentSettings environment;
-    const EntityHandle e = scene.create();
-    scene.emplace<TransformComponent>(e);
-    scene.emplace<ScriptComponent>(e, dir.Write("jump.lua", "print(tostring(IsActionDown('jump')))").string());
-    PlaySession session;
-    LmfTest::StdoutCapture capture;
-    session.Start(scene, environment);
-    session.RunFrame(scene, environment, 0.016f, {});
-    const std::string output = capture.Finish();
+    const std::string output = PlayOneFrame(dir, "print(tostring(IsActionDown('jump')))");
     EXPECT_EQ(output.find("Failed to load input map: assets/input.json (" + std::string(GetParam().why) +
                           "); no actions\n"),
               0u)
@@ -152,27 +158,16 @@ TEST_P(BrokenInputMapTest, IsOneLineAtPlayAndNoActions)
 INSTANTIATE_TEST_SUITE_P(Maps, BrokenInputMapTest, ::testing::ValuesIn(kBrokenMaps),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The same script with a good map, and with no map at all, which is no error.
+// The same script with no map at all, which is no error, and with a good map.
 TEST(InputMapTest, AGoodMapAtPlayGivesItsActionsAndNoMapIsNoLine)
 {
     const LmfTest::CurrentTempDir dir;
-    Scene scene;
-    EnvironmentSettings environment;
-    const EntityHandle e = scene.create();
-    scene.emplace<TransformComponent>(e);
-    scene.emplace<ScriptComponent>(e, dir.Write("jump.lua", "print(pcall(IsActionDown, 'jump'))").string());
-    PlaySession session;
-    for (const bool withMap : {false, true}) {
-        if (withMap)
-            dir.Write(kInputMapPath, kGoodMap);
-        LmfTest::StdoutCapture capture;
-        session.Start(scene, environment);
-        session.RunFrame(scene, environment, 0.016f, {});
-        const std::string output = capture.Finish();
-        // print skips booleans: pcall's false leaves the message, its true nothing.
-        EXPECT_EQ(output, withMap ? "\n" : "[LUA] IsActionDown: unknown action 'jump' (the actions are those of assets/input.json)\n")
-            << output;
-    }
+    // print skips booleans: pcall's false leaves the message, its true nothing.
+    const std::string script = "print(pcall(IsActionDown, 'jump'))";
+    EXPECT_EQ(PlayOneFrame(dir, script),
+              "[LUA] IsActionDown: unknown action 'jump' (the actions are those of assets/input.json)\n");
+    dir.Write(kInputMapPath, kGoodMap);
+    EXPECT_EQ(PlayOneFrame(dir, script), "\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "bench/support/ReferenceDispatch.h"
 #include "scene/Components.h"
 #include "sim/ChunkCache.h"
+#include "sim/InputActions.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
 
@@ -88,6 +89,38 @@ void BM_SharedGameScript(benchmark::State& state)
 }
 BENCHMARK(BM_SharedGameScript)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Three calls of the pad and action functions against three of SetPosition, each entity a frame.
+constexpr char kInputCalls[] = R"(
+function OnUpdate(dt, x, y, z, self)
+  local jump = IsActionDown("jump")
+  local vx = GetAxis("LEFT_X")
+  local fire = IsButtonPressed("A")
+  return x, y, z
+end
+)";
+constexpr char kSetPositionCalls[] = R"(
+function OnUpdate(dt, x, y, z, self)
+  self:SetPosition(x, y, z)
+  self:SetPosition(x, y, z)
+  self:SetPosition(x, y, z)
+  return x, y, z
+end
+)";
+
+void BM_SharedCallsScript(benchmark::State& state)
+{
+    ScriptScene scripts(state.range(0) == 0 ? kInputCalls : kSetPositionCalls, 1000);
+    Lmf::ScriptEngine engine;
+    Lmf::ActionMap actions;
+    std::string error;
+    Lmf::ParseActionMap(R"({"jump": ["SPACE", "PAD_A"]})", actions, error);
+    engine.UseActions(actions);
+    const Lmf::ScriptInput input{[](std::string_view) { return false; }, [](std::string_view) { return false; }};
+    for (auto _ : state)
+        engine.Update(scripts.scene, kFrameTime, input);
+}
+BENCHMARK(BM_SharedCallsScript)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // 100 entities each calling Find once a frame, in scenes of 100 and 10,000 tagged entities.
 void BM_FindInScene(benchmark::State& state)
 {
@@ -112,6 +145,8 @@ int main(int argc, char** argv)
     // The game script's budget is 1.5 times the plain script's 8-times-faster goal: this row at least 8 / 1.5.
     table.AddRatio("1000 entities: read per entity, plain / read per frame, game script",
                    "BM_SharedScriptReadPerEntity/1000", "BM_SharedGameScript/1000");
+    table.AddRatio("1000 entities: IsActionDown, GetAxis, IsButtonPressed / three SetPosition", "BM_SharedCallsScript/0",
+                   "BM_SharedCallsScript/1");
     table.AddRatio("100 Finds a frame: 10000-entity scene / 100-entity scene", "BM_FindInScene/10000",
                    "BM_FindInScene/100");
     table.Print();

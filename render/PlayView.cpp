@@ -1,5 +1,6 @@
 #include "render/PlayView.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -44,13 +45,14 @@ void PlayView::DrawTexts(glm::vec2 origin, glm::vec2 size)
         const float height = TextPixelHeight(text.size, size.y);
         const ImU32 color = ImGui::GetColorU32(ImVec4(text.color.r, text.color.g, text.color.b, 1.0f));
         if (font->Loaded()) {
-            const int pixels = static_cast<int>(std::lround(height));
+            const int pixels = static_cast<int>(std::lround(std::min(height, static_cast<float>(kMaxTextPixelHeight))));
             const TextTextures::Image& image = textures->Get(text.text, pixels);
             if (image.texture == 0)
                 continue;
-            const glm::vec2 corner = TextCorner(text, image.size, origin, size);
+            const glm::vec2 extent = image.size * (height / static_cast<float>(std::max(pixels, 1)));
+            const glm::vec2 corner = TextCorner(text, extent, origin, size);
             drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(image.texture)), ToIm(corner),
-                               ToIm(corner + image.size), ImVec2(0, 0), ImVec2(1, 1), color);
+                               ToIm(corner + extent), ImVec2(0, 0), ImVec2(1, 1), color);
             continue;
         }
         // Without the font file: the UI's own font, scaled.

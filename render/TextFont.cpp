@@ -39,6 +39,7 @@ TextBitmap TextFont::Rasterize(std::string_view text, int pixelHeight) const
     TextBitmap bitmap;
     if (!info || pixelHeight <= 0)
         return bitmap;
+    pixelHeight = std::min(pixelHeight, kMaxTextPixelHeight);
     const stbtt_fontinfo& font = info->font;
     const float scale = stbtt_ScaleForPixelHeight(&font, static_cast<float>(pixelHeight));
     int ascent = 0, descent = 0, gap = 0;
@@ -62,10 +63,11 @@ TextBitmap TextFont::Rasterize(std::string_view text, int pixelHeight) const
         if (i + 1 < glyphs.size())
             pen += static_cast<float>(stbtt_GetGlyphKernAdvance(&font, glyphs[i], glyphs[i + 1])) * scale;
     }
-    bitmap.width = static_cast<int>(std::ceil(pen)) + 2; // a pixel either side for the edges' coverage
+    // A pixel either side for the edges' coverage.
+    bitmap.width = std::min(static_cast<int>(std::ceil(pen)) + 2, kMaxTextPixelWidth);
     bitmap.height = pixelHeight;
     bitmap.coverage.assign(static_cast<std::size_t>(bitmap.width) * bitmap.height, 0);
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    for (std::size_t i = 0; i < glyphs.size() && pens[i] < static_cast<float>(bitmap.width); ++i) {
         const float x = 1.0f + pens[i];
         const float shift = x - std::floor(x);
         int width = 0, height = 0, left = 0, top = 0;

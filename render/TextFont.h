@@ -11,6 +11,11 @@ namespace Lmf {
 // DejaVu Sans, from Debian's fonts-dejavu-core.
 inline constexpr char kTextFontPath[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// The largest bitmap a text gets, so that a huge size or a long text costs bounded memory: a
+// taller text is drawn at this height scaled up, a longer line is cut.
+inline constexpr int kMaxTextPixelHeight = 1024;
+inline constexpr int kMaxTextPixelWidth = 8192;
+
 // Coverage from 0 to 255, row by row from the top.
 struct TextBitmap {
     int width = 0;
@@ -30,7 +35,8 @@ public:
     bool Loaded() const { return info != nullptr; }
 
     // The UTF-8 text on one line, pixelHeight from the top of the highest ascent to the bottom of
-    // the lowest descent; as wide as its letters' advances. A broken byte shows as U+FFFD.
+    // the lowest descent (at most kMaxTextPixelHeight); as wide as its letters' advances (at most
+    // kMaxTextPixelWidth). A broken byte shows as U+FFFD.
     TextBitmap Rasterize(std::string_view text, int pixelHeight) const;
 
 private:

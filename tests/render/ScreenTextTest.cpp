@@ -90,6 +90,10 @@ TEST_F(TextFontTest, TextIsOneLineAsWideAsItsLetters)
     const TextBitmap accented = font.Rasterize("\xC3\xA9t\xC3\xA9 \xFF", 40); // été, then a broken byte
     EXPECT_GT(InkOf(accented).right, InkOf(font.Rasterize("\xC3\xA9t\xC3\xA9", 40)).right);
     EXPECT_EQ(font.Rasterize("", 40).coverage.size(), 2u * 40u); // the edge pixels only
+    // A huge size of a long text stays a bounded bitmap.
+    const TextBitmap huge = font.Rasterize(std::string(1024, 'W'), 100000);
+    EXPECT_EQ(huge.height, kMaxTextPixelHeight);
+    EXPECT_EQ(huge.width, kMaxTextPixelWidth);
 }
 
 TEST(TextFontFileTest, AMissingFontIsOneLineAndNoFont)

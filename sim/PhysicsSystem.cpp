@@ -35,14 +35,18 @@ const StepReport& Stepper::Step(Scene& scene, float deltaTime, float neighbourho
             const std::uint32_t selfSlot = broadPhase.SlotOf(self);
             const bool scripted = RunsScript(scene, self);
             bool blocked = false;
-            for (const std::uint32_t slot : nearby)
-                if (slot != selfSlot && !broadPhase.IsTrigger(slot) &&
-                    Blocks(start, moved, broadPhase.BoxAt(slot), AxisOf(normal))) {
-                    const EntityHandle other = broadPhase.EntityAt(slot);
-                    if (scripted || RunsScript(scene, other))
-                        report.refused.push_back({self, other, normal});
-                    blocked = true;
-                }
+            for (const std::uint32_t slot : nearby) {
+                if (slot == selfSlot || broadPhase.IsTrigger(slot))
+                    continue;
+                // Once held back, a body only needs the refusals a script will see.
+                const EntityHandle other = broadPhase.EntityAt(slot);
+                const bool seen = scripted || RunsScript(scene, other);
+                if ((blocked && !seen) || !Blocks(start, moved, broadPhase.BoxAt(slot), AxisOf(normal)))
+                    continue;
+                if (seen)
+                    report.refused.push_back({self, other, normal});
+                blocked = true;
+            }
             return blocked;
         },
         [this](EntityHandle self, const Box& settled) {

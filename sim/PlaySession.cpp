@@ -30,6 +30,7 @@ void PlaySession::StartLevel(const Scene& scene, const EnvironmentSettings& envi
     levelEnvironment = environment;
     contacts.Reset();
     FreshScripts();
+    levelStarted = true;
 }
 
 void PlaySession::RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input)
@@ -66,6 +67,7 @@ void PlaySession::ServeRequests(Scene& scene, EnvironmentSettings& environment)
         environment = levelEnvironment;
         contacts.Reset();
         FreshScripts();
+        levelStarted = true;
     }
 }
 

@@ -68,7 +68,8 @@ protected:
     {
         const ImRect area = Window("Hierarchy")->InnerRect;
         const float rowHeight = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2.0f;
-        const float firstRow = area.Min.y + rowHeight + ImGui::GetStyle().ItemSpacing.y * 2.0f + 1.0f;
+        // Below "Create Empty" and the filter field, each a frame high, and the separator.
+        const float firstRow = area.Min.y + 2.0f * rowHeight + ImGui::GetStyle().ItemSpacing.y * 3.0f + 1.0f;
         return ImVec2(area.Min.x + 40.0f, firstRow + (row + 0.5f) * (rowHeight + ImGui::GetStyle().ItemSpacing.y));
     }
 

@@ -78,11 +78,14 @@ std::optional<ThumbnailImage> DecodeThumbnail(const std::filesystem::path& path,
 
 const Thumbnails::Thumbnail& Thumbnails::Ask(const std::filesystem::path& path)
 {
-    std::string key = path.string();
-    const auto [it, added] = thumbnails.try_emplace(key);
-    if (it->second.status == Status::Pending)
-        asked.push_back(std::move(key));
-    return it->second;
+    // Asked for by every tile in sight in every frame: found without making a string.
+    const std::string& key = path.native();
+    auto found = thumbnails.find(key);
+    if (found == thumbnails.end())
+        found = thumbnails.try_emplace(key).first;
+    if (found->second.status == Status::Pending)
+        asked.push_back(key);
+    return found->second;
 }
 
 void Thumbnails::DecodeAsked()

@@ -80,8 +80,12 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
     if (sceneState == SceneState::Play)
         playView.Draw({origin.x, origin.y}, {size.x, size.y});
     if (const auto path = AcceptPathDrop()) {
+        // In play mode the image is the game camera's, which the editor camera's rays do not
+        // follow: a model dropped there lands at the origin.
         if (IsModelFile(*path))
-            CommandCreateModel(state, scene, *path, ModelDropPosition(state, editorCamera, origin, size));
+            CommandCreateModel(state, scene, *path,
+                               sceneState == SceneState::Edit ? ModelDropPosition(state, editorCamera, origin, size)
+                                                              : glm::vec3(0.0f));
         else if (IsSceneFile(*path))
             CommandCreatePrefab(state, scene, *path);
     }

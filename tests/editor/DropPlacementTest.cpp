@@ -87,6 +87,23 @@ TEST_F(DropPlacementTest, WithoutAProbeTheGroundCatchesIt)
     EXPECT_NEAR(position.z, 2.0f, 0.05f);
 }
 
+// In play mode the image shows the game's camera, so the editor camera cannot say where the
+// mouse points: the model lands at the origin, and nothing is picked.
+TEST_F(DropPlacementTest, InPlayModeAModelLandsAtTheOrigin)
+{
+    sceneState = SceneState::Play;
+    bool asked = false;
+    state.surfaceDepth = [&](glm::ivec2) {
+        asked = true;
+        return 0.5f;
+    };
+    DropPath("assets/models/crate.obj", OnScreen({3.0f, 0.0f, 2.0f}));
+    const auto tagged = scene.view<TagComponent>().entities();
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_EQ(scene.get<TransformComponent>(tagged.front()).position, glm::vec3(0.0f));
+    EXPECT_FALSE(asked);
+}
+
 // The maths alone, where the ground lies beyond the camera's reach or behind it.
 TEST(DropPosition, GroundBeyondTheFarPlaneOrBehindTheCameraIsNotUnderTheMouse)
 {

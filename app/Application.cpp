@@ -220,6 +220,9 @@ void Application::Run()
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTime).count()) / 1e9f;
         lastTime = now;
         RunFrame(deltaTime);
+        if (frameClockRestart)
+            lastTime = *frameClockRestart;
+        frameClockRestart.reset();
     }
 }
 
@@ -293,6 +296,8 @@ void Application::RunFrame(float deltaTime)
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
     if (std::exchange(frameOpenedScene, false) && sceneState == SceneState::Edit)
         FrameUnseenScene(*editorCamera, scene, [this](const std::string& path) { return renderer->ModelBounds(path); });
+    if (sceneState == SceneState::Play && play.TakeLevelStart())
+        frameClockRestart = std::chrono::steady_clock::now();
 
     if (player) {
         DrawPlayerWindow(playView, sceneFramebuffer->ColorTexture(), viewportSize);

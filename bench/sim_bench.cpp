@@ -1,8 +1,12 @@
-// Play-mode simulation: the physics step against the direct one at three scene sizes, and the
-// script dispatch against a reference that re-reads and recompiles every script for every entity
-// and frame.
+// Play-mode simulation: the physics step against the direct one and against the step that
+// remade its whole grid every step, at three scene sizes; with contacts, on a pile of bodies that
+// fell off the world; the scripts' raycasts; and the script dispatch against a reference that
+// re-reads and recompiles every script for every entity and frame.
 
+#include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include <lua.hpp>
 
 #include "bench/support/BenchTable.h"
+#include "bench/support/RebuildingStep.h"
 #include "bench/support/ReferenceDispatch.h"
 #include "scene/Components.h"
 #include "sim/Contacts.h"
@@ -17,6 +22,7 @@
 #include "sim/LuaPatterns.h"
 #include "sim/PhysicsSystem.h"
 #include "sim/ScriptEngine.h"
+#include "sim/WorldQueries.h"
 #include "support/TestSupport.h"
 #include "support/CrateScene.h"
 #include "tests/sim/ReferencePhysics.h"
@@ -37,6 +43,17 @@ void BM_PhysicsStep(benchmark::State& state)
         physics.Step(scene, kFrameTime);
 }
 BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same scenes stepped as before the still colliders kept their grid.
+void BM_RebuildingStep(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    LmfBench::RebuildingStepper physics;
+    for (auto _ : state)
+        physics.Step(scene, kFrameTime);
+}
+BENCHMARK(BM_RebuildingStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Sends every moving crate sideways, one way on even frames and back on odd ones, so the crates
 // stay where they are while every move goes axis by axis.
@@ -101,6 +118,70 @@ void BM_WholeMoveStep(benchmark::State& state) { BM_CrateFieldStep<WholeMoveStep
 BENCHMARK(BM_WholeMoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_StepWithContacts(benchmark::State& state) { BM_CrateFieldStep<TrackedStepper>(state); }
 BENCHMARK(BM_StepWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The step with contact tracking, at 10,000 and 100,000 crates.
+void BM_CratesWithContacts(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    TrackedStepper stepper;
+    for (auto _ : state)
+        stepper.Step(scene);
+}
+BENCHMARK(BM_CratesWithContacts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 10,000 crates of which the 2,000 falling ones start beside the floor: they fall off the world and
+// all come back at the reset point, inside each other. Stepped until they have, then measured.
+void BM_PileWithContacts(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, 10000);
+    scene.view<Lmf::TransformComponent, Lmf::RigidBodyComponent>().each(
+        [](Lmf::EntityHandle, Lmf::TransformComponent& transform, const Lmf::RigidBodyComponent& body) {
+            if (!body.isStatic)
+                transform.position.x -= 1000.0f;
+        });
+    TrackedStepper stepper;
+    for (int frame = 0; frame < 200; ++frame)
+        stepper.physics.Step(scene, kFrameTime);
+    for (auto _ : state)
+        stepper.Step(scene);
+}
+BENCHMARK(BM_PileWithContacts)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// 1,000 rays into 10,000 crates, as scripts cast them: half straight down from above the field
+// (the ground under a player), half level through it. range(0) is 1 when every frame's colliders
+// are filed afresh first, as the first query of a frame does.
+void BM_Raycasts(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, 10000);
+    struct Ray {
+        glm::vec3 origin;
+        glm::vec3 direction;
+    };
+    std::vector<Ray> rays;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-5.0f, 155.0f);
+    std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 2 == 0)
+            rays.push_back({{across(random), 20.0f, across(random)}, {0.0f, -1.0f, 0.0f}});
+        else
+            rays.push_back({{across(random), 0.25f, across(random)}, {std::cos(turn(random)), 0.0f, std::sin(turn(random))}});
+        rays.back().direction = glm::normalize(rays.back().direction);
+    }
+    Lmf::WorldQueries queries;
+    int hits = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1)
+            queries.Forget();
+        for (const Ray& ray : rays)
+            hits += queries.Raycast(scene, ray.origin, ray.direction, 1000.0f, Lmf::kEveryLayer).has_value() ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_Raycasts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 double ThreadCpuMs()
 {
@@ -284,6 +365,15 @@ int main(int argc, char** argv)
     for (const std::string bodies : {"1000", "10000"})
         table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
                        "BM_PhysicsStep/" + bodies);
+    for (const std::string bodies : {"1000", "10000", "100000"})
+        table.AddRatio(bodies + " crates: step remaking its whole grid / physics step", "BM_RebuildingStep/" + bodies,
+                       "BM_PhysicsStep/" + bodies);
+    table.AddRatio("step remaking its whole grid, 100000 crates / 10000", "BM_RebuildingStep/100000",
+                   "BM_RebuildingStep/10000");
+    table.AddRatio("physics step, 100000 crates / 10000 (at most 12)", "BM_PhysicsStep/100000",
+                   "BM_PhysicsStep/10000");
+    table.AddRatio("step with contacts, 100000 crates / 10000", "BM_CratesWithContacts/100000",
+                   "BM_CratesWithContacts/10000");
     table.AddRatio("10000 crates falling: step with contacts / whole-move step", "BM_StepWithContacts/0",
                    "BM_WholeMoveStep/0");
     table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1",

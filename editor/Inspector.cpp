@@ -115,6 +115,18 @@ void DrawBoxCollider(const Inspected& in, BoxColliderComponent& collider)
     DragVector(in, "Size", collider.size);
     DragVector(in, "Offset", collider.offset);
     Checkbox(in, "Is Trigger", collider.isTrigger);
+    ImGui::SliderInt("Layer", &collider.layer, 1, kLayerCount, "%d", ImGuiSliderFlags_AlwaysClamp);
+    in.Track("Layer");
+    // The layers it meets, one box each, in two rows of eight.
+    ImGui::TextUnformatted("Mask");
+    for (int layer = 1; layer <= kLayerCount; ++layer) {
+        if (layer % 8 != 1)
+            ImGui::SameLine();
+        ImGui::PushID(layer);
+        ImGui::CheckboxFlags(std::to_string(layer).c_str(), &collider.mask, 1 << (layer - 1));
+        ImGui::PopID();
+        in.Track("Mask");
+    }
 }
 
 void DrawRigidBody(const Inspected& in, RigidBodyComponent& body)

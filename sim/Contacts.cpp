@@ -186,7 +186,8 @@ void ContactTracker::KeepApproaching(const PhysicsSystem::BroadPhase& colliders)
             if (!(self < contact.other) || contact.trigger)
                 continue;
             const std::uint32_t b = colliders.SlotOf(contact.other);
-            if (a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+            if (a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot ||
+                !colliders.Meet(a, b))
                 continue;
             if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i]) {
                 found.push_back({self, contact.other, contact.normal, false});
@@ -247,11 +248,12 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
         Known& k = known[index];
         const Box& box = colliders.BoxAt(slot);
         const bool trigger = colliders.IsTrigger(slot);
+        const ColliderLayers& layers = colliders.LayersAt(slot);
         // A collider that was away last frame (taken off and given back) is new again.
-        if (everything || k.entity != e || k.seen + 1 != looks || k.trigger != trigger ||
+        if (everything || k.entity != e || k.seen + 1 != looks || k.trigger != trigger || k.layers != layers ||
             std::memcmp(&k.box, &box, sizeof box) != 0) {
             lookedAt[slot] = kAfterTheStep + slot;
-            k = {e, box, trigger};
+            k = {e, box, trigger, layers};
             moved = true;
         }
         k.seen = looks;
@@ -299,6 +301,8 @@ void ContactTracker::FindNear(const PhysicsSystem::BroadPhase& colliders, float 
     for (const NearPair& pair : near) {
         const std::uint32_t a = colliders.SlotOf(pair.a);
         const std::uint32_t b = colliders.SlotOf(pair.b);
+        if (!colliders.Meet(a, b))
+            continue;
         const bool trigger = colliders.IsTrigger(a) || colliders.IsTrigger(b);
         // A trigger reports what enters it, not what lies beside it.
         const std::optional<glm::vec3> normal =

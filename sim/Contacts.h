@@ -6,7 +6,7 @@
 // two. The gap covers how far above a floor a resting body can be left: it creeps down by less
 // than one frame's fall, so the gap grows with the frame time (the longest of the last second's
 // frames, so that it does not jump from frame to frame). A trigger is in contact only with
-// boxes it overlaps.
+// boxes it overlaps. Colliders whose layers do not meet are never in contact.
 
 #include <cstdint>
 #include <deque>
@@ -79,6 +79,7 @@ private:
         EntityHandle entity = kNullEntity;
         Box box;
         bool trigger = false;
+        ColliderLayers layers;
         std::uint32_t seen = 0; // the last LookAgain that met it
     };
     struct NearPair {

@@ -34,7 +34,8 @@ const StepReport& Stepper::Step(Scene& scene, float deltaTime, float neighbourho
             const std::uint32_t selfSlot = broadPhase.SlotOf(self);
             bool blocked = false;
             for (const std::uint32_t slot : nearby)
-                if (slot != selfSlot && !broadPhase.IsTrigger(slot) && Blocks(start, moved, broadPhase.BoxAt(slot))) {
+                if (slot != selfSlot && !broadPhase.IsTrigger(slot) && broadPhase.Meet(selfSlot, slot) &&
+                    Blocks(start, moved, broadPhase.BoxAt(slot))) {
                     report.refused.push_back({self, broadPhase.EntityAt(slot), normal});
                     blocked = true;
                 }

@@ -13,10 +13,12 @@ struct Box {
 };
 
 // Where a ray enters a box: how far along its direction, and the outward normal of the face it
-// enters through; a zero normal for a ray that starts inside.
+// enters through; a zero normal for a ray that starts inside. And how far along it leaves the box
+// (or reaches its maximum distance, if that comes first).
 struct RayHit {
     float distance = 0.0f;
     glm::vec3 normal{0.0f};
+    float exit = 0.0f;
 };
 
 // A ray from origin along direction (of length 1, so distances are lengths) meets the box when it
@@ -50,7 +52,7 @@ inline std::optional<RayHit> CastRay(const Box& box, const glm::vec3& origin, co
     }
     if (!(enter < exit))
         return std::nullopt;
-    RayHit hit{enter, glm::vec3(0.0f)};
+    RayHit hit{enter, glm::vec3(0.0f), exit};
     if (enterAxis >= 0)
         hit.normal[enterAxis] = direction[enterAxis] > 0.0f ? -1.0f : 1.0f;
     return hit;

@@ -32,6 +32,11 @@ namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
+// Four seconds of play, at every size: the crates' fall (cells crossed, bodies filed again) then
+// their rest weigh the same in every figure, where a count of steps set by the time they take
+// would see mostly the fall in a large scene and mostly the rest in a small one.
+constexpr int kPlaySteps = 240;
+
 // The crate scene of the given size, stepped by the engine and by the direct step that tests
 // every moving body against every collider.
 void BM_PhysicsStep(benchmark::State& state)
@@ -42,7 +47,7 @@ void BM_PhysicsStep(benchmark::State& state)
     for (auto _ : state)
         physics.Step(scene, kFrameTime);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(kPlaySteps)->Unit(benchmark::kMillisecond);
 
 // The same scenes stepped as before the still colliders kept their grid.
 void BM_RebuildingStep(benchmark::State& state)
@@ -53,7 +58,7 @@ void BM_RebuildingStep(benchmark::State& state)
     for (auto _ : state)
         physics.Step(scene, kFrameTime);
 }
-BENCHMARK(BM_RebuildingStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildingStep)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(kPlaySteps)->Unit(benchmark::kMillisecond);
 
 // Sends every moving crate sideways, one way on even frames and back on odd ones, so the crates
 // stay where they are while every move goes axis by axis.
@@ -128,7 +133,7 @@ void BM_CratesWithContacts(benchmark::State& state)
     for (auto _ : state)
         stepper.Step(scene);
 }
-BENCHMARK(BM_CratesWithContacts)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CratesWithContacts)->Arg(10000)->Arg(100000)->Iterations(kPlaySteps)->Unit(benchmark::kMillisecond);
 
 // 10,000 crates of which the 2,000 falling ones start beside the floor: they fall off the world and
 // all come back at the reset point, inside each other. Stepped until they have, then measured.

@@ -1,8 +1,10 @@
 #pragma once
-// A hashed uniform grid over some of a list of boxes, each named by its place (slot) in the list:
-// which filed boxes lie in the cells a box spans. Cells are twice as wide as the median filed box,
-// so a box lies in one to eight cells and a cell holds a few boxes. A box spanning too many cells
-// is kept apart and met by every look-up.
+// A uniform grid over some of a list of boxes, each named by its place (slot) in the list: which
+// filed boxes lie in the cells a box spans. Cells are twice as wide as the median filed box, so a
+// box lies in one to eight cells and a cell holds a few boxes. A box spanning too many cells is
+// kept apart and met by every look-up. The cells around the boxes filed at Build lie in one dense
+// block, neighbours side by side in memory, when that block is not much larger than the number of
+// boxes; any other cell is hashed.
 
 #include <cstdint>
 #include <span>
@@ -39,11 +41,12 @@ public:
             return false;
         for (const std::uint32_t slot : wideSlots)
             take(slot);
-        for (int z = range.lo.z; z <= range.hi.z; ++z)
-            for (int y = range.lo.y; y <= range.hi.y; ++y)
-                for (int x = range.lo.x; x <= range.hi.x; ++x)
-                    for (std::uint32_t e = heads[Bucket(x, y, z)]; e != kNone; e = entries[e].next)
-                        take(entries[e].slot);
+        ForEachBucket(range, [&](std::uint32_t bucket) {
+            for (std::uint32_t i = starts[bucket]; i < starts[bucket + 1]; ++i)
+                take(packed[i]);
+            for (std::uint32_t e = heads[bucket]; e != kNone; e = entries[e].next)
+                take(entries[e].slot);
+        });
         return true;
     }
 
@@ -68,18 +71,42 @@ private:
     static bool SpansTooManyCells(const CellRange& range);
     float CellSize(std::span<const Box> boxes, std::span<const std::uint32_t> slots);
     CellRange RangeOf(const Box& box) const;
+    Filing Classify(std::uint32_t slot, const Box& box);
+    template <typename Each>
+    void ForEachBucket(const CellRange& range, Each&& each) const
+    {
+        for (int z = range.lo.z; z <= range.hi.z; ++z)
+            for (int y = range.lo.y; y <= range.hi.y; ++y)
+                for (int x = range.lo.x; x <= range.hi.x; ++x)
+                    each(Bucket(x, y, z));
+    }
+    void PlaceBlock(std::span<const Box> boxes, std::span<const std::uint32_t> slots);
     std::uint32_t Bucket(int x, int y, int z) const
     {
+        // Unsigned, so a cell below the block wraps to a large offset and falls outside it.
+        const auto dx = static_cast<std::uint32_t>(x - blockLo.x);
+        const auto dy = static_cast<std::uint32_t>(y - blockLo.y);
+        const auto dz = static_cast<std::uint32_t>(z - blockLo.z);
+        if (dx < blockSize.x && dy < blockSize.y && dz < blockSize.z)
+            return (dz * blockSize.y + dy) * blockSize.x + dx;
         const std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093u ^
                                    static_cast<std::uint32_t>(y) * 19349663u ^
                                    static_cast<std::uint32_t>(z) * 83492791u;
-        return hash & static_cast<std::uint32_t>(heads.size() - 1);
+        return blockCells + (hash & hashMask);
     }
 
     float cellsPerUnit = 1.0f;
+    glm::ivec3 blockLo{0};
+    glm::uvec3 blockSize{0};
+    std::uint32_t blockCells = 0; // heads[0 .. blockCells) are the block's, the rest hashed
+    std::uint32_t hashMask = 0;
     std::vector<Filing> filings; // by slot, and where the grid holds each
     std::vector<CellRange> filedRanges;
-    // A chain of entries per bucket; cells that share a bucket share its chain.
+    // Cells that share a bucket share its boxes: those filed at Build side by side, packed[starts[b]
+    // .. starts[b + 1]), and a chain of entries for those filed since.
+    std::vector<std::uint32_t> starts = std::vector<std::uint32_t>(2, 0);
+    std::vector<std::uint32_t> packed;
+    std::vector<std::uint32_t> placed; // scratch for filling packed
     std::vector<std::uint32_t> heads = std::vector<std::uint32_t>(1, kNone);
     std::vector<Entry> entries;
     std::vector<std::uint32_t> wideSlots;

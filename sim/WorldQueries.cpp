@@ -60,15 +60,14 @@ void WorldQueries::Nearest(const glm::vec3& origin, const glm::vec3& direction, 
         }
     };
     const float step = colliders.CellWidth();
-    // Grown, so that rounding cannot lose a box on the bounds' edge; no piece of the ray inside
-    // them is longer than their diagonal.
+    // Grown, so that rounding cannot lose a box on the bounds' edge.
     const float margin = step * 0.01f;
     const Box bounds{colliders.CellBounds().min - margin, colliders.CellBounds().max + margin};
     float from = 0.0f;
     float to = 0.0f; // outside the bounds only the colliders kept apart can be met: one look-up finds them
     if (const std::optional<RayHit> inBounds = CastRay(bounds, origin, direction, maxDistance)) {
         from = inBounds->distance;
-        to = std::min(maxDistance, from + glm::length(bounds.max - bounds.min));
+        to = inBounds->exit;
     }
     const float pieces = std::ceil((to - from) / step);
     if (!(pieces <= static_cast<float>(colliders.Count()))) {

@@ -15,13 +15,10 @@ constexpr float kCellWidthInExtents = 2.0f;
 
 bool IsFinite(const Box& box)
 {
-    return !glm::any(glm::isnan(box.min)) && !glm::any(glm::isnan(box.max)) && !glm::any(glm::isinf(box.min)) &&
-           !glm::any(glm::isinf(box.max));
+    return !HasNaN(box) && !glm::any(glm::isinf(box.min)) && !glm::any(glm::isinf(box.max));
 }
 
 } // namespace
-
-bool BoxGrid::HasNaN(const Box& box) { return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max)); }
 
 // Stops counting once past the limit: three spans of two billion cells would overflow.
 bool BoxGrid::SpansTooManyCells(const CellRange& range)

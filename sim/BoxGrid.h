@@ -67,7 +67,6 @@ private:
         std::uint32_t next;
     };
 
-    static bool HasNaN(const Box& box);
     static bool SpansTooManyCells(const CellRange& range);
     float CellSize(std::span<const Box> boxes, std::span<const std::uint32_t> slots);
     CellRange RangeOf(const Box& box) const;

@@ -94,7 +94,7 @@ void WorldQueries::OverlapBox(Scene& scene, const Box& box, std::uint32_t mask, 
     colliders.Candidates(box, candidates);
     std::sort(candidates.begin(), candidates.end());
     for (const std::uint32_t slot : candidates)
-        if (InMask(mask, colliders.LayersAt(slot)) && PhysicsSystem::Overlaps(box, colliders.BoxAt(slot)))
+        if (InMask(mask, colliders.LayersAt(slot)) && Overlaps(box, colliders.BoxAt(slot)))
             found.push_back(colliders.EntityAt(slot));
 }
 

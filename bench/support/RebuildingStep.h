@@ -48,15 +48,15 @@ public:
                         nearby.push_back(slot);
                     }
                 };
-                if (!grid.Visit(reach, take))
+                if (!grid.Visit(WidenedBy(reach, 0.0f), take))
                     nearby = all;
             },
-            [&](EntityHandle self, const Box& start, const Box& moved, const glm::vec3&) {
+            [&](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
                 const std::uint32_t selfSlot = slotOfIndex[EntityIndex(self)];
                 bool blocked = false;
                 for (const std::uint32_t slot : nearby)
                     blocked = blocked || (slot != selfSlot && blocking[slot] && LayersMeet(layers[selfSlot], layers[slot]) &&
-                                          PhysicsSystem::Blocks(start, moved, boxes[slot]));
+                                          PhysicsSystem::Blocks(start, moved, boxes[slot], PhysicsSystem::AxisOf(normal)));
                 return blocked;
             },
             [&](EntityHandle self, const Box& box) {

@@ -100,7 +100,7 @@ TEST_P(WorldQuery, AnswersFromTheWorldAsItIs)
 INSTANTIATE_TEST_SUITE_P(Queries, WorldQuery, ::testing::ValuesIn(kQueries),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Layers in the step and the contacts: a box falling onto a floor for one second.
+// Layers in the step and the contacts: a scripted box falling onto a floor for one second.
 struct LayerCase {
     const char* name;
     Body box;
@@ -142,6 +142,7 @@ TEST_P(CollisionLayers, BlockAndTouchOnlyWhenEachLayerIsInTheOthersMask)
     const LayerCase& c = GetParam();
     Scene scene;
     const EntityHandle box = Add(scene, c.box);
+    scene.emplace<ScriptComponent>(box, "box.lua"); // contacts are kept for scripted entities
     const EntityHandle floor = Add(scene, c.floor);
     PhysicsSystem::Stepper physics;
     ContactTracker contacts;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -391,12 +392,12 @@ int main(int argc, char** argv)
     for (const std::string bodies : {"1000", "10000", "100000"})
         table.AddRatio(bodies + " crates: step remaking its whole grid / physics step", "BM_RebuildingStep/" + bodies,
                        "BM_PhysicsStep/" + bodies);
-    table.AddRatio("step remaking its whole grid, 100000 crates / 10000", "BM_RebuildingStep/100000",
-                   "BM_RebuildingStep/10000");
-    table.AddRatio("physics step, 100000 crates / 10000 (at most 12)", "BM_PhysicsStep/100000",
-                   "BM_PhysicsStep/10000");
-    table.AddRatio("step with contacts, 100000 crates / 10000", "BM_CratesWithContacts/100000",
-                   "BM_CratesWithContacts/10000");
+    // How each grows past 10,000 crates; the physics step's goal is at most 12.
+    for (const auto& [what, benchmark] : {std::pair{"step remaking its whole grid", "BM_RebuildingStep"},
+                                          std::pair{"physics step", "BM_PhysicsStep"},
+                                          std::pair{"step with contacts", "BM_CratesWithContacts"}})
+        table.AddRatio(std::string(what) + ", 100000 crates / 10000", std::string(benchmark) + "/100000",
+                       std::string(benchmark) + "/10000");
     table.AddRatio("10000 crates falling: step with contacts / whole-move step", "BM_StepWithContacts/0/0",
                    "BM_WholeMoveStep/0/0");
     table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1/0",

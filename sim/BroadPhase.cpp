@@ -29,22 +29,29 @@ void BroadPhase::Build(Scene& scene)
     };
     scene.view<TransformComponent, BoxColliderComponent>().each(
         [&](EntityHandle e, const TransformComponent& transform, const BoxColliderComponent& collider) {
-            const auto slot = static_cast<std::uint32_t>(entities.size());
             entities.push_back(e);
             boxes.push_back(WorldBox(transform, collider));
             triggers.push_back(collider.isTrigger ? 1 : 0);
             layers.push_back(LayersOf(collider));
-            const auto* body = scene.try_get<RigidBodyComponent>(e);
-            if ((body && !body->isStatic) || isRestless(e))
-                movingSlots.push_back(slot);
-            else
-                still.push_back({e, slot, boxes.back()});
             indexEnd = std::max(indexEnd, EntityIndex(e) + 1);
         });
     const auto count = static_cast<std::uint32_t>(entities.size());
     slotOfIndex.assign(indexEnd, kNone);
     for (std::uint32_t slot = 0; slot < count; ++slot)
         slotOfIndex[EntityIndex(entities[slot])] = slot;
+    // The bodies' own walk, rather than a look-up per collider: it reads their table in order.
+    moves.assign(count, 0);
+    scene.view<RigidBodyComponent>().each([&](EntityHandle e, const RigidBodyComponent& body) {
+        const std::uint32_t slot = SlotOf(e);
+        if (!body.isStatic && slot != kNone)
+            moves[slot] = 1;
+    });
+    for (std::uint32_t slot = 0; slot < count; ++slot) {
+        if (moves[slot] || isRestless(entities[slot]))
+            movingSlots.push_back(slot);
+        else
+            still.push_back({entities[slot], slot, boxes[slot]});
+    }
 
     if (StillOnesChanged(still)) {
         kept.clear();

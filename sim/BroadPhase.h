@@ -92,6 +92,7 @@ private:
     std::vector<std::uint8_t> triggers;
     std::vector<ColliderLayers> layers;
     std::vector<std::uint32_t> slotOfIndex; // entity index -> slot
+    std::vector<std::uint8_t> moves;        // by slot: a body that is not static
 
     BoxGrid stillGrid;
     std::vector<Kept> kept;        // what stillGrid holds, in slot order

@@ -18,6 +18,7 @@
 #include "sim/InputActions.h"
 #include "sim/ScriptHandles.h"
 #include "sim/TagIndex.h"
+#include "sim/WorldQueries.h"
 
 struct lua_State;
 
@@ -68,6 +69,8 @@ struct ScriptTargets {
 
     std::unordered_set<EntityHandle> doomed; // destroyed this frame; they leave at its end
     std::vector<ScreenText> texts;           // this frame's
+    WorldQueries queries;
+    std::vector<EntityHandle> overlapping; // OverlapBox's answer, kept for its buffer
     ScriptRequests requests;
 };
 

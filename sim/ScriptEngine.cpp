@@ -11,6 +11,7 @@
 #include "scene/Components.h"
 #include "sim/Contacts.h"
 #include "sim/EntityFunctions.h"
+#include "sim/QueryFunctions.h"
 #include "sim/ScriptDispatch.h"
 #include "sim/InputFunctions.h"
 #include "sim/SoundFunctions.h"
@@ -79,6 +80,7 @@ void ScriptEngine::OpenLibraries()
     RegisterEntityFunctions(state);
     RegisterSoundFunctions(state);
     RegisterInputFunctions(state);
+    RegisterQueryFunctions(state);
     AttachScriptBudget(state, budget);
 }
 
@@ -95,6 +97,7 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
     targets.handles.Sweep(state, scene);
     targets.contacts = contacts;
     targets.pads.Feed(input.pads);
+    targets.queries.Forget(); // the step moved bodies since the last frame
     SortContactChanges();
     {
         const DispatchScope dispatch(targets, scene, input);
@@ -134,6 +137,7 @@ void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::
             lua_pop(state, 3);
         else
             TakeOnUpdateResults(state, position, path);
+        targets.queries.Moved(*targets.scene, entity);
     }
     lua_settop(state, self - 1);
 }

@@ -48,6 +48,14 @@ const BadCall kBadCalls[] = {
     {"PadOfAFraction", "GetAxis('LT', 1.5)", "GetAxis: the pad must be a whole number from 1 to 4"},
     {"UnknownAxis", "GetAxis('UP')", "GetAxis: unknown axis 'UP'"},
     {"UnknownAction", "IsActionPressed('fly')", "IsActionPressed: unknown action 'fly'"},
+    {"RayWithoutADirection", "Raycast(0, 0, 0, 0, 0, 0)", "Raycast: the direction dx, dy, dz must not be zero"},
+    {"RayFromAString", "Raycast(0, 'up', 0, 0, 1, 0)", "Raycast: y must be a number, not string"},
+    {"RayOfNoLength", "Raycast(0, 0, 0, 0, 1, 0, 0)", "Raycast: maxDistance must be above 0"},
+    {"RayMaskWithAFraction", "Raycast(0, 0, 0, 0, 1, 0, nil, 1.5)",
+     "Raycast: the mask must be an integer from 0 to 65535, not 1.5"},
+    {"BoxMaskBeyondSixteenLayers", "OverlapBox(0, 0, 0, 1, 1, 1, 65536)",
+     "OverlapBox: the mask must be an integer from 0 to 65535, not 65536"},
+    {"BoxOfNegativeSize", "OverlapBox(0, 0, 0, 1, -1, 1)", "OverlapBox: the half-extents hx, hy, hz must not be below 0"},
 };
 
 TEST_P(ScriptBadCallTest, RaisesANamedErrorAtItsLineAndTheFrameGoesOn)

@@ -31,6 +31,7 @@ void EditorUiFixture::Frame()
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = mouseDown;
+    io.MouseDown[1] = rightDown;
     // The scene pass keeps the editor camera's aspect in line with the image.
     camera.projection = glm::perspective(glm::radians(45.0f), viewportSize.x / std::max(1.0f, viewportSize.y), 0.1f,
                                          1000.0f);
@@ -61,6 +62,15 @@ void EditorUiFixture::Press()
 void EditorUiFixture::Release()
 {
     mouseDown = false;
+    Frame();
+}
+
+void EditorUiFixture::RightClick(ImVec2 at)
+{
+    MoveMouse(at);
+    rightDown = true;
+    Frame();
+    rightDown = false;
     Frame();
 }
 

@@ -1,0 +1,64 @@
+#include "sim/Facing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "scene/Components.h"
+
+namespace Lmf {
+
+namespace {
+
+constexpr float kParallel = 1e-6f; // squared length of a cross product of unit vectors
+
+} // namespace
+
+glm::mat3 RotationOf(const glm::vec3& rotationDegrees)
+{
+    glm::mat4 m(1.0f);
+    m = glm::rotate(m, rotationDegrees.x * kDegreesToRadians, glm::vec3(1.0f, 0.0f, 0.0f));
+    m = glm::rotate(m, rotationDegrees.y * kDegreesToRadians, glm::vec3(0.0f, 1.0f, 0.0f));
+    m = glm::rotate(m, rotationDegrees.z * kDegreesToRadians, glm::vec3(0.0f, 0.0f, 1.0f));
+    return glm::mat3(m);
+}
+
+glm::vec3 AnglesOf(const glm::mat3& turn)
+{
+    // Rx(a) Ry(b) Rz(c) has, in row r and column c (glm: turn[c][r]): r0c2 = sin b,
+    // r1c2 = -sin a cos b, r2c2 = cos a cos b, r0c0 = cos b cos c, r0c1 = -cos b sin c.
+    const float sinB = std::clamp(turn[2][0], -1.0f, 1.0f);
+    const float b = std::asin(sinB);
+    float a = 0.0f;
+    float c = 0.0f;
+    if (std::abs(sinB) < 0.99999f) {
+        a = std::atan2(-turn[2][1], turn[2][2]);
+        c = std::atan2(-turn[1][0], turn[0][0]);
+    } else {
+        // Gimbal lock: only a +- c is known; with c = 0, r2c1 = sin a and r1c1 = cos a.
+        a = std::atan2(turn[1][2], turn[1][1]);
+    }
+    return glm::vec3(a, b, c) / kDegreesToRadians;
+}
+
+std::optional<glm::vec3> LookAtRotation(const glm::vec3& from, const glm::vec3& to, const glm::vec3& up,
+                                        const glm::vec3& currentDegrees)
+{
+    const glm::vec3 toward = to - from;
+    if (glm::dot(toward, toward) <= 0.0f || glm::dot(up, up) <= 0.0f)
+        return std::nullopt;
+    const glm::vec3 forward = glm::normalize(toward);
+    glm::vec3 right = glm::cross(forward, glm::normalize(up));
+    if (glm::dot(right, right) < kParallel) {
+        const glm::mat3 current = RotationOf(currentDegrees);
+        right = glm::cross(forward, -current[2]); // the way it looked becomes its up
+        if (glm::dot(right, right) < kParallel)
+            right = glm::cross(forward, current[1]);
+    }
+    right = glm::normalize(right);
+    const glm::vec3 trueUp = glm::cross(right, forward);
+    return AnglesOf(glm::mat3(right, trueUp, -forward));
+}
+
+} // namespace Lmf

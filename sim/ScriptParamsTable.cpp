@@ -1,6 +1,7 @@
 #include "sim/ScriptParamsTable.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <lua.hpp>
 
@@ -18,7 +19,15 @@ lua_Number Decimal(float value)
     return number;
 }
 
-void PushValue(lua_State* state, float value) { lua_pushnumber(state, Decimal(value)); }
+// A whole number as an integer, as a script would write it: 5 prints as 5, not 5.0.
+void PushValue(lua_State* state, float value)
+{
+    const lua_Number number = Decimal(value);
+    if (std::floor(number) == number && std::abs(number) < 9.0e15)
+        lua_pushinteger(state, static_cast<lua_Integer>(number));
+    else
+        lua_pushnumber(state, number);
+}
 void PushValue(lua_State* state, bool value) { lua_pushboolean(state, value); }
 void PushValue(lua_State* state, const std::string& value) { lua_pushlstring(state, value.data(), value.size()); }
 

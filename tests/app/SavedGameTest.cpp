@@ -83,7 +83,10 @@ TEST(SavedGame, TheSecondRunReadsWhatTheFirstSaved)
         EXPECT_NE(output.find(run.loaded), std::string::npos) << output;
         EXPECT_NE(output.find(run.saved), std::string::npos) << output;
         EXPECT_NE(output.find("[LUA] forward[LUA] 0.0[LUA] -0.447[LUA] -0.894"), std::string::npos) << output;
-        EXPECT_EQ(output.find("[LUA RUNTIME]"), std::string::npos) << output;
+        // The one line os.exit leaves, and no error.
+        EXPECT_EQ(program.CountLines("[LUA RUNTIME]"), 1) << output;
+        EXPECT_EQ(program.CountLines("[LUA RUNTIME] assets/scripts/counter.lua:9: os.exit: play mode stops"), 1)
+            << output;
     }
     EXPECT_EQ(LmfTest::ReadFile(data.path() / "lumenforge" / "Breakout" / "progress.json"), "{\"runs\":10}\n");
     for (const auto& entry : fs::recursive_directory_iterator(game))

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "scene/Components.h"
 
 namespace Lmf {
@@ -17,11 +15,14 @@ constexpr float kParallel = 1e-6f; // squared length of a cross product of unit 
 
 glm::mat3 RotationOf(const glm::vec3& rotationDegrees)
 {
-    glm::mat4 m(1.0f);
-    m = glm::rotate(m, rotationDegrees.x * kDegreesToRadians, glm::vec3(1.0f, 0.0f, 0.0f));
-    m = glm::rotate(m, rotationDegrees.y * kDegreesToRadians, glm::vec3(0.0f, 1.0f, 0.0f));
-    m = glm::rotate(m, rotationDegrees.z * kDegreesToRadians, glm::vec3(0.0f, 0.0f, 1.0f));
-    return glm::mat3(m);
+    // Rx(a) * Ry(b) * Rz(c) written out: a few products instead of three 4x4 ones.
+    const glm::vec3 radians = rotationDegrees * kDegreesToRadians;
+    const float sa = std::sin(radians.x), ca = std::cos(radians.x);
+    const float sb = std::sin(radians.y), cb = std::cos(radians.y);
+    const float sc = std::sin(radians.z), cc = std::cos(radians.z);
+    return glm::mat3(glm::vec3(cb * cc, ca * sc + sa * sb * cc, sa * sc - ca * sb * cc),
+                     glm::vec3(-cb * sc, ca * cc - sa * sb * sc, sa * cc + ca * sb * sc),
+                     glm::vec3(sb, -sa * cb, ca * cb));
 }
 
 glm::vec3 AnglesOf(const glm::mat3& turn)

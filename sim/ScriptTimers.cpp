@@ -12,18 +12,13 @@ namespace Lmf {
 
 namespace {
 
-const char kMetatableKey = 0; // registry key of the timer objects' metatable
+// The top bit set: no address a script's value may have, so an id is never taken for a table.
+constexpr std::uint64_t kIdBit = std::uint64_t{1} << 63;
+constexpr std::uint32_t kGenerationMask = 0x7FFFFFFFu;
 
-// The id of the timer object at index, or 0 when the value is none.
-std::uint64_t TimerId(lua_State* state, int index)
+std::uint64_t TimerId(std::uint32_t slot, std::uint32_t generation)
 {
-    void* block = lua_touserdata(state, index);
-    if (!block || !lua_getmetatable(state, index))
-        return 0;
-    lua_rawgetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
-    const bool timer = lua_rawequal(state, -1, -2);
-    lua_pop(state, 2);
-    return timer ? *static_cast<std::uint64_t*>(block) : 0;
+    return kIdBit | static_cast<std::uint64_t>(generation & kGenerationMask) << 32 | slot;
 }
 
 int CancelTimer(lua_State* state)
@@ -48,50 +43,87 @@ int StartTimer(lua_State* state, const char* function, bool repeating)
 
 } // namespace
 
+// Timer objects are the state's only light userdata (scripts cannot make one), so the metatable
+// all light userdata share is theirs.
 void ScriptTimers::Prepare(lua_State* state)
 {
+    lua_pushlightuserdata(state, nullptr);
     lua_createtable(state, 0, 1);
     lua_createtable(state, 0, 1);
     lua_pushcfunction(state, CancelTimer);
     lua_setfield(state, -2, "Cancel");
     lua_setfield(state, -2, "__index");
     CloseMetatable(state, -1);
-    lua_rawsetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
+    lua_setmetatable(state, -2);
+    lua_pop(state, 1);
 }
 
 void ScriptTimers::Start(lua_State* state, EntityHandle owner, double now, double seconds, bool repeating,
                          int functionIndex)
 {
-    functionIndex = lua_absindex(state, functionIndex);
-    const std::uint64_t id = nextId++;
-    *static_cast<std::uint64_t*>(lua_newuserdatauv(state, sizeof id, 1)) = id;
-    lua_rawgetp(state, LUA_REGISTRYINDEX, &kMetatableKey);
-    lua_setmetatable(state, -2);
     lua_pushvalue(state, functionIndex);
-    lua_setiuservalue(state, -2, 1);
-    lua_pushvalue(state, -1);
-    const int objectRef = luaL_ref(state, LUA_REGISTRYINDEX);
-    const Due due{now + seconds, id};
-    timers.emplace(id, Timer{owner, due.due, repeating ? seconds : 0.0, objectRef});
+    const int functionRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    if (freeSlots.empty()) {
+        freeSlots.push_back(static_cast<std::uint32_t>(slots.size()));
+        slots.emplace_back();
+    }
+    const std::uint32_t slot = freeSlots.back();
+    freeSlots.pop_back();
+    Timer& timer = slots[slot];
+    timer.owner = owner;
+    timer.due = now + seconds;
+    timer.period = repeating ? seconds : 0.0;
+    timer.functionRef = functionRef;
+    timer.live = true;
+    ++liveCount;
+    const Due due{timer.due, sequence++, TimerId(slot, timer.generation)};
     if (running)
         startedWhileRunning.push_back(due);
     else
-        queue.push(due);
+        Queue(due);
+    lua_pushlightuserdata(state, reinterpret_cast<void*>(static_cast<std::uintptr_t>(due.id)));
 }
 
-void ScriptTimers::End(lua_State* state, std::unordered_map<std::uint64_t, Timer>::iterator timer)
+ScriptTimers::Timer* ScriptTimers::Find(std::uint64_t id)
 {
-    luaL_unref(state, LUA_REGISTRYINDEX, timer->second.objectRef);
-    timers.erase(timer);
+    const auto slot = static_cast<std::uint32_t>(id);
+    if ((id & kIdBit) == 0 || slot >= slots.size() || !slots[slot].live ||
+        (slots[slot].generation & kGenerationMask) != (static_cast<std::uint32_t>(id >> 32) & kGenerationMask))
+        return nullptr;
+    return &slots[slot];
+}
+
+void ScriptTimers::End(lua_State* state, std::uint32_t slot)
+{
+    Timer& timer = slots[slot];
+    luaL_unref(state, LUA_REGISTRYINDEX, timer.functionRef);
+    timer.live = false;
+    ++timer.generation;
+    freeSlots.push_back(slot);
+    --liveCount;
+}
+
+void ScriptTimers::Queue(const Due& due)
+{
+    queue.push(due);
+    if (queue.size() < 2 * liveCount + 64)
+        return;
+    std::priority_queue<Due> kept;
+    for (; !queue.empty(); queue.pop()) {
+        const Timer* timer = Find(queue.top().id);
+        if (timer && timer->due == queue.top().due)
+            kept.push(queue.top());
+    }
+    queue = std::move(kept);
 }
 
 bool ScriptTimers::Cancel(lua_State* state, int index)
 {
-    const std::uint64_t id = TimerId(state, index);
-    if (id == 0)
+    if (lua_type(state, index) != LUA_TLIGHTUSERDATA)
         return false;
-    if (const auto timer = timers.find(id); timer != timers.end())
-        End(state, timer);
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(lua_touserdata(state, index)));
+    if (Find(id))
+        End(state, static_cast<std::uint32_t>(id));
     return true;
 }
 
@@ -101,16 +133,15 @@ void ScriptTimers::Run(lua_State* state, double now, const OwnerCheck& ownerLive
     while (!queue.empty() && queue.top().due <= now) {
         const Due next = queue.top();
         queue.pop();
-        auto timer = timers.find(next.id);
-        if (timer == timers.end() || timer->second.due != next.due)
+        const auto slot = static_cast<std::uint32_t>(next.id);
+        const Timer* timer = Find(next.id);
+        if (!timer || timer->due != next.due)
             continue; // cancelled, or due again later
-        if (!ownerLives(timer->second.owner)) {
-            End(state, timer);
+        if (!ownerLives(timer->owner)) {
+            End(state, slot);
             continue;
         }
-        lua_rawgeti(state, LUA_REGISTRYINDEX, timer->second.objectRef);
-        lua_getiuservalue(state, -1, 1);
-        lua_remove(state, -2);
+        lua_rawgeti(state, LUA_REGISTRYINDEX, timer->functionRef);
         const int status = CallWithinBudget(state, 0, 0);
         if (status == kScriptCallSkipped) {
             queue.push(next);
@@ -118,32 +149,28 @@ void ScriptTimers::Run(lua_State* state, double now, const OwnerCheck& ownerLive
         }
         if (status != LUA_OK)
             ReportLuaError(state, "[LUA RUNTIME] ");
-        timer = timers.find(next.id); // the callback may have cancelled it or started others
-        if (timer == timers.end())
+        Timer* ran = Find(next.id); // the callback may have cancelled it, or started others
+        if (!ran)
             continue;
-        Timer& ran = timer->second;
         // A period too small to move a late clock on would repeat for ever.
-        if (ran.period > 0.0 && ran.due + ran.period > ran.due) {
-            ran.due += ran.period;
-            queue.push({ran.due, next.id});
+        if (ran->period > 0.0 && ran->due + ran->period > ran->due) {
+            ran->due += ran->period;
+            queue.push({ran->due, next.order, next.id});
         } else {
-            End(state, timer);
+            End(state, slot);
         }
     }
     running = false;
     for (const Due& due : startedWhileRunning)
-        queue.push(due);
+        Queue(due);
     startedWhileRunning.clear();
 }
 
 void ScriptTimers::EndWith(lua_State* state, EntityHandle owner)
 {
-    for (auto timer = timers.begin(); timer != timers.end();) {
-        const auto next = std::next(timer);
-        if (timer->second.owner == owner)
-            End(state, timer);
-        timer = next;
-    }
+    for (std::uint32_t slot = 0; slot < slots.size(); ++slot)
+        if (slots[slot].live && slots[slot].owner == owner)
+            End(state, slot);
 }
 
 int After(lua_State* state) { return StartTimer(state, "After", false); }

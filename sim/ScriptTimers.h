@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <queue>
-#include <unordered_map>
 #include <vector>
 
 #include "scene/Registry.h"
@@ -21,7 +20,8 @@ public:
     static void Prepare(lua_State* state);
 
     // Starts a timer of owner calling the function at functionIndex at now + seconds, and then
-    // every seconds when repeating. Pushes its timer object, which answers ":Cancel()".
+    // every seconds when repeating. Pushes its timer object, which answers ":Cancel()": a light
+    // userdata holding the timer's id, so starting one allocates nothing in the state.
     void Start(lua_State* state, EntityHandle owner, double now, double seconds, bool repeating, int functionIndex);
 
     // Ends the timer whose object is at index; a timer already ended is no error. False when the
@@ -41,30 +41,40 @@ public:
     // Ends the timers of an entity that left.
     void EndWith(lua_State* state, EntityHandle owner);
 
-    std::size_t Count() const { return timers.size(); }
+    std::size_t Count() const { return liveCount; }
 
 private:
+    // A timer's id is its slot and the slot's generation, so an id outlives its timer harmlessly.
     struct Timer {
         EntityHandle owner = kNullEntity;
         double due = 0.0;
         double period = 0.0; // 0: once
-        int objectRef = 0;   // the timer object, holding the function as its user value
+        int functionRef = 0;
+        std::uint32_t generation = 0; // counts the timers the slot has held
+        bool live = false;
     };
     struct Due {
         double due;
+        std::uint64_t order; // of the start, for timers due at the same time
         std::uint64_t id;
         // The earliest at the top of the queue; the first started among equals.
-        bool operator<(const Due& other) const { return due != other.due ? due > other.due : id > other.id; }
+        bool operator<(const Due& other) const { return due != other.due ? due > other.due : order > other.order; }
     };
 
-    void End(lua_State* state, std::unordered_map<std::uint64_t, Timer>::iterator timer);
+    // The live timer of an id, or null.
+    Timer* Find(std::uint64_t id);
+    void End(lua_State* state, std::uint32_t slot);
+    void Queue(const Due& due);
 
-    std::unordered_map<std::uint64_t, Timer> timers; // live ones, by id
-    // When each live timer is due; entries of ended timers, or of earlier dues, are skipped.
+    std::vector<Timer> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t liveCount = 0;
+    // When each live timer is due; entries of ended timers, or of earlier dues, are skipped, and
+    // dropped all at once when they come to outnumber the live ones.
     std::priority_queue<Due> queue;
     std::vector<Due> startedWhileRunning;
     bool running = false;
-    std::uint64_t nextId = 1;
+    std::uint64_t sequence = 0; // orders timers due at the same time by their start
 };
 
 // The global functions "After(seconds, fn)" and "Every(seconds, fn)", for the engine's table of

@@ -1,5 +1,7 @@
 #include "sim/ScriptTimers.h"
 
+#include <algorithm>
+
 #include <lua.hpp>
 
 #include "sim/EngineFunctions.h"
@@ -105,16 +107,23 @@ void ScriptTimers::End(lua_State* state, std::uint32_t slot)
 
 void ScriptTimers::Queue(const Due& due)
 {
-    queue.push(due);
+    queue.push_back(due);
+    std::push_heap(queue.begin(), queue.end());
     if (queue.size() < 2 * liveCount + 64)
         return;
-    std::priority_queue<Due> kept;
-    for (; !queue.empty(); queue.pop()) {
-        const Timer* timer = Find(queue.top().id);
-        if (timer && timer->due == queue.top().due)
-            kept.push(queue.top());
-    }
-    queue = std::move(kept);
+    std::erase_if(queue, [this](const Due& entry) {
+        const Timer* timer = Find(entry.id);
+        return !timer || timer->due != entry.due;
+    });
+    std::make_heap(queue.begin(), queue.end());
+}
+
+ScriptTimers::Due ScriptTimers::PopEarliest()
+{
+    std::pop_heap(queue.begin(), queue.end());
+    const Due earliest = queue.back();
+    queue.pop_back();
+    return earliest;
 }
 
 bool ScriptTimers::Cancel(lua_State* state, int index)
@@ -130,9 +139,8 @@ bool ScriptTimers::Cancel(lua_State* state, int index)
 void ScriptTimers::Run(lua_State* state, double now, const OwnerCheck& ownerLives)
 {
     running = true;
-    while (!queue.empty() && queue.top().due <= now) {
-        const Due next = queue.top();
-        queue.pop();
+    while (!queue.empty() && queue.front().due <= now) {
+        const Due next = PopEarliest();
         const auto slot = static_cast<std::uint32_t>(next.id);
         const Timer* timer = Find(next.id);
         if (!timer || timer->due != next.due)
@@ -144,7 +152,7 @@ void ScriptTimers::Run(lua_State* state, double now, const OwnerCheck& ownerLive
         lua_rawgeti(state, LUA_REGISTRYINDEX, timer->functionRef);
         const int status = CallWithinBudget(state, 0, 0);
         if (status == kScriptCallSkipped) {
-            queue.push(next);
+            Queue(next);
             break;
         }
         if (status != LUA_OK)
@@ -155,7 +163,7 @@ void ScriptTimers::Run(lua_State* state, double now, const OwnerCheck& ownerLive
         // A period too small to move a late clock on would repeat for ever.
         if (ran->period > 0.0 && ran->due + ran->period > ran->due) {
             ran->due += ran->period;
-            queue.push({ran->due, next.order, next.id});
+            Queue({ran->due, next.order, next.id});
         } else {
             End(state, slot);
         }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <queue>
 #include <vector>
 
 #include "scene/Registry.h"
@@ -65,13 +64,14 @@ private:
     Timer* Find(std::uint64_t id);
     void End(lua_State* state, std::uint32_t slot);
     void Queue(const Due& due);
+    Due PopEarliest();
 
     std::vector<Timer> slots;
     std::vector<std::uint32_t> freeSlots;
     std::size_t liveCount = 0;
     // When each live timer is due; entries of ended timers, or of earlier dues, are skipped, and
     // dropped all at once when they come to outnumber the live ones.
-    std::priority_queue<Due> queue;
+    std::vector<Due> queue; // a heap, the earliest first
     std::vector<Due> startedWhileRunning;
     bool running = false;
     std::uint64_t sequence = 0; // orders timers due at the same time by their start

@@ -31,7 +31,6 @@ void EditorUiFixture::Frame()
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = mouseDown;
-    io.MouseDown[1] = rightDown;
     // The scene pass keeps the editor camera's aspect in line with the image.
     camera.projection = glm::perspective(glm::radians(45.0f), viewportSize.x / std::max(1.0f, viewportSize.y), 0.1f,
                                          1000.0f);
@@ -68,9 +67,9 @@ void EditorUiFixture::Release()
 void EditorUiFixture::RightClick(ImVec2 at)
 {
     MoveMouse(at);
-    rightDown = true;
+    ImGui::GetIO().MouseDown[1] = true;
     Frame();
-    rightDown = false;
+    ImGui::GetIO().MouseDown[1] = false;
     Frame();
 }
 

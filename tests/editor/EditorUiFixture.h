@@ -78,7 +78,6 @@ protected:
 private:
     ImVec2 mouse{-1.0f, -1.0f};
     bool mouseDown = false;
-    bool rightDown = false;
 };
 
 } // namespace LmfTest

@@ -156,15 +156,9 @@ int LookAt(lua_State* state)
     return 0;
 }
 
-// One of the entity's axes in the world: 0 right, 1 up, 2 back.
-int PushAxis(lua_State* state, int axis, float sign, const char* function)
-{
-    return PushVector(state, sign * RotationOf(TransformOf(state, function).rotation)[axis]);
-}
-
-int GetForward(lua_State* state) { return PushAxis(state, 2, -1.0f, "GetForward"); }
-int GetRight(lua_State* state) { return PushAxis(state, 0, 1.0f, "GetRight"); }
-int GetUp(lua_State* state) { return PushAxis(state, 1, 1.0f, "GetUp"); }
+int GetForward(lua_State* state) { return PushVector(state, ForwardOf(TransformOf(state, "GetForward").rotation)); }
+int GetRight(lua_State* state) { return PushVector(state, RotationOf(TransformOf(state, "GetRight").rotation)[0]); }
+int GetUp(lua_State* state) { return PushVector(state, RotationOf(TransformOf(state, "GetUp").rotation)[1]); }
 
 int GetTag(lua_State* state)
 {

@@ -25,6 +25,14 @@ glm::mat3 RotationOf(const glm::vec3& rotationDegrees)
                      glm::vec3(sb, -sa * cb, ca * cb));
 }
 
+glm::vec3 ForwardOf(const glm::vec3& rotationDegrees)
+{
+    const float a = rotationDegrees.x * kDegreesToRadians;
+    const float b = rotationDegrees.y * kDegreesToRadians;
+    const float cb = std::cos(b);
+    return glm::vec3(-std::sin(b), std::sin(a) * cb, -std::cos(a) * cb);
+}
+
 glm::vec3 AnglesOf(const glm::mat3& turn)
 {
     // Rx(a) Ry(b) Rz(c) has, in row r and column c (glm: turn[c][r]): r0c2 = sin b,
@@ -50,7 +58,7 @@ std::optional<glm::vec3> LookAtRotation(const glm::vec3& from, const glm::vec3& 
     if (glm::dot(toward, toward) <= 0.0f || glm::dot(up, up) <= 0.0f)
         return std::nullopt;
     const glm::vec3 forward = glm::normalize(toward);
-    glm::vec3 right = glm::cross(forward, glm::normalize(up));
+    glm::vec3 right = glm::cross(forward, up == glm::vec3(0.0f, 1.0f, 0.0f) ? up : glm::normalize(up));
     if (glm::dot(right, right) < kParallel) {
         const glm::mat3 current = RotationOf(currentDegrees);
         right = glm::cross(forward, -current[2]); // the way it looked becomes its up

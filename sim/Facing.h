@@ -14,6 +14,10 @@ namespace Lmf {
 // up (+Y) and back (+Z) in the world.
 glm::mat3 RotationOf(const glm::vec3& rotationDegrees);
 
+// The entity's -Z axis in the world, the way it looks: RotationOf's third column, negated,
+// without the Z angle's part.
+glm::vec3 ForwardOf(const glm::vec3& rotationDegrees);
+
 // The angles in degrees of a turn (orthonormal, without mirroring), each in -180 to 180 and the
 // Y angle in -90 to 90. Where Y is +-90 degrees, Z is 0.
 glm::vec3 AnglesOf(const glm::mat3& turn);

@@ -40,6 +40,7 @@ TEST_P(FacingAnglesTest, AnglesOfATurnGiveTheSameTurnAndMatchTheModelMatrix)
         ExpectNear(turn[column], model[column]);
         ExpectNear(again[column], turn[column]);
     }
+    ExpectNear(ForwardOf(rotation), -turn[2]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rot, FacingAnglesTest,

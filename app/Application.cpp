@@ -20,6 +20,7 @@
 #include "render/AnimationPreview.h"
 #include "render/ScenePass.h"
 #include "scene/EnvironmentFile.h"
+#include "scene/GameFolder.h"
 #include "scene/SceneFile.h"
 #include "sim/PhysicsSystem.h"
 
@@ -72,6 +73,14 @@ void Application::StartPlayer(const std::string& path)
         throw PlayerStartError("Cannot play " + path + ": " + result.error);
     if (scene.size<CameraComponent>() == 0)
         throw PlayerStartError("Cannot play " + path + ": the scene has no camera");
+    // The game's files name each other from the folder holding its assets/, so a game started
+    // from any other folder plays as it does from its own.
+    if (const std::optional<std::filesystem::path> gameFolder = GameFolderOf(path)) {
+        std::error_code error;
+        std::filesystem::current_path(*gameFolder, error);
+        if (error)
+            PrintError("Cannot enter the game's folder " + gameFolder->string() + ": " + error.message());
+    }
     sceneState = SceneState::Play;
     play.Start(scene, environment);
 }

@@ -16,7 +16,9 @@
 #include "scene/ScreenText.h"
 #include "sim/GamePads.h"
 #include "sim/InputActions.h"
+#include "sim/SavedData.h"
 #include "sim/ScriptHandles.h"
+#include "sim/ScriptTimers.h"
 #include "sim/TagIndex.h"
 #include "sim/WorldQueries.h"
 
@@ -63,6 +65,8 @@ struct ScriptTargets {
 
     double time = 0.0; // seconds of play in this state, this frame included
     ScriptHandles handles;
+    ScriptTimers timers;
+    SavedData saved;
     TagIndex tags;
     PadLayer pads;      // fed from input at the start of every dispatch
     ActionMap actions;  // the input map's

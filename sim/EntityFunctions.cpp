@@ -143,7 +143,10 @@ int LookAt(lua_State* state)
     TransformComponent& transform = TransformOf(state, kName);
     // One by one, so the first bad argument is the one named.
     static constexpr const char* kNames[] = {"x", "y", "z", "upX", "upY", "upZ"};
-    const int given = lua_isnoneornil(state, 5) && lua_isnoneornil(state, 6) && lua_isnoneornil(state, 7) ? 3 : 6;
+    const int given = lua_gettop(state) < 5 || (lua_isnoneornil(state, 5) && lua_isnoneornil(state, 6) &&
+                                                 lua_isnoneornil(state, 7))
+                          ? 3
+                          : 6;
     float values[6] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
     for (int i = 0; i < given; ++i)
         values[i] = CheckFinite(state, 2 + i, kName, kNames[i]);

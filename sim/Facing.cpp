@@ -11,6 +11,26 @@ namespace {
 
 constexpr float kParallel = 1e-6f; // squared length of a cross product of unit vectors
 
+// The angles of the turn with columns right, up and back, where back is of unit length and right
+// and up of any one length: they are read only through atan2, which their length does not change.
+glm::vec3 AnglesFrom(const glm::vec3& right, const glm::vec3& up, const glm::vec3& back)
+{
+    // Rx(a) Ry(b) Rz(c) has, in row r and column c: r0c2 = sin b, r1c2 = -sin a cos b,
+    // r2c2 = cos a cos b, r0c0 = cos b cos c, r0c1 = -cos b sin c.
+    const float sinB = std::clamp(back.x, -1.0f, 1.0f);
+    const float b = std::asin(sinB);
+    float a = 0.0f;
+    float c = 0.0f;
+    if (std::abs(sinB) < 0.99999f) {
+        a = std::atan2(-back.y, back.z);
+        c = std::atan2(-up.x, right.x);
+    } else {
+        // Gimbal lock: only a +- c is known; with c = 0, r2c1 = sin a and r1c1 = cos a.
+        a = std::atan2(up.z, up.y);
+    }
+    return glm::vec3(a, b, c) / kDegreesToRadians;
+}
+
 } // namespace
 
 glm::mat3 RotationOf(const glm::vec3& rotationDegrees)
@@ -33,23 +53,7 @@ glm::vec3 ForwardOf(const glm::vec3& rotationDegrees)
     return glm::vec3(-std::sin(b), std::sin(a) * cb, -std::cos(a) * cb);
 }
 
-glm::vec3 AnglesOf(const glm::mat3& turn)
-{
-    // Rx(a) Ry(b) Rz(c) has, in row r and column c (glm: turn[c][r]): r0c2 = sin b,
-    // r1c2 = -sin a cos b, r2c2 = cos a cos b, r0c0 = cos b cos c, r0c1 = -cos b sin c.
-    const float sinB = std::clamp(turn[2][0], -1.0f, 1.0f);
-    const float b = std::asin(sinB);
-    float a = 0.0f;
-    float c = 0.0f;
-    if (std::abs(sinB) < 0.99999f) {
-        a = std::atan2(-turn[2][1], turn[2][2]);
-        c = std::atan2(-turn[1][0], turn[0][0]);
-    } else {
-        // Gimbal lock: only a +- c is known; with c = 0, r2c1 = sin a and r1c1 = cos a.
-        a = std::atan2(turn[1][2], turn[1][1]);
-    }
-    return glm::vec3(a, b, c) / kDegreesToRadians;
-}
+glm::vec3 AnglesOf(const glm::mat3& turn) { return AnglesFrom(turn[0], turn[1], turn[2]); }
 
 std::optional<glm::vec3> LookAtRotation(const glm::vec3& from, const glm::vec3& to, const glm::vec3& up,
                                         const glm::vec3& currentDegrees)
@@ -65,9 +69,8 @@ std::optional<glm::vec3> LookAtRotation(const glm::vec3& from, const glm::vec3& 
         if (glm::dot(right, right) < kParallel)
             right = glm::cross(forward, current[1]);
     }
-    right = glm::normalize(right);
-    const glm::vec3 trueUp = glm::cross(right, forward);
-    return AnglesOf(glm::mat3(right, trueUp, -forward));
+    // Right and the up made from it stay as long as each other, which is all the angles need.
+    return AnglesFrom(right, glm::cross(right, forward), -forward);
 }
 
 } // namespace Lmf

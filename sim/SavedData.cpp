@@ -75,6 +75,76 @@ void AppendString(std::string& text, std::string_view value)
     text += '"';
 }
 
+// Whether the Lua value at index is the one a saved value's text was made from, compared without
+// encoding it: the same kinds, numbers of the same kind and value (to the sign of a zero), the
+// same keys. A value that does not match, or could not be saved at all, is encoded and checked.
+bool SameAsSaved(lua_State* state, int index, const nlohmann::json& saved)
+{
+    using Kind = nlohmann::json::value_t;
+    switch (lua_type(state, index)) {
+    case LUA_TNIL:
+        return saved.is_null();
+    case LUA_TBOOLEAN:
+        return saved.is_boolean() && saved.get<bool>() == static_cast<bool>(lua_toboolean(state, index));
+    case LUA_TNUMBER:
+        if (lua_isinteger(state, index)) {
+            const lua_Integer number = lua_tointeger(state, index);
+            if (saved.type() == Kind::number_integer)
+                return saved.get<std::int64_t>() == number;
+            return saved.type() == Kind::number_unsigned && number >= 0 &&
+                   saved.get<std::uint64_t>() == static_cast<std::uint64_t>(number);
+        } else {
+            const lua_Number number = lua_tonumber(state, index);
+            return saved.type() == Kind::number_float && saved.get<double>() == number &&
+                   std::signbit(saved.get<double>()) == std::signbit(number);
+        }
+    case LUA_TSTRING: {
+        if (!saved.is_string())
+            return false;
+        std::size_t length = 0;
+        const char* value = lua_tolstring(state, index, &length);
+        return saved.get_ref<const std::string&>() == std::string_view(value, length);
+    }
+    case LUA_TTABLE:
+        break;
+    default:
+        return false;
+    }
+    // An empty table is saved as an object; a list has keys 1 to its size, an object its names.
+    const bool list = saved.is_array();
+    if (!(list || saved.is_object()) || (list && saved.empty()) || !lua_checkstack(state, 3))
+        return false;
+    index = lua_absindex(state, index);
+    if (lua_getmetatable(state, index)) {
+        lua_pop(state, 1);
+        return false;
+    }
+    std::size_t count = 0;
+    lua_pushnil(state);
+    while (lua_next(state, index)) {
+        const nlohmann::json* element = nullptr;
+        if (list) {
+            if (lua_isinteger(state, -2)) {
+                const lua_Integer key = lua_tointeger(state, -2);
+                if (key >= 1 && static_cast<std::size_t>(key) <= saved.size())
+                    element = &saved[static_cast<std::size_t>(key - 1)];
+            }
+        } else if (lua_type(state, -2) == LUA_TSTRING) {
+            std::size_t length = 0;
+            const char* key = lua_tolstring(state, -2, &length);
+            if (const auto member = saved.find(std::string_view(key, length)); member != saved.end())
+                element = &*member;
+        }
+        if (!element || !SameAsSaved(state, -1, *element)) {
+            lua_pop(state, 2);
+            return false;
+        }
+        ++count;
+        lua_pop(state, 1);
+    }
+    return count == saved.size(); // distinct keys, each one saved: all of them
+}
+
 std::string_view CheckName(lua_State* state, const char* function)
 {
     const std::string_view name = CheckText(state, 1, function, "the name");
@@ -247,15 +317,21 @@ bool SavedData::Save(lua_State* state, std::string_view name, int index)
     error.clear();
     if (folder.empty())
         return Fail("there is no data folder: neither $XDG_DATA_HOME nor $HOME is set");
-    if (!Encode(state, lua_absindex(state, index), 0))
+    index = lua_absindex(state, index);
+    const auto last = known.find(name);
+    if (last != known.end() && last->second.ours && SameAsSaved(state, index, last->second.value))
+        return true;
+    if (!Encode(state, index, 0))
         return false;
     text += '\n';
-    if (const auto last = known.find(name); last != known.end() && last->second.text == text)
+    if (last != known.end() && last->second.text == text) {
+        last->second.ours = true; // the file holds this engine's own text
         return true;
+    }
     const FileResult result = ReplaceFile(PathOf(name).string(), [this](const TextSink& sink) { sink(text); });
     if (!result.ok)
         return Fail(result.error);
-    known.insert_or_assign(std::string(name), Known{text, nlohmann::json::parse(text)});
+    known.insert_or_assign(std::string(name), Known{text, nlohmann::json::parse(text), true});
     return true;
 }
 

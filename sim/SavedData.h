@@ -66,6 +66,9 @@ private:
     struct Known {
         std::string text;      // empty when there is no file
         nlohmann::json value;
+        // The text is what encoding value gives, so a value that matches it would be written
+        // as the same text: false for a file read, until a save finds its text the same.
+        bool ours = false;
     };
     std::map<std::string, Known, std::less<>> known;
     std::string error;

@@ -23,6 +23,13 @@ std::uint64_t TimerId(std::uint32_t slot, std::uint32_t generation)
     return kIdBit | static_cast<std::uint64_t>(generation & kGenerationMask) << 32 | slot;
 }
 
+// Where a slot's callback is kept: a registry key no address can be, one per slot, so starting
+// and ending a timer are one registry write each.
+void* CallbackKey(std::uint32_t slot)
+{
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(kIdBit | slot));
+}
+
 int CancelTimer(lua_State* state)
 {
     if (!TargetsOf(state).timers.Cancel(state, 1))
@@ -63,8 +70,6 @@ void ScriptTimers::Prepare(lua_State* state)
 void ScriptTimers::Start(lua_State* state, EntityHandle owner, double now, double seconds, bool repeating,
                          int functionIndex)
 {
-    lua_pushvalue(state, functionIndex);
-    const int functionRef = luaL_ref(state, LUA_REGISTRYINDEX);
     if (freeSlots.empty()) {
         freeSlots.push_back(static_cast<std::uint32_t>(slots.size()));
         slots.emplace_back();
@@ -75,7 +80,8 @@ void ScriptTimers::Start(lua_State* state, EntityHandle owner, double now, doubl
     timer.owner = owner;
     timer.due = now + seconds;
     timer.period = repeating ? seconds : 0.0;
-    timer.functionRef = functionRef;
+    lua_pushvalue(state, functionIndex);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, CallbackKey(slot));
     timer.live = true;
     ++liveCount;
     const Due due{timer.due, sequence++, TimerId(slot, timer.generation)};
@@ -98,7 +104,8 @@ ScriptTimers::Timer* ScriptTimers::Find(std::uint64_t id)
 void ScriptTimers::End(lua_State* state, std::uint32_t slot)
 {
     Timer& timer = slots[slot];
-    luaL_unref(state, LUA_REGISTRYINDEX, timer.functionRef);
+    lua_pushnil(state);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, CallbackKey(slot));
     timer.live = false;
     ++timer.generation;
     freeSlots.push_back(slot);
@@ -149,7 +156,7 @@ void ScriptTimers::Run(lua_State* state, double now, const OwnerCheck& ownerLive
             End(state, slot);
             continue;
         }
-        lua_rawgeti(state, LUA_REGISTRYINDEX, timer->functionRef);
+        lua_rawgetp(state, LUA_REGISTRYINDEX, CallbackKey(slot));
         const int status = CallWithinBudget(state, 0, 0);
         if (status == kScriptCallSkipped) {
             Queue(next);

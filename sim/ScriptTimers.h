@@ -48,7 +48,6 @@ private:
         EntityHandle owner = kNullEntity;
         double due = 0.0;
         double period = 0.0; // 0: once
-        int functionRef = 0;
         std::uint32_t generation = 0; // counts the timers the slot has held
         bool live = false;
     };

@@ -119,6 +119,47 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"EmptyTable", "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A value saved again in the same run is written only when its text would change: each second
+// value here differs from the first by little, and must reach the file.
+struct Resave {
+    const char* name;
+    const char* first;  // Lua expressions
+    const char* second;
+    const char* file;   // what the file holds after the second
+};
+
+class SavedDataResaveTest : public SavedDataTest, public ::testing::WithParamInterface<Resave> {};
+
+TEST_P(SavedDataResaveTest, ASecondValueIsWrittenUnlessItIsTheSame)
+{
+    const Resave& c = GetParam();
+    EXPECT_EQ(Run(std::string("SaveData('slot', ") + c.first + ") SaveData('slot', " + c.second + ")"), "");
+    EXPECT_EQ(ReadAll(folder / "slot.json"), std::string(c.file) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Value, SavedDataResaveTest,
+    ::testing::Values(Resave{"Same", "{a = {1, 'x'}}", "{a = {1, 'x'}}", "{\"a\":[1,\"x\"]}"},
+                      Resave{"WholeThenFloat", "3", "3.0", "3.0"}, Resave{"FloatThenWhole", "3.0", "3", "3"},
+                      Resave{"ZeroThenMinusZero", "0.0", "-0.0", "-0.0"},
+                      Resave{"NegativeWhole", "-2", "-3", "-3"}, Resave{"TextThenNumber", "'1'", "1", "1"},
+                      Resave{"TrueThenFalse", "true", "false", "false"}, Resave{"NilThenFalse", "nil", "false", "false"},
+                      Resave{"ListGrows", "{1, 2}", "{1, 2, 3}", "[1,2,3]"},
+                      Resave{"ListShrinks", "{1, 2}", "{1}", "[1]"},
+                      Resave{"ListToRecord", "{1}", "{['1'] = 1}", "{\"1\":1}"},
+                      Resave{"EmptyThenList", "{}", "{1}", "[1]"},
+                      Resave{"RecordLosesAKey", "{a = 1, b = 2}", "{a = 1}", "{\"a\":1}"},
+                      Resave{"RecordRenamesAKey", "{a = 1}", "{b = 1}", "{\"b\":1}"},
+                      Resave{"DeepChange", "{a = {b = {1, 2}}}", "{a = {b = {1, 3}}}", "{\"a\":{\"b\":[1,3]}}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavedDataTest, AValueThatCannotBeSavedIsRefusedEvenBesideTheSameOne)
+{
+    const std::string output = Run("SaveData('slot', {a = 1}) SaveData('slot', {a = 1, f = print})");
+    EXPECT_NE(output.find("SaveData: a function cannot be saved"), std::string::npos) << output;
+    EXPECT_EQ(ReadAll(folder / "slot.json"), "{\"a\":1}\n");
+}
+
 TEST_F(SavedDataTest, TheFileIsJsonInTheGamesFolderUnderTheDataFolder)
 {
     EXPECT_EQ(Run("SaveData('high-score_1', {best = 10})"), "");

@@ -4,6 +4,11 @@
 
 namespace Lmf {
 
+// The texture unit of the fragment stage's shadow sampler. A program linked from it must set
+// u_ShadowMap to this unit before its first draw: left on unit 0 beside u_Texture, a sampler of
+// another kind, GL refuses every draw, shadows or not.
+inline constexpr int kShadowMapUnit = 1;
+
 inline constexpr const char* kMainVertexSource = R"(
     #version 330 core
     layout (location = 0) in vec3 aPos;

@@ -74,10 +74,8 @@ Renderer::MainUniforms::MainUniforms(std::uint32_t program)
 Renderer::Renderer()
     : mainProgram(CreateShaderProgram(kMainVertexSource, kMainFragmentSource)), main(mainProgram.Get())
 {
-    // The shadow sampler has its own unit from the start: GL refuses a draw whose two samplers
-    // of different kinds share one, even when the shader would not read the shadow.
     glUseProgram(mainProgram.Get());
-    SetUniform(main.shadowMap, 1);
+    SetUniform(main.shadowMap, kShadowMapUnit);
     CreateSkysphere();
     CreateCameraGizmo();
 }

@@ -47,7 +47,7 @@ public:
     void BeginCascade(int cascade, const SunShadowView& view);
     // Where the depth program takes a caster's placement and pose.
     const PoseUniforms& Pose() const { return *pose; }
-    // Back to the framebuffer and viewport Begin found, the maps bound to texture unit 1 for
+    // Back to the framebuffer and viewport Begin found, the maps bound to kShadowMapUnit for
     // the main program to read (unit 0 made active again).
     void End();
 

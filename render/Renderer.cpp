@@ -51,7 +51,6 @@ Renderer::MainUniforms::MainUniforms(std::uint32_t program)
       hasTexture(UniformLocation(program, "u_HasTexture")),
       shadows(UniformLocation(program, "u_Shadows")),
       shadowMap(UniformLocation(program, "u_ShadowMap")),
-
       sunDir(UniformLocation(program, "u_SunDir")),
       sunColor(UniformLocation(program, "u_SunColor")),
       ambientStrength(UniformLocation(program, "u_AmbientStrength")),

@@ -13,7 +13,6 @@
 #include "demo/GeneratedDemo.h"
 #include "render/PickPass.h"
 #include "render/RenderFixture.h"
-#include "tools/GltfWriter.h"
 #include "tools/MeshData.h"
 #include "tools/ObjWriter.h"
 
@@ -31,20 +30,6 @@ public:
             AppendBox(cube, glm::vec3(0.0f), glm::vec3(1.0f));
             EXPECT_TRUE(WriteObj(path, cube, "Cube"));
         }
-        return path.string();
-    }
-
-    // One box bound to one joint, which its animation slides along +X.
-    std::string Slider()
-    {
-        SkinnedModel model;
-        AppendBox(model.mesh, glm::vec3(0.0f), glm::vec3(1.0f));
-        model.mesh.joints.assign(model.mesh.positions.size(), 0);
-        model.joints.push_back({"Slider", -1, glm::vec3(0.0f)});
-        model.animations.push_back(
-            {"Slide", {{0, TrackKind::Translation, {0.0f, 1.0f}, {glm::vec4(0.0f), glm::vec4(2.0f, 0.0f, 0.0f, 0.0f)}}}});
-        const auto path = dir->path() / "slider.gltf";
-        EXPECT_TRUE(WriteSkinnedGltf(path, model, "Root"));
         return path.string();
     }
 
@@ -91,7 +76,7 @@ public:
     // and a skinned model that is not playing (drawn at rest, so gathered).
     void AnimatedAmongStill()
     {
-        const std::string slider = Slider();
+        const std::string slider = LmfTest::WriteSliderGltf(*dir, 2.0f).string();
         const std::string cube = Cube();
         const std::string texture = Texture("a.png", {250, 40, 40}, {40, 40, 250});
         for (int i = 0; i < 6; ++i) {

@@ -166,6 +166,7 @@ void Renderer::DrawEntity(const MeshTarget& target, const TransformComponent& tr
         return;
     }
     if (target.shaded) {
+        glUseProgram(mainProgram.Get()); // a gathering entity needs no program, so only here
         UseTexture(texture);
         SetUniform(main.color, mesh.color);
     }
@@ -175,14 +176,12 @@ void Renderer::DrawEntity(const MeshTarget& target, const TransformComponent& tr
 void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
                               const std::string& texturePath, float dt)
 {
-    glUseProgram(mainProgram.Get());
     DrawEntity({main.pose, frustum, true}, transform, mesh, texturePath, dt, false);
 }
 
 void Renderer::GatherMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
                                 const std::string& texturePath, float dt)
 {
-    glUseProgram(mainProgram.Get());
     DrawEntity({main.pose, frustum, true}, transform, mesh, texturePath, dt, instancing);
 }
 

@@ -201,6 +201,9 @@ void Application::Run()
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTime).count()) / 1e9f;
         lastTime = now;
         RunFrame(deltaTime);
+        if (frameClockRestart)
+            lastTime = *frameClockRestart;
+        frameClockRestart.reset();
     }
 }
 
@@ -272,6 +275,8 @@ void Application::RunFrame(float deltaTime)
     if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize))
         editorCamera->SetAspect(*aspect);
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
+    if (sceneState == SceneState::Play && play.TakeLevelStart())
+        frameClockRestart = std::chrono::steady_clock::now();
 
     if (player) {
         DrawPlayerWindow(playView, sceneFramebuffer->ColorTexture(), viewportSize);

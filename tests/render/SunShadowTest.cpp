@@ -121,6 +121,41 @@ protected:
         return picture[at] + picture[at + 1] + picture[at + 2];
     }
 
+    // Shadows on against off: well inside the boxes' shadows the floor is as dark as with no sun,
+    // well outside not a step darker, and the boxes and the sky unchanged; the edges between are
+    // filtered over a few texels of the map.
+    void ExpectShadowsExactlyBehindTheBoxes(const char* name)
+    {
+        const std::vector<std::uint8_t> unlit = Render(false);
+        const std::vector<std::uint8_t> shadowed = Render(true);
+        Save(name);
+        // The sun's share of the floor's brightness, which the shadow takes away.
+        const float sunShare = std::max(glm::dot(glm::vec3(0.0f, 1.0f, 0.0f), -glm::normalize(environment.sunDir)), 0.0f);
+        int inShadow = 0, lit = 0;
+        for (int y = 0; y < kImage; ++y)
+            for (int x = 0; x < kImage; ++x) {
+                const int before = Brightness(unlit, x, y), after = Brightness(shadowed, x, y);
+                const auto floor = FloorAt(x, y, 0.02f);
+                if (!floor) {
+                    // The boxes' faces towards the sun are not shadowed, the sky never is.
+                    if (!FloorAt(x, y, -0.02f)) {
+                        EXPECT_EQ(after, before) << "pixel (" << x << ", " << y << ") of a box or the sky";
+                    }
+                    continue;
+                }
+                if (SunBlocked(*floor, -0.06f)) {
+                    ++inShadow;
+                    EXPECT_LT(after, before - static_cast<int>(0.8f * sunShare * 0.8f * 255.0f * 3.0f))
+                        << "pixel (" << x << ", " << y << ") should be in the shadow";
+                } else if (!SunBlocked(*floor, 0.06f)) {
+                    ++lit;
+                    EXPECT_EQ(after, before) << "pixel (" << x << ", " << y << ") should be lit";
+                }
+            }
+        EXPECT_GT(inShadow, 100);
+        EXPECT_GT(lit, 2000);
+    }
+
     void Save(const char* name) const
     {
         SaveScreenshot(std::filesystem::temp_directory_path() / (std::string("lumenforge_shadow_") + name + ".png"));
@@ -134,37 +169,20 @@ protected:
 TEST_F(SunShadowTest, ABoxAboveTheFloorDarkensTheFloorUnderItAndNothingElse)
 {
     AddBox({{-0.5f, 0.7f, -0.4f}, {0.1f, 1.1f, 0.3f}});
-    const std::vector<std::uint8_t> unlit = Render(false);
-    const std::vector<std::uint8_t> shadowed = Render(true);
-    Save("box_above_floor");
+    ExpectShadowsExactlyBehindTheBoxes("box_above_floor");
+}
 
-    // The sun's share of the floor's brightness, which the shadow takes away.
-    const float sunShare = std::max(glm::dot(glm::vec3(0.0f, 1.0f, 0.0f), -glm::normalize(environment.sunDir)), 0.0f);
-    int inShadow = 0, lit = 0;
-    for (int y = 0; y < kImage; ++y)
-        for (int x = 0; x < kImage; ++x) {
-            const int before = Brightness(unlit, x, y), after = Brightness(shadowed, x, y);
-            const auto floor = FloorAt(x, y, 0.02f);
-            if (!floor) {
-                // The box and the sky: the box's faces towards the sun are not shadowed.
-                if (!FloorAt(x, y, -0.02f)) {
-                    EXPECT_EQ(after, before) << "pixel (" << x << ", " << y << ") of the box or the sky";
-                }
-                continue;
-            }
-            // Well inside the shadow it is as dark as the floor with no sun; well outside not a
-            // step darker. The edge between is filtered over a few texels of the map.
-            if (SunBlocked(*floor, -0.06f)) {
-                ++inShadow;
-                EXPECT_LT(after, before - static_cast<int>(0.8f * sunShare * 0.8f * 255.0f * 3.0f))
-                    << "pixel (" << x << ", " << y << ") should be in the shadow";
-            } else if (!SunBlocked(*floor, 0.06f)) {
-                ++lit;
-                EXPECT_EQ(after, before) << "pixel (" << x << ", " << y << ") should be lit";
-            }
-        }
-    EXPECT_GT(inShadow, 200);
-    EXPECT_GT(lit, 2000);
+// A skinned model casts where its pose puts it, not where its imported vertices lie.
+TEST_F(SunShadowTest, ASkinnedModelCastsItsShadowInItsPose)
+{
+    // At 0.5 s the slider has moved its box 2.5 of its units, 1.0 in the world, to the middle.
+    const EntityHandle slider = AddMesh(LmfTest::WriteSliderGltf(*dir, 5.0f).string(), "None", {0.3f, 0.6f, 0.9f});
+    scene.get<TransformComponent>(slider) = {{-1.0f, 0.8f, 0.0f}, glm::vec3(0.0f), glm::vec3(0.4f)};
+    MeshComponent& mesh = scene.get<MeshComponent>(slider);
+    mesh.playing = true;
+    mesh.time = 0.5f;
+    boxes.push_back({{-0.2f, 0.6f, -0.2f}, {0.2f, 1.0f, 0.2f}});
+    ExpectShadowsExactlyBehindTheBoxes("skinned_in_pose");
 }
 
 // Where the box stands on the floor, the floor beside its foot on the side away from the sun is

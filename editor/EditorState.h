@@ -9,9 +9,11 @@
 
 #include "editor/AssetListing.h"
 #include "editor/DockSpace.h"
+#include "editor/DropPlacement.h"
 #include "editor/GizmoMath.h"
 #include "editor/History.h"
 #include "editor/SceneFileMenu.h"
+#include "editor/Thumbnails.h"
 #include "editor/TornOffWindows.h"
 #include "editor/WidgetEdit.h"
 #include "scene/Components.h"
@@ -43,6 +45,7 @@ struct EditorState {
     // The panels' own state.
     std::filesystem::path currentDirectory = "assets";
     AssetListing assets; // the asset browser's listing of currentDirectory
+    Thumbnails thumbnails; // of the images it shows
     std::int32_t gizmoOperation = kGizmoTranslate;
     char clipName[64] = "Anim_Clip";
     float previewYaw = 0.0f;   // radians
@@ -57,7 +60,9 @@ struct EditorState {
     // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
     std::optional<glm::ivec2> pickPixel;
     bool frameSelection = false;
+    SurfaceDepthProbe surfaceDepth; // what a dropped model lands on
     bool revealSelection = false; // the hierarchy scrolls the selected row into view once
+    char hierarchyFilter[128] = "";  // the hierarchy lists the tags containing it
     OpenSceneFile openScene;
     SceneFileQuestion sceneQuestion;
     char sceneNameInput[128] = "";

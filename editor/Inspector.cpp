@@ -115,6 +115,21 @@ void DrawBoxCollider(const Inspected& in, BoxColliderComponent& collider)
     DragVector(in, "Size", collider.size);
     DragVector(in, "Offset", collider.offset);
     Checkbox(in, "Is Trigger", collider.isTrigger);
+    // Folded by default: most colliders keep the layers that meet everything.
+    if (!ImGui::TreeNode("Layers"))
+        return;
+    ImGui::SliderInt("Layer", &collider.layer, 1, kLayerCount, "%d", ImGuiSliderFlags_AlwaysClamp);
+    in.Track("Layer");
+    // The layers it meets, one box each, in two rows of eight.
+    ImGui::TextUnformatted("Mask");
+    for (int layer = 1; layer <= kLayerCount; ++layer) {
+        if (layer % 8 != 1)
+            ImGui::SameLine();
+        const std::string label = std::to_string(layer) + "##Mask" + std::to_string(layer);
+        ImGui::CheckboxFlags(label.c_str(), &collider.mask, 1 << (layer - 1));
+        in.Track("Mask");
+    }
+    ImGui::TreePop();
 }
 
 void DrawRigidBody(const Inspected& in, RigidBodyComponent& body)

@@ -27,6 +27,9 @@ void DrawSkyAndLighting(EditorState& state, EnvironmentSettings& environment)
     track("Edit Sun Dir");
     ImGui::ColorEdit3("Sun Color", &environment.sunColor.x);
     track("Edit Sun Color");
+    bool shadows = environment.shadows;
+    if (ImGui::Checkbox("Shadows", &shadows))
+        CommandEditEnvironment(state, environment, "Edit Shadows", [&] { environment.shadows = shadows; });
     ImGui::Separator();
     ImGui::Text("Texture: %s", environment.skyTexture.c_str());
     ImGui::Button("Drop Sky Texture", ImVec2(-1.0f, 30.0f));

@@ -352,6 +352,21 @@ TEST_F(UndoUiTest, EditMenuItemsNameTheirStepsAndUndoAndRedo)
     EXPECT_EQ(scene.size<TagComponent>(), before + 1);
 }
 
+TEST_F(UndoUiTest, TheShadowsBoxTurnsTheSunsShadowsOnAsOneStep)
+{
+    const auto box = FindItem("Settings", ItemId("Settings", {"Shadows"}));
+    ASSERT_TRUE(box);
+    ASSERT_FALSE(environment.shadows);
+    Click(*box);
+    EXPECT_TRUE(environment.shadows);
+    state.Undo(scene, environment);
+    EXPECT_FALSE(environment.shadows);
+    state.Redo(scene, environment);
+    EXPECT_TRUE(environment.shadows);
+    Click(*box);
+    EXPECT_FALSE(environment.shadows);
+}
+
 // A settings drag held while Ctrl+L loads: what it changed before the load is one step, the load
 // another, and what it changes in the loaded scene while still held a third.
 TEST_F(UndoUiTest, ASettingsDragHeldAcrossALoadSplitsAroundIt)

@@ -52,6 +52,7 @@ Application::Application(std::optional<std::string> playScene)
     keyPresses.Install(window->handle); // after the UI's own key callback, which it passes events on to
     if (!playScene) { // a played game has no editor
         editorState = std::make_unique<EditorState>();
+        overlays = std::make_unique<ViewportOverlays>();
         editorState->tornOff.Attach(window->handle);
         editorState->tornOff.SetKeyListener([this](int key, int action) {
             if (action == GLFW_PRESS)
@@ -272,6 +273,8 @@ void Application::RunFrame(float deltaTime)
     if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize))
         editorCamera->SetAspect(*aspect);
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
+    if (!player && sceneState == SceneState::Edit)
+        overlays->Draw(*sceneFramebuffer, scene, *editorState, editorCamera->Matrices());
 
     if (player) {
         DrawPlayerWindow(playView, sceneFramebuffer->ColorTexture(), viewportSize);

@@ -4,31 +4,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "support/ProgramInFolder.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// The program in a working folder of its own with an assets/scenes folder, on a display of the
-// main window's size.
-class EditorProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!display.ok())
-            GTEST_SKIP() << "Xvfb is not available";
-        std::filesystem::create_directories(work.path() / "assets" / "scenes");
-    }
-    // Starts the program, once the test has written its files.
-    void Start()
-    {
-        program.emplace(display, work.path());
-        ASSERT_TRUE(program->WaitForWindow());
-    }
-
-    LmfTest::VirtualDisplay display{1600, 900};
-    LmfTest::TempDir work;
-    std::optional<LmfTest::Program> program;
-};
+class EditorProgram : public LmfTest::ProgramInFolder {};
 
 // Pixels that differ between two pictures inside a rectangle; -1 when they cannot be compared.
 int Changes(const LmfTest::Picture& a, const LmfTest::Picture& b, int left, int top, int right, int bottom)
@@ -70,10 +51,7 @@ int InspectorChanges(const LmfTest::Picture& a, const LmfTest::Picture& b) { ret
 // the "Scene 3D" image, with sky all around.
 void WriteBoxScene(const LmfTest::TempDir& work)
 {
-    work.Write("assets/models/box.obj", "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
-                                        "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
-                                        "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 5 8\nf 1 8 4\n"
-                                        "f 2 3 7\nf 2 7 6\nf 4 8 7\nf 4 7 3\nf 1 2 6\nf 1 6 5\n");
+    work.Write("assets/models/box.obj", LmfTest::kCubeObj);
     work.Write("assets/scenes/QuickSave.json",
                R"([{"Tag": "BigBox", "Transform": {"Pos": [0, 2, 0], "Rot": [0, 0, 0], "Scl": [1.5, 1.5, 1.5]},)"
                R"( "Mesh": {"Path": "assets/models/box.obj", "Color": [0.9, 0.4, 0.2], "Clips": []}}])");

@@ -51,9 +51,12 @@ void DrawGizmoOptions(GizmoOptions& options)
     changed |= ImGui::Checkbox("Snap", &options.snap);
     if (ImGui::IsItemHovered())
         ImGui::SetTooltip("Holding Control while dragging the gizmo snaps too");
+    // Narrower fields than the rest, so that the longer labels fit beside them.
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);
     changed |= DragStep("Translate Step", options.steps.translate, 0.01f, 1000.0f);
     changed |= DragStep("Rotate Step", options.steps.rotate, 0.5f, 360.0f);
     changed |= DragStep("Scale Step", options.steps.scale, 0.01f, 1000.0f);
+    ImGui::PopItemWidth();
     if (changed)
         MarkGizmoOptionsChanged();
 }

@@ -35,6 +35,7 @@ test: build
 
 # Runs every benchmark program (bench/*.cpp) and prints one table of their figures and ratios.
 bench: build
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benches
 	$(ON_DISPLAY) bash scripts/bench.sh $(BUILD_DIR)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, less the long

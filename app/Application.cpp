@@ -20,6 +20,7 @@
 #include "render/AnimationPreview.h"
 #include "render/ScenePass.h"
 #include "scene/EnvironmentFile.h"
+#include "scene/GameFolder.h"
 #include "scene/SceneFile.h"
 #include "sim/PhysicsSystem.h"
 
@@ -73,6 +74,14 @@ void Application::StartPlayer(const std::string& path)
         throw PlayerStartError("Cannot play " + path + ": " + result.error);
     if (scene.size<CameraComponent>() == 0)
         throw PlayerStartError("Cannot play " + path + ": the scene has no camera");
+    // The game's files name each other from the folder holding its assets/, so a game started
+    // from any other folder plays as it does from its own.
+    if (const std::optional<std::filesystem::path> gameFolder = GameFolderOf(path)) {
+        std::error_code error;
+        std::filesystem::current_path(*gameFolder, error);
+        if (error)
+            PrintError("Cannot enter the game's folder " + gameFolder->string() + ": " + error.message());
+    }
     sceneState = SceneState::Play;
     play.Start(scene, environment);
 }
@@ -202,6 +211,9 @@ void Application::Run()
             static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastTime).count()) / 1e9f;
         lastTime = now;
         RunFrame(deltaTime);
+        if (frameClockRestart)
+            lastTime = *frameClockRestart;
+        frameClockRestart.reset();
     }
 }
 
@@ -275,6 +287,8 @@ void Application::RunFrame(float deltaTime)
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
     if (!player && sceneState == SceneState::Edit)
         overlays->Draw(*sceneFramebuffer, scene, *editorState, editorCamera->Matrices());
+    if (sceneState == SceneState::Play && play.TakeLevelStart())
+        frameClockRestart = std::chrono::steady_clock::now();
 
     if (player) {
         DrawPlayerWindow(playView, sceneFramebuffer->ColorTexture(), viewportSize);

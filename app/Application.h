@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -95,6 +96,10 @@ private:
     KeyPresses keyPresses;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
     bool quitAnswered = false;          // the user chose to quit in spite of unsaved changes, or after saving them
+    // Where the next frame's time is counted from when it is not the last frame's start: after
+    // the first draw of a level that just started, so the models and textures that draw loaded
+    // do not make one long step of physics.
+    std::optional<std::chrono::steady_clock::time_point> frameClockRestart;
 };
 
 } // namespace Lmf

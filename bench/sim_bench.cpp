@@ -84,11 +84,21 @@ struct TrackedStepper {
     }
 };
 
+// Contacts are kept only for pairs with a scripted entity: range(1) 1 gives every crate a script,
+// so every pair is kept as before scripts decided it.
+void GiveEveryCrateAScript(Lmf::Scene& scene)
+{
+    for (const Lmf::EntityHandle e : scene.view<Lmf::BoxColliderComponent>().entities())
+        scene.emplace<Lmf::ScriptComponent>(e, "assets/scripts/crate.lua");
+}
+
 template <typename Stepper>
 void BM_CrateFieldStep(benchmark::State& state)
 {
     Lmf::Scene scene;
     LmfTest::AddCrateScene(scene, 10000);
+    if (state.range(1) == 1)
+        GiveEveryCrateAScript(scene);
     Stepper stepper;
     int frame = 0;
     for (auto _ : state) {
@@ -98,9 +108,34 @@ void BM_CrateFieldStep(benchmark::State& state)
     }
 }
 void BM_WholeMoveStep(benchmark::State& state) { BM_CrateFieldStep<WholeMoveStepper>(state); }
-BENCHMARK(BM_WholeMoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMoveStep)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 void BM_StepWithContacts(benchmark::State& state) { BM_CrateFieldStep<TrackedStepper>(state); }
-BENCHMARK(BM_StepWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepWithContacts)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The crate field with two thousand of its crates fallen off the world and put back at the reset
+// point, all inside each other; range(0) 1 gives one of them a script, as a player in the pile.
+void BM_PileWithContacts(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, 8000);
+    for (int i = 0; i < 2000; ++i) {
+        const Lmf::EntityHandle e = scene.create();
+        scene.emplace<Lmf::TransformComponent>(e, Lmf::PhysicsSystem::kResetPosition);
+        scene.emplace<Lmf::BoxColliderComponent>(e);
+        scene.emplace<Lmf::RigidBodyComponent>(e);
+        if (i == 0 && state.range(0) == 1)
+            scene.emplace<Lmf::ScriptComponent>(e, "assets/scripts/player.lua");
+    }
+    TrackedStepper stepper;
+    for (auto _ : state)
+        stepper.Step(scene);
+}
+BENCHMARK(BM_PileWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 double ThreadCpuMs()
 {
@@ -114,7 +149,8 @@ double ThreadCpuMs()
 // both alike, where the two benchmarks above, run one after the other, can meet very different
 // loads (ten frames at a time, so that neither runs on caches the other has just filled with its
 // own scene). A set number of frames, ten seconds of play, so that the crates' fall weighs the
-// same on a busy machine. By range(0): step with contacts / whole-move step.
+// same on a busy machine; every crate of the tracked scene is scripted. By range(0): step with
+// contacts / whole-move step.
 double sideBySideRatios[2] = {0.0, 0.0};
 
 void BM_StepsSideBySide(benchmark::State& state)
@@ -125,6 +161,7 @@ void BM_StepsSideBySide(benchmark::State& state)
     Lmf::Scene trackedScene;
     LmfTest::AddCrateScene(wholeMoveScene, 10000);
     LmfTest::AddCrateScene(trackedScene, 10000);
+    GiveEveryCrateAScript(trackedScene); // so that every pair's contacts are kept
     WholeMoveStepper wholeMove;
     TrackedStepper tracked;
     double wholeMoveMs = 0.0;
@@ -284,10 +321,16 @@ int main(int argc, char** argv)
     for (const std::string bodies : {"1000", "10000"})
         table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
                        "BM_PhysicsStep/" + bodies);
-    table.AddRatio("10000 crates falling: step with contacts / whole-move step", "BM_StepWithContacts/0",
-                   "BM_WholeMoveStep/0");
-    table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1",
-                   "BM_WholeMoveStep/1");
+    table.AddRatio("10000 crates falling: step with contacts / whole-move step", "BM_StepWithContacts/0/0",
+                   "BM_WholeMoveStep/0/0");
+    table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1/0",
+                   "BM_WholeMoveStep/1/0");
+    table.AddRatio("10000 scripted crates falling: step with contacts / whole-move step", "BM_StepWithContacts/0/1",
+                   "BM_WholeMoveStep/0/0");
+    table.AddRatio("10000 scripted crates pushed sideways: step with contacts / whole-move step",
+                   "BM_StepWithContacts/1/1", "BM_WholeMoveStep/1/0");
+    table.AddRatio("2000 crates piled at the reset point, one scripted: step with contacts / whole-move step",
+                   "BM_PileWithContacts/1", "BM_WholeMoveStep/0/0");
     const char* sideBySide[2] = {"10000 crates falling, in turn: step with contacts / whole-move step",
                                  "10000 crates pushed sideways, in turn: step with contacts / whole-move step"};
     for (int pushed = 0; pushed < 2; ++pushed)

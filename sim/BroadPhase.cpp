@@ -16,8 +16,6 @@ constexpr std::int64_t kMaxCellsPerBox = 64;
 // holds a few boxes.
 constexpr float kCellWidthInExtents = 2.0f;
 
-bool HasNaN(const Box& box) { return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max)); }
-
 bool IsFinite(const Box& box)
 {
     return !HasNaN(box) && !glm::any(glm::isinf(box.min)) && !glm::any(glm::isinf(box.max));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "sim/PhysicsRules.h"
+#include "sim/ScriptedEntity.h"
 
 namespace Lmf {
 
@@ -22,9 +23,12 @@ float RestingGap(float frameTime)
     return gap >= 0.0f ? gap : 0.0f;
 }
 
-bool HasNaN(const Box& box) { return glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max)); }
-
-Box Grown(const Box& box, float by) { return {box.min - by, box.max + by}; }
+// A body that gravity pulls, which can be left hovering above what it rests on.
+bool Pulled(const Scene& scene, EntityHandle e)
+{
+    const auto* body = scene.try_get<RigidBodyComponent>(e);
+    return body && body->useGravity && !body->isStatic;
+}
 
 // Whether two boxes share a point: faces, edges and corners count; any NaN means no. Cheaper than
 // Touching and true wherever Touching is with a gap of zero.
@@ -39,8 +43,6 @@ bool Meet(const Box& a, const Box& b)
 // Negated without turning zeros into -0.
 glm::vec3 Opposite(const glm::vec3& normal) { return glm::vec3(0.0f) - normal; }
 
-int AxisOf(const glm::vec3& normal) { return normal.x != 0.0f ? 0 : normal.y != 0.0f ? 1 : 2; }
-
 // How far apart two boxes lie along `axis` (negative when they overlap on it), or infinity when
 // they do not overlap on the other two axes.
 float SeparationAlong(const Box& a, const Box& b, int axis)
@@ -52,8 +54,10 @@ float SeparationAlong(const Box& a, const Box& b, int axis)
 }
 
 // The normal towards `a` when the boxes touch: they overlap (along the axis of least
-// penetration), or lie within `gap` along one axis and overlap on the other two.
-std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
+// penetration), or overlap on two axes while along the third their faces lie within the
+// tolerance of each other, or `a` lies above `b` by up to `gapBelowA` (`b` above `a` by up to
+// `gapBelowB`). A trigger touches only what it overlaps.
+std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gapBelowA, float gapBelowB, bool trigger)
 {
     if (HasNaN(a) || HasNaN(b))
         return std::nullopt;
@@ -71,7 +75,9 @@ std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
                 deepest = axis;
                 deepestSeparation = separation;
             }
-        } else if (separation <= gap && separatedAxis < 0) {
+        } else if (separatedAxis < 0 && !trigger &&
+                   (WithinTolerance(a, b, axis) ||
+                    (axis == 1 && separation <= (above >= below ? gapBelowA : gapBelowB)))) {
             separatedAxis = axis;
         } else {
             return std::nullopt;
@@ -83,13 +89,17 @@ std::optional<glm::vec3> Touching(const Box& a, const Box& b, float gap)
     return normal;
 }
 
-// Whether two filed colliders touch by their places alone.
-bool TouchingByPlace(const PhysicsSystem::BroadPhase& colliders, EntityHandle a, EntityHandle b, float gap)
+// Whether two filed colliders touch by their places alone; the gap holds only below a body that
+// gravity pulls.
+std::optional<glm::vec3> TouchingByPlace(const Scene& scene, const PhysicsSystem::BroadPhase& colliders,
+                                         EntityHandle a, EntityHandle b, float gap)
 {
     const std::uint32_t slotA = colliders.SlotOf(a);
     const std::uint32_t slotB = colliders.SlotOf(b);
-    return slotA != PhysicsSystem::BroadPhase::kNoSlot && slotB != PhysicsSystem::BroadPhase::kNoSlot &&
-           Touching(colliders.BoxAt(slotA), colliders.BoxAt(slotB), gap).has_value();
+    if (slotA == PhysicsSystem::BroadPhase::kNoSlot || slotB == PhysicsSystem::BroadPhase::kNoSlot)
+        return std::nullopt;
+    return Touching(colliders.BoxAt(slotA), colliders.BoxAt(slotB), Pulled(scene, a) ? gap : 0.0f,
+                    Pulled(scene, b) ? gap : 0.0f, colliders.IsTrigger(slotA) || colliders.IsTrigger(slotB));
 }
 
 } // namespace
@@ -130,7 +140,7 @@ const ContactTracker::Group* ContactTracker::GroupOf(EntityHandle self) const
 void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport& step, float deltaTime)
 {
     const float gap = RestingGap(LongestRecentFrame(deltaTime));
-    const bool moved = !step.colliders || LookAgain(step, gap);
+    const bool moved = !step.colliders || LookAgain(scene, step, gap);
     // Nothing moved, the same moves were refused and the gap stayed: this frame finds what the
     // last one did, unless that one held a contact only because its two boxes were closing in.
     if (!moved && gap == lastGap && !heldByApproach && step.refused == lastRefused) {
@@ -141,17 +151,17 @@ void ContactTracker::Update(const Scene& scene, const PhysicsSystem::StepReport&
     lastRefused = step.refused;
     found.clear();
     if (step.colliders)
-        FindNear(*step.colliders, gap);
+        FindNear(scene, *step.colliders, gap);
     // A refused pair that touches by place was found among the near pairs already.
     for (const PhysicsSystem::RefusedMove& move : step.refused) {
-        if (step.colliders && TouchingByPlace(*step.colliders, move.self, move.other, gap))
+        if (step.colliders && TouchingByPlace(scene, *step.colliders, move.self, move.other, gap))
             continue;
         found.push_back({move.self, move.other, move.normal, false});
         found.push_back({move.other, move.self, Opposite(move.normal), false});
     }
     approachedFrom = static_cast<std::uint32_t>(found.size());
     if (step.colliders)
-        KeepApproaching(*step.colliders);
+        KeepApproaching(scene, *step.colliders);
     File(scene);
     Measure(step.colliders);
 }
@@ -174,21 +184,24 @@ float ContactTracker::LongestRecentFrame(float deltaTime)
 }
 
 // A body that landed from high up is stopped up to one frame's fall short of the floor, and
-// creeps down over the next frames before it rests: a contact holds while the two keep closing in.
-// Each contact is looked at from the side of its lower handle (see Measure), for both sides.
-void ContactTracker::KeepApproaching(const PhysicsSystem::BroadPhase& colliders)
+// creeps down over the next frames before it rests: a contact from below a body that gravity
+// pulls holds while the two keep closing in. Each contact is looked at from the side of its lower
+// handle (see Measure), for both sides.
+void ContactTracker::KeepApproaching(const Scene& scene, const PhysicsSystem::BroadPhase& colliders)
 {
     for (const EntityHandle self : selves) {
         const Group& group = groups[EntityIndex(self)];
         const std::uint32_t a = colliders.SlotOf(self);
         for (std::uint32_t i = group.first; i < group.first + group.count; ++i) {
             const Contact& contact = contacts[i];
-            if (!(self < contact.other) || contact.trigger)
+            if (!(self < contact.other) || contact.trigger || contact.normal.y == 0.0f ||
+                !Pulled(scene, contact.normal.y > 0.0f ? self : contact.other))
                 continue;
             const std::uint32_t b = colliders.SlotOf(contact.other);
             if (a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
                 continue;
-            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), AxisOf(contact.normal)) < separations[i]) {
+            const int axis = PhysicsSystem::AxisOf(contact.normal);
+            if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), axis) < separations[i]) {
                 found.push_back({self, contact.other, contact.normal, false});
                 found.push_back({contact.other, self, Opposite(contact.normal), false});
             }
@@ -212,7 +225,8 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
                 continue;
             const std::uint32_t b = colliders->SlotOf(contacts[i].other);
             if (a != PhysicsSystem::BroadPhase::kNoSlot && b != PhysicsSystem::BroadPhase::kNoSlot)
-                separations[i] = SeparationAlong(colliders->BoxAt(a), colliders->BoxAt(b), AxisOf(contacts[i].normal));
+                separations[i] = SeparationAlong(colliders->BoxAt(a), colliders->BoxAt(b),
+                                                 PhysicsSystem::AxisOf(contacts[i].normal));
         }
     }
 }
@@ -221,9 +235,10 @@ void ContactTracker::Measure(const PhysicsSystem::BroadPhase* colliders)
 // of colliders that stayed as they were keep their distance, so the near pairs found before
 // hold. Near means within a margin of a few gaps, so the gap may grow up to the margin (a longer
 // frame) before every collider has to be looked at again. A body the step moved comes with the
-// colliders it found around itself when it moved, so it needs no look-up of its own. Says whether
-// any collider moved, changed, came or went.
-bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
+// colliders it found around itself when it moved, so it needs no look-up of its own. Only pairs
+// with an entity that runs a script are kept: a collider without one looks only for those.
+// Says whether any collider moved, changed, came or went.
+bool ContactTracker::LookAgain(const Scene& scene, const PhysicsSystem::StepReport& step, float gap)
 {
     PhysicsSystem::BroadPhase& colliders = *step.colliders;
     // Also when the margin has grown far wider than needed, which makes every query slow.
@@ -239,6 +254,8 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
     // By slot: 0 for a collider that stayed as it was; for one that changed, when it was looked
     // at: the moved bodies in the order they moved, then the others after the step.
     lookedAt.assign(count, 0);
+    scripted.assign(count, 0);
+    std::uint32_t scriptedCount = 0;
     for (std::uint32_t slot = 0; slot < count; ++slot) {
         const EntityHandle e = colliders.EntityAt(slot);
         const std::uint32_t index = EntityIndex(e);
@@ -247,11 +264,14 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
         Known& k = known[index];
         const Box& box = colliders.BoxAt(slot);
         const bool trigger = colliders.IsTrigger(slot);
+        const bool runs = RunsScript(scene, e);
+        scripted[slot] = runs ? 1 : 0;
+        scriptedCount += runs ? 1 : 0;
         // A collider that was away last frame (taken off and given back) is new again.
-        if (everything || k.entity != e || k.seen + 1 != looks || k.trigger != trigger ||
+        if (everything || k.entity != e || k.seen + 1 != looks || k.trigger != trigger || k.scripted != runs ||
             std::memcmp(&k.box, &box, sizeof box) != 0) {
             lookedAt[slot] = kAfterTheStep + slot;
-            k = {e, box, trigger};
+            k = {e, box, trigger, runs};
             moved = true;
         }
         k.seen = looks;
@@ -273,11 +293,15 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
     });
     // A pair of changed colliders is taken by the one looked at last, which saw the other at its
     // final place; the step listed a moved body's neighbours within the margin of its final box.
-    // Near pairs are a superset: each is tested exactly every frame.
+    // When every collider is looked at again, only those that run a script look, each taking all
+    // its pairs with those that do not. Near pairs are a superset: each is tested exactly every frame.
     const auto pairWith = [&](std::uint32_t a, std::span<const std::uint32_t> found) {
-        const Box box = Grown(colliders.BoxAt(a), margin);
+        if (!scripted[a] && scriptedCount == 0)
+            return;
+        const Box box = WidenedBy(colliders.BoxAt(a), margin);
         for (const std::uint32_t b : found)
-            if (b != a && lookedAt[b] < lookedAt[a] && Meet(box, colliders.BoxAt(b)))
+            if (b != a && (scripted[a] || scripted[b]) && (lookedAt[b] < lookedAt[a] || (everything && !scripted[b])) &&
+                Meet(box, colliders.BoxAt(b)))
                 near.push_back({colliders.EntityAt(a), colliders.EntityAt(b)});
     };
     for (const PhysicsSystem::MovedBody& body : step.moved) {
@@ -286,23 +310,20 @@ bool ContactTracker::LookAgain(const PhysicsSystem::StepReport& step, float gap)
             pairWith(a, std::span<const std::uint32_t>(step.neighbours).subspan(body.first, body.count));
     }
     for (std::uint32_t a = 0; a < count; ++a)
-        if (lookedAt[a] >= kAfterTheStep) {
-            colliders.Candidates(Grown(colliders.BoxAt(a), margin), candidates);
+        if (lookedAt[a] >= kAfterTheStep && (scripted[a] || (!everything && scriptedCount > 0))) {
+            colliders.Candidates(WidenedBy(colliders.BoxAt(a), margin), candidates);
             pairWith(a, candidates);
         }
     return moved;
 }
 
 // The near pairs that touch now.
-void ContactTracker::FindNear(const PhysicsSystem::BroadPhase& colliders, float gap)
+void ContactTracker::FindNear(const Scene& scene, const PhysicsSystem::BroadPhase& colliders, float gap)
 {
     for (const NearPair& pair : near) {
-        const std::uint32_t a = colliders.SlotOf(pair.a);
-        const std::uint32_t b = colliders.SlotOf(pair.b);
-        const bool trigger = colliders.IsTrigger(a) || colliders.IsTrigger(b);
-        // A trigger reports what enters it, not what lies beside it.
-        const std::optional<glm::vec3> normal =
-            Touching(colliders.BoxAt(a), colliders.BoxAt(b), trigger ? -1.0f : gap);
+        const bool trigger =
+            colliders.IsTrigger(colliders.SlotOf(pair.a)) || colliders.IsTrigger(colliders.SlotOf(pair.b));
+        const std::optional<glm::vec3> normal = TouchingByPlace(scene, colliders, pair.a, pair.b, gap);
         if (!normal)
             continue;
         found.push_back({pair.a, pair.b, *normal, trigger});

@@ -1,10 +1,12 @@
 #pragma once
 // Which entities touch which, frame by frame, for scripts: found from every collider's place
 // after the physics step and from the moves the step refused, however the entities got there.
+// Only pairs with an entity that runs a script are kept, as a script sees only its own contacts.
 // Two boxes are in contact when they overlap, when a move of one toward the other was refused
-// in the step, or when they lie within a small gap along one axis while overlapping on the other
-// two. The gap covers how far above a floor a resting body can be left: it creeps down by less
-// than one frame's fall, so the gap grows with the frame time (the longest of the last second's
+// in the step, or when they overlap on two axes while along the third their faces lie within
+// the touch tolerance of each other. Below a body that gravity pulls, a small gap along Y counts
+// too: it covers how far above a floor a resting body can be left. It creeps down by less than
+// one frame's fall, so the gap grows with the frame time (the longest of the last second's
 // frames, so that it does not jump from frame to frame). A trigger is in contact only with
 // boxes it overlaps.
 
@@ -67,9 +69,9 @@ private:
     };
 
     float LongestRecentFrame(float deltaTime);
-    bool LookAgain(const PhysicsSystem::StepReport& step, float gap);
-    void FindNear(const PhysicsSystem::BroadPhase& colliders, float gap);
-    void KeepApproaching(const PhysicsSystem::BroadPhase& colliders);
+    bool LookAgain(const Scene& scene, const PhysicsSystem::StepReport& step, float gap);
+    void FindNear(const Scene& scene, const PhysicsSystem::BroadPhase& colliders, float gap);
+    void KeepApproaching(const Scene& scene, const PhysicsSystem::BroadPhase& colliders);
     void File(const Scene& scene);
     void Measure(const PhysicsSystem::BroadPhase* colliders);
     const Group* GroupOf(EntityHandle self) const;
@@ -79,6 +81,7 @@ private:
         EntityHandle entity = kNullEntity;
         Box box;
         bool trigger = false;
+        bool scripted = false;
         std::uint32_t seen = 0; // the last LookAgain that met it
     };
     struct NearPair {
@@ -100,6 +103,7 @@ private:
     float margin = -1.0f;       // none yet: the first frame looks at every collider
     static constexpr std::uint32_t kAfterTheStep = 0x80000000u;
     std::vector<std::uint32_t> lookedAt; // by slot, see LookAgain
+    std::vector<std::uint8_t> scripted;  // by slot: runs a script
 
     // What the last full Update went by, to tell a frame where nothing changed.
     std::uint32_t lastCount = 0;

@@ -1,5 +1,6 @@
 #include "sim/EntityFunctions.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -180,6 +181,17 @@ int GetContacts(lua_State* state)
     return 1;
 }
 
+// Whether a contact from below holds the entity up: what a platformer asks before a jump.
+int IsOnFloor(lua_State* state)
+{
+    const EntityHandle entity = CheckEntity(state, 1, "IsOnFloor");
+    const ContactTracker* tracker = TargetsOf(state).contacts;
+    const std::span<const Contact> contacts = tracker ? tracker->ContactsOf(entity) : std::span<const Contact>();
+    lua_pushboolean(state, std::any_of(contacts.begin(), contacts.end(),
+                                       [](const Contact& c) { return !c.trigger && c.normal.y > 0.0f; }));
+    return 1;
+}
+
 int Find(lua_State* state)
 {
     Scene& scene = CheckScene(state, "Find");
@@ -278,7 +290,7 @@ constexpr luaL_Reg kMethods[] = {
     {"SetRotation", SetRotation}, {"GetScale", GetScale},       {"SetScale", SetScale},
     {"GetVelocity", GetVelocity}, {"SetVelocity", SetVelocity}, {"GetTag", GetTag},
     {"Exists", Exists},           {"Destroy", Destroy},         {"GetContacts", GetContacts},
-    {nullptr, nullptr},
+    {"IsOnFloor", IsOnFloor},     {nullptr, nullptr},
 };
 
 } // namespace

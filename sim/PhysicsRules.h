@@ -41,20 +41,44 @@ inline Box Reach(const Box& start, const Box& end)
     return reach;
 }
 
-// Strict on every axis, so touching faces do not overlap and any NaN means no overlap.
-inline bool Overlaps(const Box& a, const Box& b)
+// Whether a collider at `other` holds back a move along `axis` from box `start` to box `moved`.
+// The whole path counts, so a long frame cannot carry a body through a thin floor. A box the
+// body already overlapped holds back only a move that deepens the overlap, that is one that
+// pushes further in along the axis it is least deep in: a paddle pushed into the ball lets it
+// out, a crate placed inside the floor does not sink. A sideways move passes a box that it
+// overlaps by no more than the tolerance on another axis, so a runner does not snag on a seam
+// between floor tiles; a vertical move is held by any overlap.
+inline bool Blocks(const Box& start, const Box& moved, const Box& other, int axis)
 {
-    for (int axis = 0; axis < 3; ++axis)
-        if (!(b.max[axis] > a.min[axis] && a.max[axis] > b.min[axis]))
+    // Most colliders looked at lie off the path: one strict test turns them away.
+    const Box path = Swept(start, moved);
+    if (!Overlaps(path, other) || HasNaN(start) || HasNaN(moved))
+        return false;
+    for (int across = 0; across < 3; ++across) {
+        if (across == axis)
+            continue;
+        const bool overlaps = axis == 1 ? OverlapAlong(path, other, across) > 0.0f
+                                        : OverlapsBeyondTolerance(path, other, across);
+        if (!overlaps)
             return false;
+    }
+    if (!(OverlapAlong(start, other, axis) > 0.0f))
+        return true;
+    if (moved.min[axis] == start.min[axis])
+        return false;
+    // Already inside: how far it is in along the move's axis, from the side it moves away from,
+    // and how far it would have to go on through to come out on the other side.
+    const bool up = moved.min[axis] > start.min[axis];
+    const float in = up ? start.max[axis] - other.min[axis] : other.max[axis] - start.min[axis];
+    const float through = up ? other.max[axis] - start.min[axis] : start.max[axis] - other.min[axis];
+    if (!(in < through))
+        return false;
+    for (int across = 0; across < 3; ++across) {
+        const float depth = std::min(start.max[across] - other.min[across], other.max[across] - start.min[across]);
+        if (across != axis && !(in < depth))
+            return false;
+    }
     return true;
-}
-
-// Whether a collider at `other` holds back a move from `start` to `moved`: a box the body already
-// overlapped (a paddle pushed into the ball, a spawn inside a wall) lets it go wherever it likes.
-inline bool Blocks(const Box& start, const Box& moved, const Box& other)
-{
-    return Overlaps(moved, other) && !Overlaps(start, other);
 }
 
 // The velocity of a held-back axis. Bounce 0 gives +0 whatever the sign, as before bounce existed.
@@ -68,11 +92,15 @@ inline glm::vec3 RefusalNormal(int axis, float move)
     return normal;
 }
 
+// The axis of a unit axis normal.
+inline int AxisOf(const glm::vec3& normal) { return normal.x != 0.0f ? 0 : normal.y != 0.0f ? 1 : 2; }
+
 // Visits the non-static bodies in view order. `reaching(self, reach)` hears, before a body moves,
 // a box holding every place it can take in this step (see Reach), so obstacles can be looked up
 // once per body. `blocked(self, start, moved, normal)` says whether
 // a collider other than `self`, no trigger, at its current place, blocks the move from box
-// `start` to box `moved` (see Blocks); `normal` is the refused move's (see RefusalNormal).
+// `start` to box `moved` along the axis of `normal` (see Blocks); `normal` is the refused move's
+// (see RefusalNormal).
 // `settled(self, box)` hears where each visited body ended, so a broad phase can follow it.
 template <typename Reaching, typename Blocked, typename Settled>
 void MoveBodies(Scene& scene, float deltaTime, Reaching&& reaching, Blocked&& blocked, Settled&& settled)
@@ -94,7 +122,7 @@ void MoveBodies(Scene& scene, float deltaTime, Reaching&& reaching, Blocked&& bl
                        blocked(self, start, WorldBox(transform, collider), RefusalNormal(axis, move));
             };
             if (body.velocity.x == 0.0f && body.velocity.z == 0.0f) {
-                // A fall (or a rise) is one whole move, kept only if nothing new is in the way.
+                // A fall (or a rise) is one whole move, kept only if nothing holds it back.
                 const glm::vec3 oldPosition = transform.position;
                 const Box start = WorldBox(transform, collider);
                 transform.position += body.velocity * deltaTime;

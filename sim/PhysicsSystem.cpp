@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sim/PhysicsRules.h"
+#include "sim/ScriptedEntity.h"
 
 namespace Lmf::PhysicsSystem {
 
@@ -28,16 +29,24 @@ const StepReport& Stepper::Step(Scene& scene, float deltaTime, float neighbourho
         // One look-up per body serves every axis of its move and the contacts around where it ends.
         [this, neighbourhood](EntityHandle, const Box& bodyReach) {
             reach = bodyReach;
-            broadPhase.Candidates({reach.min - neighbourhood, reach.max + neighbourhood}, nearby);
+            broadPhase.Candidates(WidenedBy(reach, neighbourhood), nearby);
         },
-        [this](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
+        [this, &scene](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
             const std::uint32_t selfSlot = broadPhase.SlotOf(self);
+            const bool scripted = RunsScript(scene, self);
             bool blocked = false;
-            for (const std::uint32_t slot : nearby)
-                if (slot != selfSlot && !broadPhase.IsTrigger(slot) && Blocks(start, moved, broadPhase.BoxAt(slot))) {
-                    report.refused.push_back({self, broadPhase.EntityAt(slot), normal});
-                    blocked = true;
-                }
+            for (const std::uint32_t slot : nearby) {
+                if (slot == selfSlot || broadPhase.IsTrigger(slot))
+                    continue;
+                // Once held back, a body only needs the refusals a script will see.
+                const EntityHandle other = broadPhase.EntityAt(slot);
+                const bool seen = scripted || RunsScript(scene, other);
+                if ((blocked && !seen) || !Blocks(start, moved, broadPhase.BoxAt(slot), AxisOf(normal)))
+                    continue;
+                if (seen)
+                    report.refused.push_back({self, other, normal});
+                blocked = true;
+            }
             return blocked;
         },
         [this](EntityHandle self, const Box& settled) {

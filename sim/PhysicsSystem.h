@@ -35,7 +35,7 @@ struct MovedBody {
 
 // What one step did, valid until the next step.
 struct StepReport {
-    std::vector<RefusedMove> refused;
+    std::vector<RefusedMove> refused; // those where either entity runs a script
     // Every collider at its place after the step.
     BroadPhase* colliders = nullptr;
     std::vector<MovedBody> moved; // in the order they moved
@@ -47,9 +47,10 @@ class Stepper {
 public:
     // Advances every non-static rigid body that has a transform and a box collider by one frame.
     // A body with no sideways velocity moves as a whole; any other moves along Y, then X, then Z.
-    // A move whose box would overlap a collider it did not overlap before is taken back (on that
-    // axis only) and that axis's velocity becomes -Bounce times itself; triggers block nothing
-    // and are blocked by nothing. A body below the fall limit is put back at the reset point.
+    // A move whose path crosses a collider it did not overlap before, or takes it deeper into one
+    // it did, is taken back (on that axis only) and that axis's velocity becomes -Bounce times
+    // itself; triggers block nothing and are blocked by nothing. A body below the fall limit is
+    // put back at the reset point.
     // Each moved body's report lists the colliders within `neighbourhood` of where it went, found
     // with the same look-up as its obstacles.
     const StepReport& Step(Scene& scene, float deltaTime, float neighbourhood = 0.0f);

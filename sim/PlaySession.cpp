@@ -22,6 +22,7 @@ void PlaySession::StartLevel(const Scene& scene, const EnvironmentSettings& envi
     levelEnvironment = environment;
     contacts.Reset();
     scripts = std::make_unique<ScriptEngine>(); // globals and `self` tables start empty
+    levelStarted = true;
 }
 
 void PlaySession::RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input)
@@ -58,6 +59,7 @@ void PlaySession::ServeRequests(Scene& scene, EnvironmentSettings& environment)
         environment = levelEnvironment;
         contacts.Reset();
         scripts = std::make_unique<ScriptEngine>();
+        levelStarted = true;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "scene/Components.h"
 #include "scene/Registry.h"
@@ -28,6 +29,10 @@ public:
     // A script called os.exit: play mode ends (and nothing the frame's scripts asked for is done).
     bool ExitCalled() const { return exitCalled; }
 
+    // True once after PLAY, a restart or a scene switch: the frame that first draws the new level
+    // loads what it shows, and the next frame's time should not count that.
+    bool TakeLevelStart() { return std::exchange(levelStarted, false); }
+
     // What the last frame's scripts drew over the play view.
     const std::vector<ScreenText>& Texts() const { return scripts->Texts(); }
 
@@ -41,6 +46,7 @@ private:
     Scene level; // the running level as PLAY found it or a switch loaded it
     EnvironmentSettings levelEnvironment;
     bool exitCalled = false;
+    bool levelStarted = false;
 };
 
 } // namespace Lmf

@@ -2,7 +2,10 @@
 // command line the editor accepts.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,68 @@ TEST(Player, PlaysTheSceneWithoutWritingAnyFileAndEndsOnEscapeWithStatusZero)
         << program.Output();
     EXPECT_EQ(*status, 0);
     EXPECT_FALSE(fs::exists(work.path() / "imgui.ini")) << "playing a game wrote the editor layout";
+}
+
+// A script stalls one frame for 0.7 s: the next step is one long move, and the player standing
+// on a floor thinner than that move's fall stays on it.
+TEST(Player, AStalledFrameDoesNotDropThePlayerThroughAThinFloor)
+{
+    LmfTest::VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    LmfTest::TempDir work;
+    Scene scene;
+    const EntityHandle camera = scene.create();
+    scene.emplace<TagComponent>(camera, "Camera");
+    scene.emplace<TransformComponent>(camera, glm::vec3(0, 1, 8));
+    scene.emplace<CameraComponent>(camera);
+    const EntityHandle floor = scene.create();
+    scene.emplace<TagComponent>(floor, "Floor");
+    scene.emplace<TransformComponent>(floor);
+    scene.emplace<BoxColliderComponent>(floor, glm::vec3(10, 0.2f, 10));
+    const EntityHandle player = scene.create();
+    scene.emplace<TagComponent>(player, "Player");
+    scene.emplace<TransformComponent>(player, glm::vec3(0, 0.6f, 0));
+    scene.emplace<RigidBodyComponent>(player);
+    scene.emplace<BoxColliderComponent>(player);
+    scene.emplace<ScriptComponent>(player).path = "assets/scripts/stall.lua";
+    fs::create_directories(work.path() / "assets" / "scripts");
+    std::ofstream(work.path() / "assets" / "scripts" / "stall.lua") << R"(
+function OnUpdate(dt, x, y, z, self)
+  self.frames = (self.frames or 0) + 1
+  if self.frames > 10 then
+    print(string.format('frame %d dt %.3f y %.4f %s', self.frames, dt, y, self:IsOnFloor() and 'floor' or 'air'))
+  end
+  if self.frames == 10 then
+    local t = os.clock()
+    while os.clock() - t < 0.7 do end
+  end
+  return x, y, z
+end
+)";
+    ASSERT_TRUE(SaveScene(scene, (work.path() / "assets" / "scenes" / "Game.json").string()).ok);
+    LmfTest::Program program(display, work.path(), {"--play", "assets/scenes/Game.json"});
+    ASSERT_TRUE(program.WaitForOutput("[LUA] frame 40 ", 120.0)) << program.Output();
+
+    std::istringstream lines(program.Output());
+    std::string line;
+    float longest = 0.0f;
+    std::string last;
+    while (std::getline(lines, line)) {
+        int frame = 0;
+        float dt = 0.0f;
+        float y = 0.0f;
+        char where[8] = {};
+        const auto at = line.find("[LUA] frame ");
+        if (at == std::string::npos ||
+            std::sscanf(line.c_str() + at, "[LUA] frame %d dt %f y %f %7s", &frame, &dt, &y, where) != 4)
+            continue;
+        longest = std::max(longest, dt);
+        EXPECT_GE(y, 0.6f) << line;
+        EXPECT_LT(y, 0.7f) << line;
+        last = where;
+    }
+    EXPECT_GE(longest, 0.69f) << "no frame stalled: " << program.Output();
+    EXPECT_EQ(last, "floor") << program.Output();
 }
 
 TEST(Player, ASceneItCannotPlayEndsWithOneLineAndAFailureStatus)

@@ -103,11 +103,16 @@ TEST_F(PongGame, OpenedAndPlayedInTheEditorTheScoreShowsWMovesTheLeftPaddleTheBa
     EXPECT_EQ(program->Output().find("[LUA RUNTIME]"), std::string::npos) << program->Output();
 }
 
-TEST_F(PongGame, PlayedWithoutTheEditorItScoresAndEndsOnEscape)
+// Started from another folder, as a friend given the game folder would: its files are found
+// from the scene's own folder.
+TEST_F(PongGame, PlayedWithoutTheEditorFromAnotherFolderItScoresAndEndsOnEscape)
 {
-    program.emplace(display, work.path(), std::vector<std::string>{"--play", "assets/scenes/Pong.json"});
+    LmfTest::TempDir elsewhere;
+    program.emplace(display, elsewhere.path(),
+                    std::vector<std::string>{"--play", (work.path() / "assets/scenes/Pong.json").string()});
     // Nobody moves a paddle: the left player misses the first serve.
     ASSERT_TRUE(program->WaitForOutput("[LUA] Point for right: 0 - 1", 60.0)) << program->Output();
+    EXPECT_EQ(program->Output().find("cannot open"), std::string::npos) << program->Output();
     program->Screenshot(ScreenshotFolder() / "3-play-command.png");
 
     std::optional<int> status;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct Tagged {
     Body body;
 };
 
-// A scene stepped and tracked as the play loop does.
+// A scene stepped and tracked as the play loop does. The first entity runs a script, so its
+// contacts are kept.
 struct Play {
     Scene scene;
     std::vector<EntityHandle> entities;
@@ -36,6 +38,7 @@ struct Play {
             entities.push_back(Add(scene, t.body));
             scene.emplace<TagComponent>(entities.back(), t.tag);
         }
+        scene.emplace<ScriptComponent>(entities.front(), "watched.lua");
     }
 
     void Frame(float deltaTime)
@@ -153,12 +156,14 @@ const std::vector<ContactCase>& Cases()
         {"FallingOntoTheFloorAtVaryingFrameTimes", {{"Crate", Body{{0, 4, 0}}}, kFloor}, kStutter, 120, "+Floor ",
          "Floor(0,1,0) "},
         {"AUnitAboveTheFloorAtVaryingFrameTimes", {{"Crate", Still({0, 2, 0})}, kFloor}, kStutter, 20, "", ""},
-        // Sent at the wall once: stopped short of it by the refused move, it stays there.
+        // Sent at the wall once: stopped short of it by the refused move, in that frame only.
         {"StoppedBesideAWallAtVaryingFrameTimes", {{"Ball", Moving({-2, 1.5f, 0}, {1, 0, 0})}, kWall}, kStutter, 60,
-         "+Wall ", "Wall(-1,0,0) "},
-        // Pushed along the floor into the wall every frame, as a script's SetVelocity does.
+         "+Wall -Wall ", ""},
+        // Pushed along the floor into the wall every frame, as a script's SetVelocity does: in
+        // contact in the long frames that refuse its move short of the wall, not in the short
+        // ones that bring it closer, and for good once it reaches the wall.
         {"PushedIntoAWallAtVaryingFrameTimes", {{"Ball", Body{{-4, 1, 0}}}, kFloor, kWall}, kStutter, 60,
-         "+Floor +Wall ", "Floor(0,1,0) Wall(-1,0,0) ",
+         "+Floor +Wall -Wall +Wall -Wall +Wall -Wall +Wall ", "Floor(0,1,0) Wall(-1,0,0) ",
          [](Play& p, int) { p.scene.get<RigidBodyComponent>(p.entities[0]).velocity.x = 5.0f; }},
         {"ThrownUpOffTheFloorAtVaryingFrameTimes", {{"Crate", Body{{0, 1, 0}}}, kFloor}, kStutter, 14,
          "+Floor -Floor ", "",
@@ -166,8 +171,21 @@ const std::vector<ContactCase>& Cases()
              if (frame == 10)
                  p.scene.get<RigidBodyComponent>(p.entities[0]).velocity.y = 5.0f;
          }},
-        {"MovingAwayFromAWallAtVaryingFrameTimes", {{"Ball", Moving({-1, 1.5f, 0}, {-1, 0, 0})}, kWall}, kStutter,
-         30, "+Wall -Wall ", ""},
+        {"MovingAwayFromAWallAtVaryingFrameTimes", {{"Ball", Moving({-0.99f, 1.5f, 0}, {-0.1f, 0, 0})}, kWall},
+         kStutter, 30, "+Wall -Wall ", ""},
+        // Only what gravity leaves hovering above a floor is in contact across a gap: boxes side
+        // by side are not, nor are boxes apart after a long frame.
+        {"TwoBoxesSideBySideAt10fps", {{"Crate", Body{{0, 1, 0}}}, {"Other", Body{{1.15f, 1, 0}}}, kFloor}, {0.1f}, 30,
+         "+Floor ", "Floor(0,1,0) "},
+        {"TwoStaticBoxesApartAfterALongFrame",
+         {{"Crate", Still({0, 0, 0})}, {"Wall", StaticBox({1.7f, 0, 0}, {1, 1, 1})}},
+         {1.0f / 60.0f, 1.0f / 60.0f, 0.5f, 1.0f / 60.0f}, 12, "", ""},
+        {"HangingUnderACeilingIsNoContact",
+         {{"Crate", Still({0, -1.01f, 0})}, {"Ceiling", StaticBox({0, 0, 0}, {4, 1, 4})}}, {0.1f}, 5, "", ""},
+        {"FacesWithinTheTolerance", {{"Crate", Still({1.00005f, 0, 0})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}},
+         {1.0f / 60.0f}, 3, "+Wall ", "Wall(1,0,0) "},
+        {"FacesBeyondTheTolerance", {{"Crate", Still({1.001f, 0, 0})}, {"Wall", StaticBox({0, 0, 0}, {1, 1, 1})}},
+         {1.0f / 60.0f}, 3, "", ""},
     };
     return cases;
 }
@@ -200,6 +218,24 @@ TEST(Contacts, BothSidesWithOppositeNormals)
     EXPECT_EQ(play.contacts.Changes().size(), 2u);
 }
 
+// A script sees only its own entity's contacts, so pairs where neither entity runs one are not
+// kept, and a script given to one of them brings its contacts in.
+TEST(Contacts, OnlyPairsWithAScriptedEntityAreKept)
+{
+    Play play({{"Crate", Body{{0, 1, 0}}}, {"Other", Body{{0, 2, 0}}}, kFloor});
+    play.scene.erase<ScriptComponent>(play.entities[0]);
+    for (int frame = 0; frame < 3; ++frame)
+        play.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(play.contacts.Changes().empty());
+    for (const EntityHandle e : play.entities)
+        EXPECT_EQ(play.ContactsOf(e), "");
+    play.scene.emplace<ScriptComponent>(play.entities[1], "watched.lua");
+    play.Frame(1.0f / 60.0f);
+    EXPECT_EQ(play.ContactsOf(play.entities[1]), "Crate(0,1,0) ");
+    EXPECT_EQ(play.ContactsOf(play.entities[0]), "Other(0,-1,0) ");
+    EXPECT_EQ(play.ContactsOf(play.entities[2]), "");
+}
+
 TEST(Contacts, ResetForgetsEverything)
 {
     Play play({{"Crate", Body{{0, 1, 0}}}, kFloor});
@@ -211,20 +247,34 @@ TEST(Contacts, ResetForgetsEverything)
     EXPECT_EQ(play.ChangesOf(play.entities[0]), "+Floor ");
 }
 
-// Whether two boxes touch by their places alone, written out directly: they overlap, or lie
-// within `gap` along one axis and overlap on the other two (a trigger only by overlapping).
-bool TouchByPlace(const Box& a, const Box& b, float gap)
+// Whether two boxes touch by their places alone, written out directly: they overlap, or overlap
+// on two axes and along the third lie within the tolerance, or within `gap` when the upper one
+// is pulled by gravity (a trigger only by overlapping).
+struct Placed {
+    EntityHandle entity;
+    Box box;
+    bool trigger;
+    bool pulled;
+};
+bool TouchByPlace(const Placed& a, const Placed& b, float gap)
 {
-    int apart = 0;
+    int apart = -1;
+    float separation = 0.0f;
     for (int axis = 0; axis < 3; ++axis) {
-        const float separation = std::max(a.min[axis] - b.max[axis], b.min[axis] - a.max[axis]);
-        if (separation < 0.0f)
+        const float along = std::max(a.box.min[axis] - b.box.max[axis], b.box.min[axis] - a.box.max[axis]);
+        if (along < 0.0f)
             continue;
-        if (!(separation <= gap))
+        if (apart >= 0)
             return false;
-        ++apart;
+        apart = axis;
+        separation = along;
     }
-    return apart <= 1;
+    if (apart < 0)
+        return true;
+    if (a.trigger || b.trigger)
+        return false;
+    const bool aAbove = a.box.min.y >= b.box.max.y;
+    return separation <= kTouchTolerance || (apart == 1 && (aAbove ? a.pulled : b.pulled) && separation <= gap);
 }
 
 // The tracker looks again only at colliders that changed: scenes where bodies fly, bounce, pass
@@ -237,6 +287,8 @@ TEST_P(ContactsByPlace, NoTouchingPairIsMissed)
     const LmfTest::EquivalenceScene& s = GetParam();
     Scene scene;
     s.build(scene);
+    for (const EntityHandle e : scene.view<BoxColliderComponent>().entities())
+        scene.emplace<ScriptComponent>(e, "watched.lua");
     PhysicsSystem::Stepper physics;
     ContactTracker contacts;
     // A little under the tracker's gap, so that rounding at its edge does not count.
@@ -245,23 +297,22 @@ TEST_P(ContactsByPlace, NoTouchingPairIsMissed)
         if (s.betweenSteps)
             s.betweenSteps(scene, step);
         contacts.Update(scene, physics.Step(scene, s.deltaTime, contacts.Neighbourhood()), s.deltaTime);
-        std::vector<std::pair<EntityHandle, Box>> boxes;
-        std::vector<bool> triggers;
+        std::vector<Placed> boxes;
         scene.view<TransformComponent, BoxColliderComponent>().each(
             [&](EntityHandle e, const TransformComponent& transform, const BoxColliderComponent& collider) {
-                boxes.emplace_back(e, PhysicsSystem::WorldBox(transform, collider));
-                triggers.push_back(collider.isTrigger);
+                const auto* body = scene.try_get<RigidBodyComponent>(e);
+                boxes.push_back({e, PhysicsSystem::WorldBox(transform, collider), collider.isTrigger,
+                                 body && body->useGravity && !body->isStatic});
             });
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = 0; j < boxes.size(); ++j) {
-                const bool trigger = triggers[i] || triggers[j];
-                if (i == j || !TouchByPlace(boxes[i].second, boxes[j].second, trigger ? -1.0f : gap))
+                if (i == j || !TouchByPlace(boxes[i], boxes[j], gap))
                     continue;
-                const auto listed = contacts.ContactsOf(boxes[i].first);
+                const auto listed = contacts.ContactsOf(boxes[i].entity);
                 ASSERT_TRUE(std::any_of(listed.begin(), listed.end(),
-                                        [&](const Contact& c) { return c.other == boxes[j].first; }))
-                    << "entity " << static_cast<unsigned>(boxes[i].first) << " misses "
-                    << static_cast<unsigned>(boxes[j].first) << " after step " << step + 1;
+                                        [&](const Contact& c) { return c.other == boxes[j].entity; }))
+                    << "entity " << static_cast<unsigned>(boxes[i].entity) << " misses "
+                    << static_cast<unsigned>(boxes[j].entity) << " after step " << step + 1;
             }
     }
 }
@@ -286,9 +337,19 @@ std::vector<LmfTest::EquivalenceScene> MovingScenes()
 INSTANTIATE_TEST_SUITE_P(Scenes, ContactsByPlace, ::testing::ValuesIn(MovingScenes()),
                          [](const auto& info) { return info.param.name; });
 
-// A body dropped onto the floor settles into one contact that then holds, frame after frame, at
-// steady frame times and at ones that jump between fast and slow frames.
+// A body dropped onto the floor enters one contact as it lands, which then holds, frame after
+// frame, at steady frame times and at ones that jump between fast and slow frames.
 class RestingContact : public ::testing::TestWithParam<std::vector<float>> {};
+
+// Between 144 and 5 frames a second, the same every run.
+std::vector<float> RandomFrameTimes()
+{
+    std::mt19937 random(29);
+    std::vector<float> frameTimes;
+    for (int i = 0; i < 61; ++i)
+        frameTimes.push_back(std::uniform_real_distribution<float>(1.0f / 144.0f, 1.0f / 5.0f)(random));
+    return frameTimes;
+}
 
 TEST_P(RestingContact, HoldsWithoutFlicker)
 {
@@ -298,10 +359,13 @@ TEST_P(RestingContact, HoldsWithoutFlicker)
         Play play({{"Crate", Body{{0, height, 0}}}, kFloor});
         float played = 0.0f;
         int frame = 0;
+        std::string changes;
         for (; played < 2.0f; ++frame) {
             play.Frame(frameTime(frame));
             played += frameTime(frame);
+            changes += play.ChangesOf(play.entities[0]);
         }
+        ASSERT_EQ(changes, "+Floor ") << "dropped from " << height;
         ASSERT_EQ(play.ContactsOf(play.entities[0]), "Floor(0,1,0) ") << "dropped from " << height;
         for (const int settled = frame; frame < settled + 300; ++frame) {
             play.Frame(frameTime(frame));
@@ -313,9 +377,14 @@ TEST_P(RestingContact, HoldsWithoutFlicker)
 INSTANTIATE_TEST_SUITE_P(FrameTimes, RestingContact,
                          ::testing::Values(std::vector<float>{1.0f / 240.0f}, std::vector<float>{1.0f / 144.0f},
                                            std::vector<float>{1.0f / 60.0f}, std::vector<float>{1.0f / 30.0f},
-                                           std::vector<float>{1.0f / 20.0f}, std::vector<float>{1.0f / 10.0f}, kStutter,
-                                           std::vector<float>{1.0f / 240.0f, 1.0f / 10.0f, 1.0f / 60.0f}),
+                                           std::vector<float>{1.0f / 20.0f}, std::vector<float>{1.0f / 10.0f},
+                                           std::vector<float>{1.0f / 5.0f}, kStutter,
+                                           std::vector<float>{1.0f / 144.0f, 1.0f / 5.0f},
+                                           std::vector<float>{1.0f / 240.0f, 1.0f / 10.0f, 1.0f / 60.0f},
+                                           RandomFrameTimes()),
                          [](const auto& info) {
+                             if (info.param.size() > 3)
+                                 return std::string("Random");
                              std::string name;
                              for (const float frameTime : info.param)
                                  name += (name.empty() ? "" : "Then") +

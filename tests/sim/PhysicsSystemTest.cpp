@@ -77,12 +77,18 @@ const std::vector<PhysicsCase>& Cases()
              EXPECT_EQ(PositionOf(s, e[0]), glm::vec3(0, 0.2f, 0));
              EXPECT_EQ(VelocityOf(s, e[0]), glm::vec3(0, -3, 0));
          }},
-        // A body already inside a box (a spawn in a wall) is not held by it, and leaves it.
-        {"OverlappingBodyIsNotHeldByWhatItOverlaps",
+        // A body already inside a box (a spawn in a wall) may leave it, but not go deeper in.
+        {"OverlappingBodyLeavesWhatItOverlaps",
+         {Body{{0, 0.2f, 0}, {1, 1, 1}, false, true, {0, 3, 0}}, StaticBox({0, 0, 0}, {1, 1, 1})}, 0.1f, 3,
+         [](Scene& s, const auto& e) {
+             EXPECT_NEAR(PositionOf(s, e[0]).y, 0.2f + 3 * 0.3f - 6 * 0.0981f, 1e-5f);
+             EXPECT_NEAR(VelocityOf(s, e[0]).y, 3.0f - 3 * 0.981f, 1e-5f);
+         }},
+        {"OverlappingBodyDoesNotSinkDeeper",
          {Body{{0, 0.2f, 0}, {1, 1, 1}, false, true, {0, -3, 0}}, StaticBox({0, 0, 0}, {1, 1, 1})}, 0.1f, 4,
          [](Scene& s, const auto& e) {
-             EXPECT_NEAR(PositionOf(s, e[0]).y, 0.2f - 4 * 0.3f - 10 * 0.0981f, 1e-5f);
-             EXPECT_NEAR(VelocityOf(s, e[0]).y, -3.0f - 4 * 0.981f, 1e-5f);
+             EXPECT_EQ(PositionOf(s, e[0]).y, 0.2f);
+             EXPECT_EQ(VelocityOf(s, e[0]).y, 0.0f);
          }},
         // Axis by axis: gravity is refused by the floor each step, the sideways move is kept.
         {"SlidesAlongTheFloor",

@@ -83,6 +83,49 @@ TEST_F(PlaySessionTest, ABodyRestingOnTheFloorStaysInOneContactAtAnyFrameRate)
     }
 }
 
+// IsOnFloor: true while a contact from below holds the entity, not for a wall beside it.
+TEST_F(PlaySessionTest, IsOnFloorHoldsFromLandingToTheJump)
+{
+    AddBody("Player", {.position = {0, 3, 0}}, R"(
+function OnUpdate(dt, x, y, z, self)
+  self.frames = (self.frames or 0) + 1
+  local onFloor = self:IsOnFloor()
+  if onFloor ~= self.onFloor then print(onFloor and 'floor' or 'air') end
+  self.onFloor = onFloor
+  if self.frames == 120 then self:SetVelocity(nil, 5, nil) end
+  return x, y, z
+end)");
+    AddBody("Leaner", {.position = {5, 3, 0}, .useGravity = false}, R"(
+function OnUpdate(dt, x, y, z, self)
+  if not self.told and #self:GetContacts() > 0 then print('leaning', tostring(self:IsOnFloor())) self.told = true end
+  return x, y, z
+end)");
+    AddBody("Wall", StaticBox({6, 3, 0}, {1, 4, 4}));
+    AddBody("Floor", StaticBox({0, 0, 0}, {10, 1, 10}));
+    session.Start(scene, environment);
+    std::string output = Frames(121);
+    const std::string leaning = "[LUA] leaning[LUA] false\n";
+    const auto at = output.find(leaning);
+    ASSERT_NE(at, std::string::npos) << output;
+    output.erase(at, leaning.size());
+    EXPECT_EQ(output, "[LUA] air\n[LUA] floor\n[LUA] air\n");
+}
+
+// PLAY and a restart each start a level once; the frame loop counts the next frame's time from
+// after that level's first draw.
+TEST_F(PlaySessionTest, EachLevelStartIsToldOnce)
+{
+    AddBody("Hero", {.useGravity = false}, "function OnUpdate() if Time() > 0.25 then RestartScene() end end");
+    session.Start(scene, environment);
+    EXPECT_TRUE(session.TakeLevelStart());
+    EXPECT_FALSE(session.TakeLevelStart());
+    Frames(1, 0.1f);
+    EXPECT_FALSE(session.TakeLevelStart());
+    Frames(2, 0.1f);
+    EXPECT_TRUE(session.TakeLevelStart());
+    EXPECT_FALSE(session.TakeLevelStart());
+}
+
 TEST_F(PlaySessionTest, RestartPutsTheLevelBackWithFreshScripts)
 {
     const EntityHandle hero = AddBody("Hero", {.useGravity = false}, R"(

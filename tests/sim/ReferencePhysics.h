@@ -13,12 +13,13 @@ inline void ReferencePhysicsStep(Lmf::Scene& scene, float deltaTime)
     using namespace Lmf;
     PhysicsSystem::MoveBodies(
         scene, deltaTime, [](EntityHandle, const Box&) {},
-        [&scene](EntityHandle self, const Box& start, const Box& moved, const glm::vec3&) {
+        [&scene](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
             bool blocked = false;
             scene.view<TransformComponent, BoxColliderComponent>().each(
                 [&](EntityHandle other, const TransformComponent& transform, const BoxColliderComponent& collider) {
                     if (!blocked && other != self && !collider.isTrigger)
-                        blocked = PhysicsSystem::Blocks(start, moved, PhysicsSystem::WorldBox(transform, collider));
+                        blocked = PhysicsSystem::Blocks(start, moved, PhysicsSystem::WorldBox(transform, collider),
+                                                       PhysicsSystem::AxisOf(normal));
                 });
             return blocked;
         },

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include <epoxy/gl.h>
 #include <GLFW/glfw3.h>
@@ -9,6 +10,7 @@
 
 #include "app/Logger.h"
 #include "app/PlayerWindow.h"
+#include "app/SceneFraming.h"
 #include "app/ScriptKeys.h"
 #include "app/TerminationSignal.h"
 #include "app/UiContext.h"
@@ -54,11 +56,23 @@ Application::Application(std::optional<std::string> playScene)
     if (!playScene) { // a played game has no editor
         editorState = std::make_unique<EditorState>();
         overlays = std::make_unique<ViewportOverlays>();
+        editorState->thumbnails.EnableTextures();
         editorState->tornOff.Attach(window->handle);
         editorState->tornOff.SetKeyListener([this](int key, int action) {
             if (action == GLFW_PRESS)
                 keyPresses.Press(key);
         });
+        // A model dropped on "Scene 3D" lands on what the picking pass finds under the mouse. The
+        // pass's framebuffer belongs to the main window's context, which a torn-off panel's is not.
+        editorState->surfaceDepth = [this](glm::ivec2 pixel) {
+            GLFWwindow* current = glfwGetCurrentContext();
+            glfwMakeContextCurrent(window->handle);
+            const float depth = pickPass->PickAt(*renderer, scene, editorCamera->Matrices(),
+                                                 {sceneFramebuffer->Width(), sceneFramebuffer->Height()}, pixel)
+                                    .depth;
+            glfwMakeContextCurrent(current);
+            return depth;
+        };
     }
     editorCamera = std::make_unique<EditorCamera>();
     glEnable(GL_DEPTH_TEST); // once, before the first frame; nothing turns it off
@@ -138,6 +152,8 @@ void Application::QuickLoad()
         result = LoadSceneAndEnvironment(scene, environment, SaveKeysPath());
         return result.ok;
     });
+    // Only the first load of a press may move the camera; the reloads of a held Ctrl+L do not.
+    frameOpenedScene = frameOpenedScene || (loaded && !loadRecordedThisPress && sceneState == SceneState::Edit);
     loadRecordedThisPress = loadRecordedThisPress || loaded;
     if (result.ok && sceneState == SceneState::Edit)
         editorState->history.MarkSaved();
@@ -171,13 +187,16 @@ void Application::RunMenuCommand(MenuCommand command)
     case MenuCommand::NewScene:
         if (editing) {
             CommandNewScene(*editorState, scene, environment);
+            frameOpenedScene = true;
             EngineLogger->info("New scene");
         }
         break;
     case MenuCommand::OpenScene:
-        if (editing)
-            LogSceneFileResult(CommandOpenScene(*editorState, scene, environment, editorState->commandPath),
-                               "Scene Loaded!", "Scene load failed: ");
+        if (editing) {
+            const FileResult result = CommandOpenScene(*editorState, scene, environment, editorState->commandPath);
+            frameOpenedScene = frameOpenedScene || result.ok;
+            LogSceneFileResult(result, "Scene Loaded!", "Scene load failed: ");
+        }
         break;
     case MenuCommand::SaveSceneAs:
         if (editing)
@@ -287,6 +306,8 @@ void Application::RunFrame(float deltaTime)
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
     if (!player && sceneState == SceneState::Edit)
         overlays->Draw(*sceneFramebuffer, scene, *editorState, editorCamera->Matrices());
+    if (std::exchange(frameOpenedScene, false) && sceneState == SceneState::Edit)
+        FrameUnseenScene(*editorCamera, scene, [this](const std::string& path) { return renderer->ModelBounds(path); });
     if (sceneState == SceneState::Play && play.TakeLevelStart())
         frameClockRestart = std::chrono::steady_clock::now();
 

@@ -95,6 +95,9 @@ private:
     PlayView playView; // what the scripts drew this frame, and the mouse over the view for them
     KeyPresses keyPresses;
     bool loadRecordedThisPress = false; // Ctrl+L is one undo step per press, however long it is held
+    // A scene was opened in edit mode: once the scene pass has drawn it (and so loaded its models),
+    // the editor camera frames it if it sees none of it.
+    bool frameOpenedScene = false;
     bool quitAnswered = false;          // the user chose to quit in spite of unsaved changes, or after saving them
     // Where the next frame's time is counted from when it is not the last frame's start: after
     // the first draw of a level that just started, so the models and textures that draw loaded

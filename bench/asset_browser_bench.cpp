@@ -1,7 +1,8 @@
-// The asset browser's share of a UI frame (begin, the panel, end; no GL) on a folder of 50 files
+// The asset browser's share of a UI frame (begin, the panel, end; no GL) on a folder of 50 images
 // and on one of 5,000, and the whole editor UI frame over the big folder beside the small one. A
-// folder a hundred times larger should cost the panel about the same: it is listed once and only the
-// rows in sight are laid out, so the ratio rows stay near 1.
+// folder a hundred times larger should cost the panel about the same: it is listed once, only the
+// rows in sight are laid out and only their thumbnails decoded, a few a frame and each once, so
+// the ratio rows stay near 1.
 
 #include <filesystem>
 #include <string>
@@ -19,12 +20,19 @@ namespace {
 using namespace Lmf;
 namespace fs = std::filesystem;
 
-// A working folder whose assets/ holds files files and a few folders.
+// A PNG of one blue pixel, whole: each tile in sight decodes it once for its thumbnail.
+constexpr char kPixelPng[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01"
+                             "\x00\x00\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41"
+                             "\x54\x78\x9c\x63\xd0\x88\x3a\x01\x00\x01\xf8\x01\x4b\x29\xcf\xd7\x5e\x00\x00\x00"
+                             "\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+// A working folder whose assets/ holds files images and a few folders.
 struct AssetFolder : LmfTest::CurrentTempDir {
     explicit AssetFolder(int files)
     {
+        const std::string png(kPixelPng, sizeof kPixelPng - 1);
         for (int i = 0; i < files; ++i)
-            Write("assets/file " + std::to_string(i) + ".png", "x");
+            Write("assets/file " + std::to_string(i) + ".png", png);
         for (const char* folder : {"models", "scenes", "textures"})
             fs::create_directories(path() / "assets" / folder);
     }

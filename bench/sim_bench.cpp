@@ -1,15 +1,21 @@
-// Play-mode simulation: the physics step against the direct one at three scene sizes, and the
-// script dispatch against a reference that re-reads and recompiles every script for every entity
-// and frame.
+// Play-mode simulation: the physics step against the direct one and against the step that
+// remade its whole grid every step, at three scene sizes; with contacts, also on a pile of bodies
+// at the reset point; the scripts' raycasts; and the script dispatch against a reference that
+// re-reads and recompiles every script for every entity and frame.
 
+#include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 #include "bench/support/BenchTable.h"
+#include "bench/support/RebuildingStep.h"
 #include "bench/support/ReferenceDispatch.h"
 #include "scene/Components.h"
 #include "sim/Contacts.h"
@@ -17,6 +23,7 @@
 #include "sim/LuaPatterns.h"
 #include "sim/PhysicsSystem.h"
 #include "sim/ScriptEngine.h"
+#include "sim/WorldQueries.h"
 #include "support/TestSupport.h"
 #include "support/CrateScene.h"
 #include "tests/sim/ReferencePhysics.h"
@@ -25,6 +32,11 @@
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
+
+// Four seconds of play, at every size: the crates' fall (cells crossed, bodies filed again) then
+// their rest weigh the same in every figure, where a count of steps set by the time they take
+// would see mostly the fall in a large scene and mostly the rest in a small one.
+constexpr int kPlaySteps = 240;
 
 // The crate scene of the given size, stepped by the engine and by the direct step that tests
 // every moving body against every collider.
@@ -36,7 +48,18 @@ void BM_PhysicsStep(benchmark::State& state)
     for (auto _ : state)
         physics.Step(scene, kFrameTime);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(kPlaySteps)->Unit(benchmark::kMillisecond);
+
+// The same scenes stepped as before the still colliders kept their grid.
+void BM_RebuildingStep(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    LmfBench::RebuildingStepper physics;
+    for (auto _ : state)
+        physics.Step(scene, kFrameTime);
+}
+BENCHMARK(BM_RebuildingStep)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(kPlaySteps)->Unit(benchmark::kMillisecond);
 
 // Sends every moving crate sideways, one way on even frames and back on odd ones, so the crates
 // stay where they are while every move goes axis by axis.
@@ -136,6 +159,51 @@ void BM_PileWithContacts(benchmark::State& state)
         stepper.Step(scene);
 }
 BENCHMARK(BM_PileWithContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The step with contact tracking, at 10,000 and 100,000 crates.
+void BM_CratesWithContacts(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, static_cast<int>(state.range(0)));
+    TrackedStepper stepper;
+    for (auto _ : state)
+        stepper.Step(scene);
+}
+BENCHMARK(BM_CratesWithContacts)->Arg(10000)->Arg(100000)->Iterations(kPlaySteps)->Unit(benchmark::kMillisecond);
+
+// 1,000 rays into 10,000 crates, as scripts cast them: half straight down from above the field
+// (the ground under a player), half level through it. range(0) is 1 when every frame's colliders
+// are filed afresh first, as the first query of a frame does.
+void BM_Raycasts(benchmark::State& state)
+{
+    Lmf::Scene scene;
+    LmfTest::AddCrateScene(scene, 10000);
+    struct Ray {
+        glm::vec3 origin;
+        glm::vec3 direction;
+    };
+    std::vector<Ray> rays;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-5.0f, 155.0f);
+    std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 2 == 0)
+            rays.push_back({{across(random), 20.0f, across(random)}, {0.0f, -1.0f, 0.0f}});
+        else
+            rays.push_back({{across(random), 0.25f, across(random)}, {std::cos(turn(random)), 0.0f, std::sin(turn(random))}});
+        rays.back().direction = glm::normalize(rays.back().direction);
+    }
+    Lmf::WorldQueries queries;
+    int hits = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1)
+            queries.Forget();
+        for (const Ray& ray : rays)
+            hits += queries.Raycast(scene, ray.origin, ray.direction, 1000.0f, Lmf::kEveryLayer).has_value() ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_Raycasts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 double ThreadCpuMs()
 {
@@ -321,6 +389,15 @@ int main(int argc, char** argv)
     for (const std::string bodies : {"1000", "10000"})
         table.AddRatio(bodies + " bodies: direct step / physics step", "BM_PhysicsStepReference/" + bodies,
                        "BM_PhysicsStep/" + bodies);
+    for (const std::string bodies : {"1000", "10000", "100000"})
+        table.AddRatio(bodies + " crates: step remaking its whole grid / physics step", "BM_RebuildingStep/" + bodies,
+                       "BM_PhysicsStep/" + bodies);
+    // How each grows past 10,000 crates; the physics step's goal is at most 12.
+    for (const auto& [what, benchmark] : {std::pair{"step remaking its whole grid", "BM_RebuildingStep"},
+                                          std::pair{"physics step", "BM_PhysicsStep"},
+                                          std::pair{"step with contacts", "BM_CratesWithContacts"}})
+        table.AddRatio(std::string(what) + ", 100000 crates / 10000", std::string(benchmark) + "/100000",
+                       std::string(benchmark) + "/10000");
     table.AddRatio("10000 crates falling: step with contacts / whole-move step", "BM_StepWithContacts/0/0",
                    "BM_WholeMoveStep/0/0");
     table.AddRatio("10000 crates pushed sideways: step with contacts / whole-move step", "BM_StepWithContacts/1/0",

@@ -1,14 +1,17 @@
 // The "Asset Browser": a grid of the current folder's entries below "assets", folders first and
-// then files, each by name. Files are dragged out of it as "CONTENT_BROWSER_ITEM"; folders are
+// then files, each by name, images with a thumbnail of themselves and models, scripts, scenes and
+// sounds each in a tile of their own. Files are dragged out of it as "CONTENT_BROWSER_ITEM"; folders are
 // entered with a click. The folder is listed once (again when it changes), and only the rows in
 // sight are laid out, so a folder of thousands of files costs what a small one does.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include <imgui.h>
 
 #include "base/ConsoleLog.h"
+#include "editor/AssetTiles.h"
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "scene/SceneLibrary.h"
@@ -22,8 +25,7 @@ namespace {
 constexpr float kCellWidth = 112.0f;
 constexpr float kThumbnailSize = 96.0f;
 constexpr int kLabelLines = 2; // a longer name is cut, so that every row has the same height
-const ImVec4 kFolderColor(0.5f, 0.4f, 0.2f, 1.0f);
-const ImVec4 kFileColor(0.2f, 0.2f, 0.2f, 1.0f);
+constexpr float kThumbnailInset = 4.0f; // tile colour left around a thumbnail
 
 // A double-click on a scene file under assets/scenes opens it in edit mode, as the "File" menu
 // does; in play mode one line says why nothing opens.
@@ -35,14 +37,42 @@ void OpenSceneTile(EditorState& state, const fs::path& path, bool editing)
         PrintLine("Scenes open in edit mode: press STOP, then open " + path.filename().string() + " again");
 }
 
+// Over the button just drawn: an image's thumbnail once it is ready (on the tile's colour, which
+// hides the name drawn on the button), else the kind's badge in the corner.
+void DrawTileFace(EditorState& state, const AssetEntry& entry, const AssetTileStyle& style)
+{
+    ImDrawList* drawList = ImGui::GetWindowDrawList();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    if (style.kind == AssetKind::Image) {
+        const Thumbnails::Thumbnail& thumbnail = state.thumbnails.Ask(entry.path);
+        if (!thumbnail.texture)
+            return;
+        const ImVec2 room(max.x - min.x - 2.0f * kThumbnailInset, max.y - min.y - 2.0f * kThumbnailInset);
+        const float scale = std::min(room.x / static_cast<float>(thumbnail.size.x),
+                                     room.y / static_cast<float>(thumbnail.size.y));
+        const ImVec2 shown(static_cast<float>(thumbnail.size.x) * scale, static_cast<float>(thumbnail.size.y) * scale);
+        const ImVec2 at(min.x + (max.x - min.x - shown.x) * 0.5f, min.y + (max.y - min.y - shown.y) * 0.5f);
+        drawList->AddRectFilled(ImVec2(min.x + 1.0f, min.y + 1.0f), ImVec2(max.x - 1.0f, max.y - 1.0f),
+                                ImGui::GetColorU32(style.color));
+        drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(thumbnail.texture.Get())), at,
+                           ImVec2(at.x + shown.x, at.y + shown.y));
+    } else if (style.badge[0] != '\0') {
+        drawList->AddText(ImVec2(min.x + kThumbnailInset, min.y + kThumbnailInset),
+                          ImGui::GetColorU32(ImVec4(1.0f, 1.0f, 1.0f, 0.7f)), style.badge);
+    }
+}
+
 // One tile at the cursor: the button, and the name below it within width. Returns true when it
 // is a folder and was clicked.
 bool DrawEntry(EditorState& state, const AssetEntry& entry, float width, bool editing)
 {
     const char* name = entry.name.c_str();
+    const AssetTileStyle& style = TileStyle(KindOf(entry));
     ImGui::PushID(name);
-    ImGui::PushStyleColor(ImGuiCol_Button, entry.isFolder ? kFolderColor : kFileColor);
+    ImGui::PushStyleColor(ImGuiCol_Button, style.color);
     const bool clicked = ImGui::Button(name, ImVec2(kThumbnailSize, kThumbnailSize));
+    DrawTileFace(state, entry, style);
     if (!entry.isFolder && ImGui::BeginDragDropSource()) {
         SetPathPayload(entry.path);
         ImGui::Text("%s", name);
@@ -111,6 +141,7 @@ void DrawAssetBrowser(EditorState& state, bool editing)
         state.currentDirectory = state.currentDirectory.parent_path();
     state.assets.Update(state.currentDirectory, ImGui::GetTime());
     DrawTiles(state, editing);
+    state.thumbnails.DecodeAsked(); // those of the tiles in sight, a few a frame
     ImGui::End();
 }
 

@@ -40,9 +40,13 @@ void CommandCreateEmpty(EditorState& state, Scene& scene)
     CreateAndSelect(state, scene, "Create", [&] { return CreateEmptyEntity(scene); });
 }
 
-void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path)
+void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path, const glm::vec3& position)
 {
-    CreateAndSelect(state, scene, "Create", [&] { return CreateModelEntity(scene, path); });
+    CreateAndSelect(state, scene, "Create", [&] {
+        const EntityHandle entity = CreateModelEntity(scene, path);
+        scene.get<TransformComponent>(entity).position = position;
+        return entity;
+    });
 }
 
 void CommandCreatePrefab(EditorState& state, Scene& scene, const std::string& path)

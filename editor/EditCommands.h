@@ -15,8 +15,9 @@ namespace Lmf {
 // holds the most entities it can.
 // Creates an entity ("Entity" with a transform) and selects it.
 void CommandCreateEmpty(EditorState& state, Scene& scene);
-// Creates an entity showing the model at path and selects it.
-void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path);
+// Creates an entity showing the model at path, placed at position, and selects it.
+void CommandCreateModel(EditorState& state, Scene& scene, const std::string& path,
+                        const glm::vec3& position = glm::vec3(0.0f));
 // Creates the entity a prefab file holds and selects it; a prefab that does not read says why.
 void CommandCreatePrefab(EditorState& state, Scene& scene, const std::string& path);
 // A copy of every component of entity, placed where new entities go, and selected.

@@ -9,10 +9,12 @@
 
 #include "editor/AssetListing.h"
 #include "editor/DockSpace.h"
+#include "editor/DropPlacement.h"
 #include "editor/GizmoMath.h"
 #include "editor/GizmoOptions.h"
 #include "editor/History.h"
 #include "editor/SceneFileMenu.h"
+#include "editor/Thumbnails.h"
 #include "editor/TornOffWindows.h"
 #include "editor/WidgetEdit.h"
 #include "scene/Components.h"
@@ -44,6 +46,7 @@ struct EditorState {
     // The panels' own state.
     std::filesystem::path currentDirectory = "assets";
     AssetListing assets; // the asset browser's listing of currentDirectory
+    Thumbnails thumbnails; // of the images it shows
     std::int32_t gizmoOperation = kGizmoTranslate;
     char clipName[64] = "Anim_Clip";
     float previewYaw = 0.0f;   // radians
@@ -61,7 +64,9 @@ struct EditorState {
     bool frameSelection = false;
     // "Fit to Mesh" asks for the box of the entity's drawn model, which the renderer holds.
     EntityHandle fitColliderEntity = kNullEntity;
+    SurfaceDepthProbe surfaceDepth; // what a dropped model lands on
     bool revealSelection = false; // the hierarchy scrolls the selected row into view once
+    char hierarchyFilter[128] = "";  // the hierarchy lists the tags containing it
     OpenSceneFile openScene;
     SceneFileQuestion sceneQuestion;
     char sceneNameInput[128] = "";

@@ -123,6 +123,21 @@ void DrawBoxCollider(const Inspected& in, BoxColliderComponent& collider)
     if (ImGui::Button("Fit to Mesh"))
         in.state.fitColliderEntity = in.entity;
     ImGui::EndDisabled();
+    // Folded by default: most colliders keep the layers that meet everything.
+    if (!ImGui::TreeNode("Layers"))
+        return;
+    ImGui::SliderInt("Layer", &collider.layer, 1, kLayerCount, "%d", ImGuiSliderFlags_AlwaysClamp);
+    in.Track("Layer");
+    // The layers it meets, one box each, in two rows of eight.
+    ImGui::TextUnformatted("Mask");
+    for (int layer = 1; layer <= kLayerCount; ++layer) {
+        if (layer % 8 != 1)
+            ImGui::SameLine();
+        const std::string label = std::to_string(layer) + "##Mask" + std::to_string(layer);
+        ImGui::CheckboxFlags(label.c_str(), &collider.mask, 1 << (layer - 1));
+        in.Track("Mask");
+    }
+    ImGui::TreePop();
 }
 
 void DrawRigidBody(const Inspected& in, RigidBodyComponent& body)

@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "editor/DropPlacement.h"
 #include "editor/EditCommands.h"
 #include "editor/EntityFactory.h"
 #include "editor/Panels.h"
@@ -53,6 +54,16 @@ const char* GizmoAction(std::int32_t operation)
     return operation == kGizmoScale ? "Scale" : "Move";
 }
 
+// Where a model dropped at the mouse lands, asking the frame loop's probe what was drawn there.
+glm::vec3 ModelDropPosition(const EditorState& state, const CameraMatrices& camera, const ImVec2& origin,
+                            const ImVec2& size)
+{
+    const glm::ivec2 pixel = FramebufferPixel(ImGui::GetIO().MousePos, origin, size);
+    const glm::vec2 ndc = (glm::vec2(pixel) + 0.5f) / glm::vec2(glm::max(glm::ivec2(size.x, size.y), glm::ivec2(1))) *
+                              2.0f - 1.0f;
+    return DropPosition(camera, ndc, state.surfaceDepth ? state.surfaceDepth(pixel) : 1.0f);
+}
+
 } // namespace
 
 void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& editorCamera,
@@ -69,8 +80,12 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
     if (sceneState == SceneState::Play)
         playView.Draw({origin.x, origin.y}, {size.x, size.y});
     if (const auto path = AcceptPathDrop()) {
+        // In play mode the image is the game camera's, which the editor camera's rays do not
+        // follow: a model dropped there lands at the origin.
         if (IsModelFile(*path))
-            CommandCreateModel(state, scene, *path);
+            CommandCreateModel(state, scene, *path,
+                               sceneState == SceneState::Edit ? ModelDropPosition(state, editorCamera, origin, size)
+                                                              : glm::vec3(0.0f));
         else if (IsSceneFile(*path))
             CommandCreatePrefab(state, scene, *path);
     }

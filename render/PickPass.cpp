@@ -50,8 +50,14 @@ void PickPass::Resize(glm::ivec2 imageSize)
 EntityHandle PickPass::Pick(Renderer& renderer, Scene& scene, const CameraMatrices& camera, glm::ivec2 imageSize,
                             glm::ivec2 pixel)
 {
+    return PickAt(renderer, scene, camera, imageSize, pixel).entity;
+}
+
+PickHit PickPass::PickAt(Renderer& renderer, Scene& scene, const CameraMatrices& camera, glm::ivec2 imageSize,
+                         glm::ivec2 pixel)
+{
     if (glm::any(glm::lessThan(pixel, glm::ivec2(0))) || glm::any(glm::greaterThanEqual(pixel, imageSize)))
-        return kNullEntity;
+        return {};
     if (!program) {
         program = CreateShaderProgram(kMainVertexSource, kPickFragmentSource);
         pose.emplace(program.Get());
@@ -83,6 +89,8 @@ EntityHandle PickPass::Pick(Renderer& renderer, Scene& scene, const CameraMatric
     GLuint meshId = none;
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(pixel.x, pixel.y, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &meshId);
+    float depthAtPixel = 1.0f; // the meshes' alone: markers are lines, nothing to land on
+    glReadPixels(pixel.x, pixel.y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depthAtPixel);
 
     // The markers on their own, tested against the meshes' depth as the scene pass draws them
     // after the meshes: a line hidden behind a mesh is not there to click.
@@ -112,7 +120,7 @@ EntityHandle PickPass::Pick(Renderer& renderer, Scene& scene, const CameraMatric
         }
     }
     const EntityHandle picked{id};
-    return scene.valid(picked) ? picked : kNullEntity;
+    return {scene.valid(picked) ? picked : kNullEntity, meshId == none ? 1.0f : depthAtPixel};
 }
 
 } // namespace Lmf

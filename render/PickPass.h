@@ -19,6 +19,13 @@
 
 namespace Lmf {
 
+// What a pick found at a pixel: the entity, as Pick gives it, and the depth (0 near to 1 far)
+// of the mesh surface drawn there, 1 where no mesh covers the pixel.
+struct PickHit {
+    EntityHandle entity = kNullEntity;
+    float depth = 1.0f;
+};
+
 class PickPass {
 public:
     // The camera whose marker lines pass within 3 pixels of pixel (origin bottom left) of an
@@ -28,6 +35,9 @@ public:
     // viewport at the window size and the scissor test off, as the scene pass does.
     EntityHandle Pick(Renderer& renderer, Scene& scene, const CameraMatrices& camera, glm::ivec2 imageSize,
                       glm::ivec2 pixel);
+    // The same pick with the depth of the surface under the pixel.
+    PickHit PickAt(Renderer& renderer, Scene& scene, const CameraMatrices& camera, glm::ivec2 imageSize,
+                   glm::ivec2 pixel);
 
 private:
     // (Re)makes the two images at the scene image's size, so the viewport transform is the same.

@@ -8,6 +8,8 @@
 //   file.Field(key, value)             a value the file must have
 //   file.Optional(key, value)          read when present, so older files keep the default
 //   file.Optional(key, value, omitted) also not written while it equals omitted
+//   file.OptionalWithin(key, value, omitted, lowest, highest)
+//                                      the same for an integer, refused outside lowest..highest
 //   file.List(key, items, fields)      an array of objects, each with the given fields
 // Values are numbers (float, std::int32_t), booleans, strings and glm::vec3. The keys go in
 // sorted order, as the JSON library keeps an object's keys: the rows' keys are checked below,
@@ -63,6 +65,9 @@ inline constexpr auto kClipFields = [](auto& file, auto& clip) {
 inline constexpr std::tuple kComponentTable{
     Component<BoxColliderComponent>("BoxCollider", [](auto& file, auto& box) {
         file.Optional("IsTrigger", box.isTrigger);
+        // Left out at their defaults, so scenes without layers keep their bytes.
+        file.OptionalWithin("Layer", box.layer, 1, 1, kLayerCount);
+        file.OptionalWithin("Mask", box.mask, kEveryLayer, 0, kEveryLayer);
         file.Optional("Offset", box.offset);
         file.Field("Size", box.size);
     }),

@@ -54,10 +54,17 @@ struct MaterialComponent {
     std::string texturePath = "None";
 };
 
+// Collision layers: a collider is on one of kLayerCount layers, numbered from 1, and meets the
+// layers of its mask, where bit n - 1 stands for layer n.
+inline constexpr std::int32_t kLayerCount = 16;
+inline constexpr std::int32_t kEveryLayer = (1 << kLayerCount) - 1;
+
 struct BoxColliderComponent {
     glm::vec3 size{1.0f, 1.0f, 1.0f};
     glm::vec3 offset{0.0f, 0.0f, 0.0f};
     bool isTrigger = false;
+    std::int32_t layer = 1;
+    std::int32_t mask = kEveryLayer;
 };
 
 struct RigidBodyComponent {

@@ -34,6 +34,18 @@ struct FieldReader {
             Field(key, value);
     }
 
+    void OptionalWithin(const char* key, std::int32_t& value, std::int32_t, std::int32_t lowest,
+                        std::int32_t highest) const
+    {
+        if (!object.Find(key))
+            return;
+        const std::int32_t read = object.Integer(key);
+        if (read < lowest || read > highest)
+            Fail({&object.place, key}, "must be an integer from " + std::to_string(lowest) + " to " +
+                                           std::to_string(highest) + ", not " + std::to_string(read));
+        value = read;
+    }
+
     // Absent or null is no items. Iterated as the library iterates any value: array elements,
     // object member values, or a single other value as itself.
     template <typename T, typename Fields>

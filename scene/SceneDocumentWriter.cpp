@@ -207,6 +207,11 @@ struct FieldWriter {
         if (value != omitted)
             Field(key, value);
     }
+    void OptionalWithin(std::string_view key, std::int32_t value, std::int32_t omitted, std::int32_t,
+                        std::int32_t) const
+    {
+        Optional(key, value, omitted);
+    }
 
     template <typename T, typename Fields>
     void List(std::string_view key, const std::vector<T>& items, Fields fields) const

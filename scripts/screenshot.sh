@@ -47,9 +47,9 @@ done
 sleep 2
 
 # The "Hierarchy" lists a loaded scene in its file's order: row 0 is "Main Camera", row 3
-# "Crate", whose box collider then shows over the ground grid. Rows start below "Create Empty"
-# and its separator, 17 pixels apart; a row takes clicks on its label only.
-xdotool mousemove --sync 45 176 sleep 0.2 mousedown 1 sleep 0.2 mouseup 1
+# "Crate", whose box collider then shows over the ground grid. Rows start below "Create Empty",
+# the "Filter" field and a separator, 17 pixels apart; a row takes clicks on its label only.
+xdotool mousemove --sync 45 199 sleep 0.2 mousedown 1 sleep 0.2 mouseup 1
 xdotool mousemove --sync 800 880
 
 # Models and textures load inside the first frames that draw them; give slow machines time.

@@ -1,9 +1,11 @@
 #pragma once
-// Answers "which colliders may overlap this box?" without testing every collider: a hashed
-// uniform grid over the colliders' boxes, filled from the scene at the start of a step and told
-// where each body ends as the step goes on. After the step it holds every collider's final box,
-// which is what contacts are found from. A slot passed in is below Count(), and an entity passed
-// to Moved is a filed collider (LMF_ASSERT checks both).
+// Answers "which colliders may overlap this box?" without testing every collider: hashed uniform
+// grids over the colliders' boxes, filled from the scene at the start of a step and told where
+// each body ends as the step goes on. After the step it holds every collider's final box, which is
+// what contacts are found from. Colliders that stay where they are (no moving body) keep their
+// grid from step to step; those that move get a grid of their own, filled afresh each step. A slot
+// passed in is below Count(), and an entity passed to Moved is a filed collider (LMF_ASSERT checks
+// both).
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +14,8 @@
 
 #include "base/Assert.h"
 #include "scene/Registry.h"
+#include "sim/BoxGrid.h"
+#include "sim/CollisionLayers.h"
 #include "sim/PhysicsRules.h"
 
 namespace Lmf::PhysicsSystem {
@@ -20,7 +24,10 @@ class BroadPhase {
 public:
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
 
-    // Files every entity with a transform and a box collider at its current place.
+    // Files every entity with a transform and a box collider at its current place. The grid of
+    // the still colliders is kept while each of them is the same entity, in the same slot, with
+    // the same box as when it was made; one that moved since is filed with the moving ones from
+    // then on, so a platform a script slides along does not remake the grid every step.
     void Build(Scene& scene);
 
     // Replaces `slots` with every filed collider whose box touches or overlaps `box`, and maybe
@@ -29,6 +36,11 @@ public:
 
     // Follows a filed collider to its new box.
     void Moved(EntityHandle self, const Box& box);
+
+    // The narrowest cell of the grids, and a box holding every collider that is filed by cells
+    // (all but a few very large ones): what a look-up along a line steps by and stays within.
+    float CellWidth() const;
+    Box CellBounds() const;
 
     // The filed colliders, by slot 0 .. Count() - 1.
     std::uint32_t Count() const { return static_cast<std::uint32_t>(entities.size()); }
@@ -47,6 +59,13 @@ public:
         LMF_ASSERT(slot < Count());
         return triggers[slot] != 0;
     }
+    const ColliderLayers& LayersAt(std::uint32_t slot) const
+    {
+        LMF_ASSERT(slot < Count());
+        return layers[slot];
+    }
+    // Whether two colliders block each other and may touch (see LayersMeet).
+    bool Meet(std::uint32_t a, std::uint32_t b) const { return LayersMeet(LayersAt(a), LayersAt(b)); }
     // kNoSlot for an entity that is not a filed collider.
     std::uint32_t SlotOf(EntityHandle e) const
     {
@@ -57,36 +76,33 @@ public:
     }
 
 private:
-    struct CellRange {
-        glm::ivec3 lo{0};
-        glm::ivec3 hi{-1};
-        bool operator==(const CellRange&) const = default;
-    };
-    enum class Filing : std::uint8_t { None, Cells, Wide };
-    struct Entry {
+    // A still collider as its grid filed it.
+    struct Kept {
+        EntityHandle entity;
         std::uint32_t slot;
-        std::uint32_t next;
+        Box box;
     };
 
-    float CellSize();
-    CellRange RangeOf(const Box& box) const;
-    std::uint32_t Bucket(int x, int y, int z) const;
-    void File(std::uint32_t slot);
+    bool StillOnesChanged(const std::vector<Kept>& seen);
+    void Grow(const Box& box);
 
-    float cellsPerUnit = 1.0f;
-    // By slot, one per filed collider: its current box and where the grid holds it.
+    // By slot, one per filed collider.
     std::vector<EntityHandle> entities;
     std::vector<Box> boxes;
     std::vector<std::uint8_t> triggers;
-    std::vector<Filing> filings;
-    std::vector<CellRange> filedRanges;
+    std::vector<ColliderLayers> layers;
     std::vector<std::uint32_t> slotOfIndex; // entity index -> slot
-    // Hashed cells: a chain of entries per bucket; cells that share a bucket share its chain.
-    std::vector<std::uint32_t> heads;
-    std::vector<Entry> entries;
-    std::vector<std::uint32_t> wideSlots; // boxes spanning too many cells to file cell by cell
-    std::vector<float> extents;           // scratch for choosing the cell size
-    std::vector<std::uint32_t> seenIn;    // by slot: the last query that listed it
+    std::vector<std::uint8_t> moves;        // by slot: a body that is not static
+
+    BoxGrid stillGrid;
+    std::vector<Kept> kept;        // what stillGrid holds, in slot order
+    std::vector<Kept> still;       // this step's still colliders, in slot order
+    std::vector<EntityHandle> restless; // by entity index: a still collider that has moved
+    BoxGrid movingGrid;
+    std::vector<std::uint32_t> stillSlots;
+    std::vector<std::uint32_t> movingSlots;
+
+    std::vector<std::uint32_t> seenIn; // by slot: the last query that listed it
     std::uint32_t query = 0;
 };
 

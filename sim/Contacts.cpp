@@ -198,7 +198,8 @@ void ContactTracker::KeepApproaching(const Scene& scene, const PhysicsSystem::Br
                 !Pulled(scene, contact.normal.y > 0.0f ? self : contact.other))
                 continue;
             const std::uint32_t b = colliders.SlotOf(contact.other);
-            if (a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot)
+            if (a == PhysicsSystem::BroadPhase::kNoSlot || b == PhysicsSystem::BroadPhase::kNoSlot ||
+                !colliders.Meet(a, b))
                 continue;
             const int axis = PhysicsSystem::AxisOf(contact.normal);
             if (SeparationAlong(colliders.BoxAt(a), colliders.BoxAt(b), axis) < separations[i]) {
@@ -269,9 +270,10 @@ bool ContactTracker::LookAgain(const Scene& scene, const PhysicsSystem::StepRepo
         scriptedCount += runs ? 1 : 0;
         // A collider that was away last frame (taken off and given back) is new again.
         if (everything || k.entity != e || k.seen + 1 != looks || k.trigger != trigger || k.scripted != runs ||
+            k.layers != colliders.LayersAt(slot) ||
             std::memcmp(&k.box, &box, sizeof box) != 0) {
             lookedAt[slot] = kAfterTheStep + slot;
-            k = {e, box, trigger, runs};
+            k = {e, box, trigger, runs, colliders.LayersAt(slot)};
             moved = true;
         }
         k.seen = looks;
@@ -321,6 +323,8 @@ bool ContactTracker::LookAgain(const Scene& scene, const PhysicsSystem::StepRepo
 void ContactTracker::FindNear(const Scene& scene, const PhysicsSystem::BroadPhase& colliders, float gap)
 {
     for (const NearPair& pair : near) {
+        if (!colliders.Meet(colliders.SlotOf(pair.a), colliders.SlotOf(pair.b)))
+            continue;
         const bool trigger =
             colliders.IsTrigger(colliders.SlotOf(pair.a)) || colliders.IsTrigger(colliders.SlotOf(pair.b));
         const std::optional<glm::vec3> normal = TouchingByPlace(scene, colliders, pair.a, pair.b, gap);

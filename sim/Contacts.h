@@ -8,7 +8,7 @@
 // too: it covers how far above a floor a resting body can be left. It creeps down by less than
 // one frame's fall, so the gap grows with the frame time (the longest of the last second's
 // frames, so that it does not jump from frame to frame). A trigger is in contact only with
-// boxes it overlaps.
+// boxes it overlaps. Colliders whose layers do not meet are never in contact.
 
 #include <cstdint>
 #include <deque>
@@ -82,6 +82,7 @@ private:
         Box box;
         bool trigger = false;
         bool scripted = false;
+        ColliderLayers layers;
         std::uint32_t seen = 0; // the last LookAgain that met it
     };
     struct NearPair {

@@ -16,6 +16,7 @@
 #include "scene/ScreenText.h"
 #include "sim/ScriptHandles.h"
 #include "sim/TagIndex.h"
+#include "sim/WorldQueries.h"
 
 struct lua_State;
 
@@ -62,6 +63,8 @@ struct ScriptTargets {
     TagIndex tags;
     std::unordered_set<EntityHandle> doomed; // destroyed this frame; they leave at its end
     std::vector<ScreenText> texts;           // this frame's
+    WorldQueries queries;
+    std::vector<EntityHandle> overlapping; // OverlapBox's answer, kept for its buffer
     ScriptRequests requests;
 };
 

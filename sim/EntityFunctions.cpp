@@ -111,6 +111,7 @@ int SetPosition(lua_State* state)
     SetVector(state, 2, ComponentOf<TransformComponent>(state, entity, "SetPosition", "Transform").position,
               "SetPosition");
     ScriptTargets& targets = TargetsOf(state);
+    targets.queries.Moved(*targets.scene, entity);
     if (entity == targets.entity)
         targets.selfMoved = true; // wins over what the running OnUpdate returns
     return 0;
@@ -271,7 +272,9 @@ int Spawn(lua_State* state)
             transform = &scene.emplace<TransformComponent>(copy);
         SetVector(state, 2, transform->position, "Spawn");
     }
-    TargetsOf(state).handles.Push(state, copy);
+    ScriptTargets& targets = TargetsOf(state);
+    targets.queries.Forget();
+    targets.handles.Push(state, copy);
     return 1;
 }
 

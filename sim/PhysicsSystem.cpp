@@ -36,7 +36,7 @@ const StepReport& Stepper::Step(Scene& scene, float deltaTime, float neighbourho
             const bool scripted = RunsScript(scene, self);
             bool blocked = false;
             for (const std::uint32_t slot : nearby) {
-                if (slot == selfSlot || broadPhase.IsTrigger(slot))
+                if (slot == selfSlot || broadPhase.IsTrigger(slot) || !broadPhase.Meet(selfSlot, slot))
                     continue;
                 // Once held back, a body only needs the refusals a script will see.
                 const EntityHandle other = broadPhase.EntityAt(slot);

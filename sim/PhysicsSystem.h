@@ -49,8 +49,9 @@ public:
     // A body with no sideways velocity moves as a whole; any other moves along Y, then X, then Z.
     // A move whose path crosses a collider it did not overlap before, or takes it deeper into one
     // it did, is taken back (on that axis only) and that axis's velocity becomes -Bounce times
-    // itself; triggers block nothing and are blocked by nothing. A body below the fall limit is
-    // put back at the reset point.
+    // itself; triggers block nothing and are blocked by nothing, and two colliders whose layers
+    // do not meet (see LayersMeet) pass through each other. A body below the fall limit is put
+    // back at the reset point.
     // Each moved body's report lists the colliders within `neighbourhood` of where it went, found
     // with the same look-up as its obstacles.
     const StepReport& Step(Scene& scene, float deltaTime, float neighbourhood = 0.0f);

@@ -11,6 +11,7 @@
 #include "scene/Components.h"
 #include "sim/Contacts.h"
 #include "sim/EntityFunctions.h"
+#include "sim/QueryFunctions.h"
 #include "sim/ScriptDispatch.h"
 
 namespace Lmf {
@@ -59,6 +60,7 @@ ScriptEngine::ScriptEngine(ScriptLimits limits)
     OpenScriptSandbox(state, sandbox);
     RegisterEngineFunctions(state, targets);
     RegisterEntityFunctions(state);
+    RegisterQueryFunctions(state);
     AttachScriptBudget(state, budget);
 }
 
@@ -74,6 +76,7 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
     targets.tags.Invalidate();
     targets.handles.Sweep(state, scene);
     targets.contacts = contacts;
+    targets.queries.Forget(); // the step moved bodies since the last frame
     SortContactChanges();
     {
         const DispatchScope dispatch(targets, scene, input);
@@ -113,6 +116,7 @@ void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::
             lua_pop(state, 3);
         else
             TakeOnUpdateResults(state, position, path);
+        targets.queries.Moved(*targets.scene, entity);
     }
     lua_settop(state, self - 1);
 }

@@ -289,7 +289,14 @@ TEST_F(DemoRoad, DropModelAddCameraThenPlayAndStopTheDemo)
     const json* dropped = FindEntity(saved, "character");
     EXPECT_EQ(dropped->at("Mesh").at("Path"), "assets/models/character.gltf");
     EXPECT_TRUE(dropped->contains("Material"));
-    EXPECT_EQ(Position(*dropped), glm::vec3(0.0f));
+    // Dropped at the image's centre, it lands on the editor camera's line of sight (from (0, 2, 10)
+    // along -z), 5 units ahead in the empty scene (or on the first copy, had the drag gone twice):
+    // where the mouse pointed, not at the origin.
+    const glm::vec3 landed = Position(*dropped);
+    EXPECT_NEAR(landed.x, 0.0f, 0.05f);
+    EXPECT_NEAR(landed.y, 2.0f, 0.05f);
+    EXPECT_GT(landed.z, 4.9f);
+    EXPECT_LT(landed.z, 10.0f);
 
     // 4. That save replaced the demo scene; put the generator's copy back and load it.
     std::ofstream(quickSave) << demoScene.dump(4) << "\n";

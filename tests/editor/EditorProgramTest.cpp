@@ -10,8 +10,10 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "support/EditorLayout.h"
 #include "support/ProgramInFolder.h"
 #include "support/TestSupport.h"
+#include "tools/Image.h"
 
 namespace {
 
@@ -153,6 +155,62 @@ TEST_F(SelectedBoxProgram, ControlHeldSnapsAGizmoDragThatIsOneUndoStep)
     EXPECT_EQ(program->ExitThroughFileMenu(), 0);
 }
 
+// Pixels inside a rectangle for which is(pixel) holds.
+template <typename Is>
+int Count(const LmfTest::Picture& picture, const Lmf::PanelRect& rect, Is&& is)
+{
+    int count = 0;
+    for (int y = static_cast<int>(rect.position.y); y < static_cast<int>(rect.position.y + rect.size.y); ++y)
+        for (int x = static_cast<int>(rect.position.x); x < static_cast<int>(rect.position.x + rect.size.x); ++x)
+            count += picture.width > x && picture.height > y && is(picture.At(x, y));
+    return count;
+}
+
+// The box of WriteBoxScene far behind the editor camera: opening the file frames it, so the
+// "Scene 3D" image shows its orange.
+TEST_F(EditorProgram, OpeningASceneTheCameraCannotSeeFramesIt)
+{
+    WriteBoxScene(work);
+    work.Write("assets/scenes/far.json",
+               R"([{"Tag": "FarBox", "Transform": {"Pos": [30, 2, 80], "Rot": [0, 0, 0], "Scl": [1.5, 1.5, 1.5]},)"
+               R"( "Mesh": {"Path": "assets/models/box.obj", "Color": [0.9, 0.4, 0.2], "Clips": []}}])");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Lmf::PanelRect image = LmfTest::EditorLayout().SceneImage();
+    const LmfTest::Picture before = Screen(*program, "lumenforge_frame_before.png");
+    ASSERT_TRUE(program->OpenScene("far.json")) << program->Output();
+    const auto changed = [&](const char* name) {
+        return Changes(before, Screen(*program, name), static_cast<int>(image.position.x),
+                       static_cast<int>(image.position.y), static_cast<int>(image.position.x + image.size.x),
+                       static_cast<int>(image.position.y + image.size.y));
+    };
+    EXPECT_TRUE(program->Repeat([&] { program->AwaitFrames(2); }, [&] { return changed("lumenforge_frame_opened.png") > 5000; }))
+        << "the opened box never came into view";
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
+// An image in the asset browser shows itself in its tile; one that does not decode keeps the
+// plain grey tile, and says so once.
+TEST_F(EditorProgram, AnImageTileShowsItsThumbnailAndABrokenOneStaysPlain)
+{
+    ASSERT_TRUE(Lmf::WritePng(work.path() / "assets" / "red.png",
+                              Lmf::Paint(40, 40, [](int, int) { return glm::vec3(1.0f, 0.0f, 0.0f); })));
+    work.Write("assets/broken.png", "not an image");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const Lmf::PanelRect browser = LmfTest::EditorLayout().Tile(Lmf::Panel::AssetBrowser);
+    const auto red = [](const unsigned char* p) { return p[0] > 240 && p[1] < 20 && p[2] < 20; };
+    const auto plain = [](const unsigned char* p) { return p[0] == 51 && p[1] == 51 && p[2] == 51; };
+    LmfTest::Picture shot;
+    EXPECT_TRUE(program->Repeat([&] { program->AwaitFrames(2); }, [&] {
+        shot = Screen(*program, "lumenforge_thumbnail.png");
+        return Count(shot, browser, red) > 80 * 80;
+    })) << "no red thumbnail";
+    // Most of a 96-pixel tile: broken.png's; red.png's own shows only a rim around its image.
+    EXPECT_GT(Count(shot, browser, plain), 80 * 80);
+    EXPECT_LT(Count(shot, browser, plain), 2 * 80 * 80);
+    EXPECT_EQ(program->CountLines("No thumbnail for assets/broken.png"), 1) << program->Output();
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
 // An entity created (the toolbar shows "*"), then File > Exit: the program asks instead of
 // quitting, and "Save" writes the scene before it ends.
 TEST_F(EditorProgram, ExitWithUnsavedChangesAsksAndSaveKeepsThem)
@@ -178,7 +236,7 @@ TEST_F(EditorProgram, ADraggedFieldMakesNewSceneAsk)
     ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
     const LmfTest::Picture loaded = Screen(*program, "lumenforge_drag_loaded.png");
     ASSERT_TRUE(program->ClickUntil(
-        60, 125, [&] { return InspectorChanges(loaded, Screen(*program, "lumenforge_drag_selected.png")) > 500; }))
+        60, 148, [&] { return InspectorChanges(loaded, Screen(*program, "lumenforge_drag_selected.png")) > 500; }))
         << "the hierarchy row did not select the box";
     // Pos x, dragged to the right, until its text changes.
     const LmfTest::Picture selected = Screen(*program, "lumenforge_drag_selected.png");

@@ -38,7 +38,7 @@ TEST_F(HierarchyTest, CreateEmptyThreeTimesListsNewestFirstAndSelectsTheLast)
         if (std::find(rowIds.begin(), rowIds.end(), item.id) != rowIds.end())
             shown.push_back(item.id);
     EXPECT_EQ(shown, rowIds);
-    EXPECT_EQ(DrawnText("Hierarchy"), "\nHierarchy\nCreateEmpty\nEntity\nEntity\nEntity");
+    EXPECT_EQ(DrawnText("Hierarchy"), "\nHierarchy\nCreateEmpty\nFilter\nEntity\nEntity\nEntity");
 }
 
 } // namespace

@@ -68,7 +68,8 @@ protected:
     {
         const ImRect area = Window("Hierarchy")->InnerRect;
         const float rowHeight = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2.0f;
-        const float firstRow = area.Min.y + rowHeight + ImGui::GetStyle().ItemSpacing.y * 2.0f + 1.0f;
+        // Below "Create Empty" and the filter field, each a frame high, and the separator.
+        const float firstRow = area.Min.y + 2.0f * rowHeight + ImGui::GetStyle().ItemSpacing.y * 3.0f + 1.0f;
         return ImVec2(area.Min.x + 40.0f, firstRow + (row + 0.5f) * (rowHeight + ImGui::GetStyle().ItemSpacing.y));
     }
 
@@ -143,6 +144,36 @@ TEST_F(UndoUiTest, AWidgetHeldOverManyFramesIsOneStep)
         ControlKey(ImGuiKey_Y);
         EXPECT_EQ(c.value(), dragged);
     }
+}
+
+// A box collider's layer (a slider) and one of its mask's sixteen boxes, one step each, under
+// "Layers", which is folded at first.
+TEST_F(UndoUiTest, LayerAndMaskEditsAreStepsThatUndo)
+{
+    const BoxColliderComponent& collider = scene.emplace<BoxColliderComponent>(entity);
+    Frame();
+    const auto layers = FindItem("Inspector", ItemId("Inspector", {"Box Collider", "Layers"}));
+    ASSERT_TRUE(layers);
+    Click(*layers); // unfolds them
+    Frame();
+    // Indented under the node, and the boxes side by side: looked for across the panel.
+    const auto layer = FindItemAcross("Inspector", ItemId("Inspector", {"Box Collider", "Layers", "Layer"}));
+    const auto layerThree = FindItemAcross("Inspector", ItemId("Inspector", {"Box Collider", "Layers", "3##Mask3"}));
+    ASSERT_TRUE(layer);
+    ASSERT_TRUE(layerThree);
+    const std::size_t steps = state.history.UndoCount();
+
+    Drag(*layer, ImVec2(layer->x + 400.0f, layer->y));
+    EXPECT_EQ(collider.layer, 16); // the slider stops at the last layer
+    Click(*layerThree);
+    EXPECT_EQ(collider.mask, 65535 & ~4);
+    EXPECT_EQ(state.history.UndoCount(), steps + 2);
+    EXPECT_EQ(state.history.UndoName(), "Edit Mask of \"Entity\"");
+
+    ControlKey(ImGuiKey_Z);
+    EXPECT_EQ(scene.get<BoxColliderComponent>(entity).mask, 65535);
+    ControlKey(ImGuiKey_Z);
+    EXPECT_EQ(scene.get<BoxColliderComponent>(entity).layer, 1);
 }
 
 // Every recorded step marks the scene changed, so "New Scene" asks before discarding it.

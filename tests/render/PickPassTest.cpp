@@ -1,6 +1,7 @@
 // Picking against the scene pass's own picture: skinned characters in a posed frame, drawn in
 // flat colours, and every pixel's pick compared with the entity whose colour the pass put there.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -152,6 +153,39 @@ TEST_F(PickPassEdgeTest, PixelsOffTheImageAndTheSkyPickNothing)
     for (const glm::ivec2 pixel : {glm::ivec2(0, 0), glm::ivec2(-1, 32), glm::ivec2(32, kSize), glm::ivec2(kSize, 0)})
         EXPECT_EQ(pickPass.Pick(*renderer, scene, TopDown(), size, pixel), kNullEntity)
             << pixel.x << ", " << pixel.y;
+}
+
+// The depth a pick reads back puts the pixel on the surface drawn there, as a model dropped on
+// the scene view lands; the sky gives the far plane and no entity.
+TEST_F(PickPassEdgeTest, TheDepthUnderAPixelLiesOnTheSurfaceDrawnThere)
+{
+    const EntityHandle floor = AddMesh(LmfTest::WriteFloorObj(*dir).string());
+    scene.get<TransformComponent>(floor).position = {0.2f, 0.7f, -0.1f};
+    const CameraMatrices camera = LookAt({0.0f, 3.0f, 3.0f}, {0.0f, 0.0f, 0.0f});
+    RenderScene(camera);
+    PickPass pickPass;
+    const glm::mat4 inverse = glm::inverse(camera.projection * camera.view);
+    int onFloor = 0;
+    for (int y = 0; y < kSize; y += 7) {
+        for (int x = 0; x < kSize; x += 7) {
+            const PickHit hit = pickPass.PickAt(*renderer, scene, camera, glm::ivec2(kSize), {x, y});
+            if (hit.entity == kNullEntity) {
+                EXPECT_EQ(hit.depth, 1.0f) << x << ", " << y;
+                continue;
+            }
+            ++onFloor;
+            EXPECT_EQ(hit.entity, floor);
+            const glm::vec2 ndc = (glm::vec2(x, y) + 0.5f) / static_cast<float>(kSize) * 2.0f - 1.0f;
+            const glm::vec4 point = inverse * glm::vec4(ndc, hit.depth * 2.0f - 1.0f, 1.0f);
+            const glm::vec3 world = glm::vec3(point) / point.w;
+            EXPECT_NEAR(world.y, 0.7f, 0.01f) << x << ", " << y;
+            EXPECT_LE(std::abs(world.x - 0.2f), 1.02f);
+            EXPECT_LE(std::abs(world.z + 0.1f), 1.02f);
+        }
+    }
+    EXPECT_GT(onFloor, 10);
+    EXPECT_EQ(pickPass.PickAt(*renderer, scene, camera, glm::ivec2(kSize), {0, kSize - 1}).entity, kNullEntity)
+        << "the top left corner is sky";
 }
 
 // A camera marker's lines are one pixel wide: a click within 3 pixels of them picks the camera,

@@ -119,6 +119,17 @@ const ReaderCase kCases[] = {
          EXPECT_EQ(s.get<TagComponent>(Only(s)).tag, "Ball");
          EXPECT_EQ(s.get<RigidBodyComponent>(Only(s)).bounce, 1.0f);
      }},
+    {"LayerAndMask", R"([{"BoxCollider": {"Layer": 16, "Mask": 0, "Size": [1, 1, 1]}, "Tag": "A"},
+                         {"BoxCollider": {"Size": [1, 1, 1]}, "Tag": "B"}])",
+     "",
+     [](Scene& s) {
+         const auto e = FileOrder(s);
+         ASSERT_EQ(e.size(), 2u);
+         EXPECT_EQ(s.get<BoxColliderComponent>(e[0]).layer, 16);
+         EXPECT_EQ(s.get<BoxColliderComponent>(e[0]).mask, 0);
+         EXPECT_EQ(s.get<BoxColliderComponent>(e[1]).layer, 1); // absent
+         EXPECT_EQ(s.get<BoxColliderComponent>(e[1]).mask, 65535);
+     }},
     {"ObjectRootGivesMemberValuesInKeyOrder", R"({"b": {"Tag": "Second"}, "a": {"Tag": "First"}})", "",
      [](Scene& s) {
          const auto e = FileOrder(s);
@@ -163,6 +174,14 @@ const ReaderCase kCases[] = {
      "Mesh.Clips[0].Loop: type must be boolean, but is number"},
     {"BounceMustBeANumber", R"([{"Tag": "A", "RigidBody": {"Bounce": "high", "UseGravity": true, "IsStatic": false}}])",
      "RigidBody.Bounce: type must be number, but is string"},
+    {"LayerAboveSixteen", R"([{"Tag": "A", "BoxCollider": {"Layer": 17, "Size": [1, 1, 1]}}])",
+     "BoxCollider.Layer: must be an integer from 1 to 16, not 17"},
+    {"LayerZero", R"([{"Tag": "A", "BoxCollider": {"Layer": 0, "Size": [1, 1, 1]}}])",
+     "BoxCollider.Layer: must be an integer from 1 to 16, not 0"},
+    {"MaskBeyondSixteenLayers", R"([{"Tag": "A", "BoxCollider": {"Mask": 65536, "Size": [1, 1, 1]}}])",
+     "BoxCollider.Mask: must be an integer from 0 to 65535, not 65536"},
+    {"MaskMustBeANumber", R"([{"Tag": "A", "BoxCollider": {"Mask": "all", "Size": [1, 1, 1]}}])",
+     "BoxCollider.Mask: type must be number, but is string"},
     {"UseGravityMustBeABoolean", R"([{"Tag": "A", "RigidBody": {"UseGravity": 1, "IsStatic": false}}])",
      "RigidBody.UseGravity: type must be boolean, but is number"},
     {"ClipsThatAreNotClipObjects", R"([{"Tag": "M", "Mesh": {"Path": "m.fbx", "Color": [1, 1, 1], "Clips": 5}}])",

@@ -256,7 +256,8 @@ TEST(SceneFileRoundTrip, EveryComponentComesBackByteForByte)
     mesh.color = {0.2f, 0.4f, 0.6f};
     mesh.clips = {{"Run", 1, 0.5f, 24.5f, false, 1.5f}, {"Idle", -3, 10.0f, 0.0f, true, 0.1f}};
     scene.emplace<MaterialComponent>(set, "assets/textures/hero.png");
-    scene.emplace<BoxColliderComponent>(set, glm::vec3(2.0f, 3.0f, 4.0f), glm::vec3(0.5f, -1.0f, 0.0f), true);
+    scene.emplace<BoxColliderComponent>(set, glm::vec3(2.0f, 3.0f, 4.0f), glm::vec3(0.5f, -1.0f, 0.0f), true, 5,
+                                        0x00F0);
     scene.emplace<RigidBodyComponent>(set, false, true, glm::vec3(0.0f), 0.25f);
     scene.emplace<CameraComponent>(set, false, 60.5f, 0.25f, 500.0f, false);
     scene.emplace<PointLightComponent>(set, glm::vec3(1.0f, 0.5f, 0.25f), 2.0f, 7.5f);

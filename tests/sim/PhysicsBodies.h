@@ -18,6 +18,8 @@ struct Body {
     bool hasTransform = true;
     float bounce = 0.0f;
     bool isTrigger = false;
+    std::int32_t layer = 1;
+    std::int32_t mask = Lmf::kEveryLayer;
 };
 
 inline Lmf::EntityHandle Add(Lmf::Scene& scene, const Body& body)
@@ -28,7 +30,7 @@ inline Lmf::EntityHandle Add(Lmf::Scene& scene, const Body& body)
     if (body.hasRigidBody)
         scene.emplace<Lmf::RigidBodyComponent>(e, body.useGravity, body.isStatic, body.velocity, body.bounce);
     if (body.hasCollider)
-        scene.emplace<Lmf::BoxColliderComponent>(e, body.size, body.offset, body.isTrigger);
+        scene.emplace<Lmf::BoxColliderComponent>(e, body.size, body.offset, body.isTrigger, body.layer, body.mask);
     return e;
 }
 

@@ -4,6 +4,7 @@
 // bit) and by the benchmark (the engine must beat it by far).
 
 #include "scene/Components.h"
+#include "sim/CollisionLayers.h"
 #include "sim/PhysicsRules.h"
 
 namespace LmfTest {
@@ -15,9 +16,10 @@ inline void ReferencePhysicsStep(Lmf::Scene& scene, float deltaTime)
         scene, deltaTime, [](EntityHandle, const Box&) {},
         [&scene](EntityHandle self, const Box& start, const Box& moved, const glm::vec3& normal) {
             bool blocked = false;
+            const ColliderLayers layers = LayersOf(scene.get<BoxColliderComponent>(self));
             scene.view<TransformComponent, BoxColliderComponent>().each(
                 [&](EntityHandle other, const TransformComponent& transform, const BoxColliderComponent& collider) {
-                    if (!blocked && other != self && !collider.isTrigger)
+                    if (!blocked && other != self && !collider.isTrigger && LayersMeet(layers, LayersOf(collider)))
                         blocked = PhysicsSystem::Blocks(start, moved, PhysicsSystem::WorldBox(transform, collider),
                                                        PhysicsSystem::AxisOf(normal));
                 });

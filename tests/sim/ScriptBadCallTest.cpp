@@ -37,6 +37,14 @@ const BadCall kBadCalls[] = {
     {"TextAtNaN", "DrawText('a', 0 / 0, 0)", "DrawText: x must be a finite number"},
     {"TextOfNoSize", "DrawText('a', 0, 0, 0)", "DrawText: size must be above 0"},
     {"LoadSceneOfATable", "LoadScene({})", "LoadScene: the path must be a string, not table"},
+    {"RayWithoutADirection", "Raycast(0, 0, 0, 0, 0, 0)", "Raycast: the direction dx, dy, dz must not be zero"},
+    {"RayFromAString", "Raycast(0, 'up', 0, 0, 1, 0)", "Raycast: y must be a number, not string"},
+    {"RayOfNoLength", "Raycast(0, 0, 0, 0, 1, 0, 0)", "Raycast: maxDistance must be above 0"},
+    {"RayMaskWithAFraction", "Raycast(0, 0, 0, 0, 1, 0, nil, 1.5)",
+     "Raycast: the mask must be an integer from 0 to 65535, not 1.5"},
+    {"BoxMaskBeyondSixteenLayers", "OverlapBox(0, 0, 0, 1, 1, 1, 65536)",
+     "OverlapBox: the mask must be an integer from 0 to 65535, not 65536"},
+    {"BoxOfNegativeSize", "OverlapBox(0, 0, 0, 1, -1, 1)", "OverlapBox: the half-extents hx, hy, hz must not be below 0"},
 };
 
 TEST_P(ScriptBadCallTest, RaisesANamedErrorAtItsLineAndTheFrameGoesOn)

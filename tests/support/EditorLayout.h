@@ -44,12 +44,18 @@ struct EditorLayout {
         return hierarchy.position + glm::vec2(style.WindowPadding.x + 30.0f,
                                               titleBarHeight + style.WindowPadding.y + menuBarHeight / 2.0f);
     }
-    // Rows follow the button, a separator and item spacing; each is one line of text high.
+    // The filter field, one frame high, below the button.
+    glm::vec2 HierarchyFilter() const
+    {
+        return CreateEmptyButton() + glm::vec2(0.0f, menuBarHeight + style.ItemSpacing.y);
+    }
+    // Rows follow the button, the filter field, a separator and item spacing; each is one line of
+    // text high.
     glm::vec2 HierarchyRow(int row) const
     {
         const auto hierarchy = Tile(Lmf::Panel::Hierarchy);
-        const float top = hierarchy.position.y + titleBarHeight + style.WindowPadding.y + menuBarHeight +
-                          2.0f * style.ItemSpacing.y + 1.0f;
+        const float top = hierarchy.position.y + titleBarHeight + style.WindowPadding.y + 2.0f * menuBarHeight +
+                          3.0f * style.ItemSpacing.y + 1.0f;
         return {hierarchy.position.x + 60.0f, top + row * (kFontSize + style.ItemSpacing.y) + kFontSize / 2.0f};
     }
     glm::vec2 SceneCentre() const

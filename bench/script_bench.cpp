@@ -1,8 +1,10 @@
 // Script dispatch per frame: 1,000 entities sharing one small script, against the dispatch that
 // reads the file again before every entity; the same with the per-entity functions games use;
-// "Find" in a small and a large scene; and 10,000 entities, the figure to set beside Godot 3.
+// "Find" in a small and a large scene; 10,000 entities, the figure to set beside Godot 3; and
+// the game script with ten more calls of one function each, against ten more SetPosition calls.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -88,6 +90,44 @@ void BM_SharedGameScript(benchmark::State& state)
 }
 BENCHMARK(BM_SharedGameScript)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Ten calls a frame of one function, added to the game script, for each entity.
+struct AddedCall {
+    const char* name;
+    const char* code; // runs in OnUpdate(dt, x, y, z, self)
+};
+
+constexpr AddedCall kAddedCalls[] = {
+    {"SetPosition", "self:SetPosition(px, py, pz)"},
+    {"LookAt", "self:LookAt(0, 0, 0)"},
+    {"GetForward", "local fx, fy, fz = self:GetForward()"},
+    {"params", "local speed = self.params.speed"},
+    {"After+Cancel", "After(1, Noop):Cancel()"},
+    {"SaveData", "SaveData('bench', 42)"},
+    {"LoadData", "local saved = LoadData('bench')"},
+};
+
+std::string WithAddedCall(const AddedCall& call)
+{
+    std::string source = kGameScript;
+    source.insert(source.find("  return x, y, z"), std::string("  for i = 1, 10 do ") + call.code + " end\n");
+    return "function Noop() end\n" + source;
+}
+
+void BM_GameScriptAddedCall(benchmark::State& state)
+{
+    const AddedCall& call = kAddedCalls[state.range(0)];
+    state.SetLabel(call.name);
+    const std::string source = WithAddedCall(call);
+    ScriptScene scripts(source.c_str(), 1000);
+    scripts.scene.view<Lmf::ScriptComponent>().each(
+        [](Lmf::EntityHandle, Lmf::ScriptComponent& script) { script.params = {{"speed", 2.0f}}; });
+    setenv("XDG_DATA_HOME", scripts.dir.path().c_str(), 1); // saved data stays in the bench's folder
+    Lmf::ScriptEngine engine;
+    for (auto _ : state)
+        engine.Update(scripts.scene, kFrameTime, {});
+}
+BENCHMARK(BM_GameScriptAddedCall)->DenseRange(0, std::size(kAddedCalls) - 1)->Unit(benchmark::kMillisecond);
+
 // 100 entities each calling Find once a frame, in scenes of 100 and 10,000 tagged entities.
 void BM_FindInScene(benchmark::State& state)
 {
@@ -112,6 +152,10 @@ int main(int argc, char** argv)
     // The game script's budget is 1.5 times the plain script's 8-times-faster goal: this row at least 8 / 1.5.
     table.AddRatio("1000 entities: read per entity, plain / read per frame, game script",
                    "BM_SharedScriptReadPerEntity/1000", "BM_SharedGameScript/1000");
+    // A new function costs no more than SetPosition: each of these rows at most 1.
+    for (std::size_t i = 1; i < std::size(kAddedCalls); ++i)
+        table.AddRatio(std::string("1000 game scripts, 10 more calls each: ") + kAddedCalls[i].name + " / SetPosition",
+                       "BM_GameScriptAddedCall/" + std::to_string(i), "BM_GameScriptAddedCall/0");
     table.AddRatio("100 Finds a frame: 10000-entity scene / 100-entity scene", "BM_FindInScene/10000",
                    "BM_FindInScene/100");
     table.Print();

@@ -49,6 +49,8 @@ struct EditorState {
     Thumbnails thumbnails; // of the images it shows
     std::int32_t gizmoOperation = kGizmoTranslate;
     char clipName[64] = "Anim_Clip";
+    char paramName[64] = "";   // the inspector's name for a new script parameter
+    char paramRename[64] = ""; // and for the parameter being renamed
     float previewYaw = 0.0f;   // radians
     float previewPitch = 0.0f; // radians
     GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames

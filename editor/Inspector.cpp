@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <tuple>
+#include <variant>
 
 #include <imgui.h>
 
@@ -16,6 +18,7 @@
 #include "editor/Panels.h"
 #include "editor/PathPayload.h"
 #include "scene/ComponentTable.h"
+#include "scene/ScriptParamNames.h"
 
 namespace Lmf {
 
@@ -163,12 +166,115 @@ void DrawLight(const Inspected& in, PointLightComponent& light)
     DragNumber(in, "Radius", light.radius);
 }
 
+// Why name cannot be a parameter of the script beside the others (it may be `current`, the name
+// being changed); nothing when it can.
+const char* ParamNameProblem(const ScriptParams& params, std::string_view name, std::string_view current = {})
+{
+    if (!IsScriptParamName(name))
+        return "A name is a letter or _, then letters, digits and _ (and not a Lua word)";
+    if (name != current && params.contains(name))
+        return "There is a parameter of that name";
+    return nullptr;
+}
+
+void ShowProblem(const char* problem)
+{
+    if (problem)
+        ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "%s", problem);
+}
+
+void DrawParamValue(const Inspected& in, const char* name, ScriptParamValue& value)
+{
+    if (auto* number = std::get_if<float>(&value))
+        DragNumber(in, name, *number, 0.0f, 0.0f, 0.1f);
+    else if (auto* text = std::get_if<std::string>(&value))
+        InputString(in, name, *text);
+    else
+        Checkbox(in, name, std::get<bool>(value));
+}
+
+// The menu of a parameter's right-click: a new name (taken with Enter, unless refused) and its
+// removal. Answers what the user chose, done once the parameters are no longer being drawn.
+struct ParamChoice {
+    std::string name;
+    std::optional<std::string> renameTo;
+    bool remove = false;
+};
+
+std::optional<ParamChoice> DrawParamMenu(const Inspected& in, const ScriptParams& params, const std::string& name)
+{
+    if (!ImGui::BeginPopupContextItem("ParamMenu"))
+        return std::nullopt;
+    char* buffer = in.state.paramRename;
+    if (ImGui::IsWindowAppearing()) {
+        const std::size_t length = std::min(name.size(), sizeof in.state.paramRename - 1);
+        std::memcpy(buffer, name.data(), length);
+        buffer[length] = '\0';
+    }
+    std::optional<ParamChoice> choice;
+    const char* problem = ParamNameProblem(params, buffer, name);
+    if (ImGui::InputText("Rename", buffer, sizeof in.state.paramRename, ImGuiInputTextFlags_EnterReturnsTrue) &&
+        !problem) {
+        choice = ParamChoice{name, std::string(buffer)};
+        ImGui::CloseCurrentPopup();
+    }
+    ShowProblem(problem);
+    if (ImGui::MenuItem("Remove Parameter"))
+        choice = ParamChoice{name, std::nullopt, true};
+    ImGui::EndPopup();
+    return choice;
+}
+
+// The script's parameters, each a field named after it with a right-click menu to rename or
+// remove it, then a name and a button for each kind to add one.
+void DrawScriptParams(const Inspected& in, ScriptComponent& script)
+{
+    ImGui::PushID("Params");
+    std::optional<ParamChoice> choice;
+    for (auto& [name, value] : script.params) {
+        ImGui::PushID(name.c_str());
+        DrawParamValue(in, name.c_str(), value);
+        if (auto chosen = DrawParamMenu(in, script.params, name))
+            choice = std::move(chosen);
+        ImGui::PopID();
+    }
+    if (choice && choice->remove) {
+        in.Edit("Remove Parameter from", [&] { script.params.erase(choice->name); });
+    } else if (choice && *choice->renameTo != choice->name) {
+        in.Edit("Rename Parameter of", [&] {
+            auto moved = script.params.extract(choice->name);
+            moved.key() = *choice->renameTo;
+            script.params.insert(std::move(moved));
+        });
+    }
+
+    // One row: the new parameter's name, then a button for each kind. A refused name says why.
+    char* buffer = in.state.paramName;
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x * 0.45f);
+    ImGui::InputTextWithHint("##NewParam", "new parameter", buffer, sizeof in.state.paramName);
+    const char* problem = buffer[0] ? ParamNameProblem(script.params, buffer) : nullptr;
+    const struct {
+        const char* label;
+        ScriptParamValue value;
+    } kinds[] = {{"+Number", 0.0f}, {"+Text", std::string()}, {"+Bool", false}};
+    for (const auto& kind : kinds) {
+        ImGui::SameLine();
+        if (ImGui::Button(kind.label) && buffer[0] && !problem) {
+            in.Edit("Add Parameter to", [&] { script.params.emplace(buffer, kind.value); });
+            buffer[0] = '\0';
+        }
+    }
+    ShowProblem(problem);
+    ImGui::PopID();
+}
+
 void DrawScript(const Inspected& in, ScriptComponent& script)
 {
     InputString(in, "File", script.path);
     const auto path = AcceptPathDrop();
     if (path && path->find(".lua") != std::string::npos)
         in.Edit("Set Script of", [&] { script.path = *path; });
+    DrawScriptParams(in, script);
 }
 
 // One inspector section per component type of the scene's table (scene/ComponentTable.h).

@@ -33,7 +33,18 @@ std::size_t HeapBytes(const T&)
 
 std::size_t HeapBytes(const TagComponent& tag) { return HeapBytes(tag.tag); }
 std::size_t HeapBytes(const MaterialComponent& material) { return HeapBytes(material.texturePath); }
-std::size_t HeapBytes(const ScriptComponent& script) { return HeapBytes(script.path); }
+std::size_t HeapBytes(const ScriptComponent& script)
+{
+    std::size_t bytes = HeapBytes(script.path);
+    for (const auto& [name, value] : script.params) {
+        // A tree node: three links and a colour beside the pair.
+        bytes += Allocated(4 * sizeof(void*) + sizeof(std::pair<const std::string, ScriptParamValue>)) +
+                 HeapBytes(name);
+        if (const auto* text = std::get_if<std::string>(&value))
+            bytes += HeapBytes(*text);
+    }
+    return bytes;
+}
 std::size_t HeapBytes(const EnvironmentSettings& environment) { return HeapBytes(environment.skyTexture); }
 
 std::size_t HeapBytes(const MeshComponent& mesh)

@@ -11,7 +11,8 @@
 //   file.OptionalWithin(key, value, omitted, lowest, highest)
 //                                      the same for an integer, refused outside lowest..highest
 //   file.List(key, items, fields)      an array of objects, each with the given fields
-// Values are numbers (float, std::int32_t), booleans, strings and glm::vec3. The keys go in
+// Values are numbers (float, std::int32_t), booleans, strings, glm::vec3 and ScriptParams (an
+// object of names to numbers, strings and booleans). The keys go in
 // sorted order, as the JSON library keeps an object's keys: the rows' keys are checked below,
 // the fields' by the scene file's tests and the fuzz check, which hold the saved text to the
 // library's own layout.
@@ -34,7 +35,8 @@ struct ComponentRow {
 
     const char* key;
     Fields fields;
-    bool onEveryEntity; // the file must have it on every entity
+    bool onEveryEntity;     // the file must have it on every entity
+    bool inEntity = false;  // the fields are members of the entity's object, key the first of them
 };
 
 // A component the file may leave out.
@@ -42,6 +44,14 @@ template <typename T, typename Fields>
 constexpr ComponentRow<T, Fields> Component(const char* key, Fields fields)
 {
     return {key, fields, false};
+}
+
+// A component the file may leave out, whose fields sit beside the others in the entity's object
+// rather than in one of their own: it is there when the entity has its first field, key.
+template <typename T, typename Fields>
+constexpr ComponentRow<T, Fields> ComponentInEntity(const char* key, Fields fields)
+{
+    return {key, fields, false, true};
 }
 
 // A component every entity of the file has.
@@ -97,7 +107,11 @@ inline constexpr std::tuple kComponentTable{
         file.Field("IsStatic", body.isStatic);
         file.Field("UseGravity", body.useGravity);
     }),
-    Component<ScriptComponent>("Script", &ScriptComponent::path),
+    // "ScriptParams" beside "Script", and only when there are some, so older files keep their bytes.
+    ComponentInEntity<ScriptComponent>("Script", [](auto& file, auto& script) {
+        file.Field("Script", script.path);
+        file.Optional("ScriptParams", script.params, ScriptParams{});
+    }),
     EveryEntityComponent<TagComponent>("Tag", &TagComponent::tag),
     Component<TransformComponent>("Transform", [](auto& file, auto& transform) {
         file.Field("Pos", transform.position);

@@ -2,7 +2,9 @@
 // The component records attached to entities, and the scene-wide environment settings.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -88,9 +90,15 @@ struct PointLightComponent {
     float radius = 10.0f;
 };
 
+// A value the inspector gives one entity's script: a number, a text or true/false.
+using ScriptParamValue = std::variant<float, std::string, bool>;
+// By name; each name is a Lua identifier (IsScriptParamName).
+using ScriptParams = std::map<std::string, ScriptParamValue, std::less<>>;
+
 struct ScriptComponent {
     std::string path;
     bool active = false;
+    ScriptParams params; // seen by the script as self.params
 };
 
 struct EnvironmentSettings {

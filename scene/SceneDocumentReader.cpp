@@ -10,6 +10,7 @@
 #include "scene/JsonFields.h"
 #include "scene/PlainJson.h"
 #include "scene/SceneDocument.h"
+#include "scene/ScriptParamNames.h"
 
 namespace Lmf {
 
@@ -26,6 +27,30 @@ struct FieldReader {
     void Field(const char* key, std::string& value) const { value = object.String(key); }
     void Field(const char* key, std::int32_t& value) const { value = object.Integer(key); }
     void Field(const char* key, glm::vec3& value) const { value = object.Vector(key); }
+
+    // An object of names to numbers, strings and booleans, each name a Lua identifier.
+    void Field(const char* key, ScriptParams& params) const
+    {
+        const json& value = object.At(key);
+        const Place place{&object.place, key};
+        if (!value.is_object())
+            Fail(place, std::string("expected an object, found ") + value.type_name());
+        const JsonFields members{value, place};
+        for (auto member = value.begin(); member != value.end(); ++member) {
+            const char* name = member.key().c_str();
+            const Place at{&place, name};
+            if (!IsScriptParamName(member.key()))
+                Fail(at, "a parameter's name must be a Lua identifier");
+            if (member->is_boolean())
+                params.emplace(member.key(), member->get<bool>());
+            else if (member->is_number())
+                params.emplace(member.key(), members.Number(name));
+            else if (member->is_string())
+                params.emplace(member.key(), member->get<std::string>());
+            else
+                Fail(at, std::string("expected a number, a string or a boolean, found ") + member->type_name());
+        }
+    }
 
     template <typename T>
     void Optional(const char* key, T& value, const T& = {}) const
@@ -77,6 +102,12 @@ void ReadComponent(const Row& row, const JsonFields& entity, std::size_t number,
         T& record = column.emplace_back(number, T{}).second;
         const FieldReader file{entity};
         file.Field(row.key, record.*row.fields);
+    } else if (row.inEntity) {
+        if (!entity.Find(row.key))
+            return;
+        T& record = column.emplace_back(number, T{}).second;
+        const FieldReader file{entity};
+        row.fields(file, record);
     } else {
         const json* value = row.onEveryEntity ? &entity.At(row.key) : entity.Find(row.key);
         if (!value)

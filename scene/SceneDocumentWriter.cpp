@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "base/Utf8.h"
 #include "scene/SceneDocument.h"
+#include "scene/ScriptParamNames.h"
 
 namespace Lmf {
 
@@ -196,6 +198,23 @@ struct FieldWriter {
     void Field(std::string_view key, std::int32_t value) const { Key(key).Integer(value); }
     void Field(std::string_view key, const glm::vec3& value) const { Key(key).Vector(value); }
 
+    // Names go out as keys unescaped, so only those a load accepts are written.
+    void Field(std::string_view key, const ScriptParams& params) const
+    {
+        Key(key).Begin('{');
+        for (const auto& [name, value] : params) {
+            if (!IsScriptParamName(name))
+                throw SceneDocumentError(std::string(key) + ": the parameter name \"" + PrintableUtf8(name) +
+                                         "\" is not a Lua identifier");
+            w.Key(name);
+            std::visit([this](const auto& held) { Value(held); }, value);
+        }
+        w.End('}');
+    }
+    void Value(float value) const { w.Number(value); }
+    void Value(bool value) const { w.Boolean(value); }
+    void Value(const std::string& value) const { w.String(value); }
+
     template <typename T>
     void Optional(std::string_view key, const T& value) const
     {
@@ -250,6 +269,8 @@ void WriteEntity(TextWriter& w, Scene& scene, EntityHandle e)
             return;
         if constexpr (std::remove_cvref_t<decltype(row)>::kBareValue) {
             file.Field(row.key, component->*row.fields);
+        } else if (row.inEntity) {
+            row.fields(file, *component);
         } else {
             file.Key(row.key);
             file.Object(*component, row.fields);

@@ -10,6 +10,8 @@
 #include "base/ConsoleLog.h"
 #include "sim/ScriptArguments.h"
 #include "sim/ScriptNames.h"
+#include "sim/ScriptTimers.h"
+#include "sim/SavedData.h"
 #include "sim/SoundPlayer.h"
 
 namespace Lmf {
@@ -191,6 +193,11 @@ void RegisterEngineFunctions(lua_State* state, ScriptTargets& targets)
     lua_register(state, "DrawText", DrawText);
     lua_register(state, "RestartScene", RestartScene);
     lua_register(state, "LoadScene", LoadScene);
+    lua_register(state, "After", After);
+    lua_register(state, "Every", Every);
+    lua_register(state, "SaveData", SaveData);
+    lua_register(state, "LoadData", LoadData);
+    ScriptTimers::Prepare(state);
 }
 
 } // namespace Lmf

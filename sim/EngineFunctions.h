@@ -14,7 +14,9 @@
 
 #include "scene/Registry.h"
 #include "scene/ScreenText.h"
+#include "sim/SavedData.h"
 #include "sim/ScriptHandles.h"
+#include "sim/ScriptTimers.h"
 #include "sim/TagIndex.h"
 #include "sim/WorldQueries.h"
 
@@ -60,6 +62,8 @@ struct ScriptTargets {
 
     double time = 0.0; // seconds of play in this state, this frame included
     ScriptHandles handles;
+    ScriptTimers timers;
+    SavedData saved;
     TagIndex tags;
     std::unordered_set<EntityHandle> doomed; // destroyed this frame; they leave at its end
     std::vector<ScreenText> texts;           // this frame's

@@ -12,6 +12,7 @@
 #include "scene/SceneFile.h"
 #include "sim/Contacts.h"
 #include "sim/EngineFunctions.h"
+#include "sim/Facing.h"
 #include "sim/ScriptArguments.h"
 
 namespace Lmf {
@@ -134,6 +135,31 @@ int SetVelocity(lua_State* state)
     SetVector(state, 2, BodyOf(state, "SetVelocity").velocity, "SetVelocity");
     return 0;
 }
+
+// Points the entity's -Z at x, y, z, upright to +Y or the up given.
+int LookAt(lua_State* state)
+{
+    constexpr const char* kName = "LookAt";
+    TransformComponent& transform = TransformOf(state, kName);
+    // One by one, so the first bad argument is the one named.
+    static constexpr const char* kNames[] = {"x", "y", "z", "upX", "upY", "upZ"};
+    const int given = lua_isnoneornil(state, 5) && lua_isnoneornil(state, 6) && lua_isnoneornil(state, 7) ? 3 : 6;
+    float values[6] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    for (int i = 0; i < given; ++i)
+        values[i] = CheckFinite(state, 2 + i, kName, kNames[i]);
+    const glm::vec3 target(values[0], values[1], values[2]);
+    const glm::vec3 up(values[3], values[4], values[5]);
+    const std::optional<glm::vec3> rotation = LookAtRotation(transform.position, target, up, transform.rotation);
+    if (!rotation)
+        RaiseScriptError(state, kName, glm::dot(up, up) <= 0.0f ? "the up direction is zero"
+                                                                : "the point is where the entity is");
+    transform.rotation = *rotation;
+    return 0;
+}
+
+int GetForward(lua_State* state) { return PushVector(state, ForwardOf(TransformOf(state, "GetForward").rotation)); }
+int GetRight(lua_State* state) { return PushVector(state, RotationOf(TransformOf(state, "GetRight").rotation)[0]); }
+int GetUp(lua_State* state) { return PushVector(state, RotationOf(TransformOf(state, "GetUp").rotation)[1]); }
 
 int GetTag(lua_State* state)
 {
@@ -293,7 +319,8 @@ constexpr luaL_Reg kMethods[] = {
     {"SetRotation", SetRotation}, {"GetScale", GetScale},       {"SetScale", SetScale},
     {"GetVelocity", GetVelocity}, {"SetVelocity", SetVelocity}, {"GetTag", GetTag},
     {"Exists", Exists},           {"Destroy", Destroy},         {"GetContacts", GetContacts},
-    {"IsOnFloor", IsOnFloor},     {nullptr, nullptr},
+    {"IsOnFloor", IsOnFloor},     {"LookAt", LookAt},           {"GetForward", GetForward},
+    {"GetRight", GetRight},       {"GetUp", GetUp},             {nullptr, nullptr},
 };
 
 } // namespace

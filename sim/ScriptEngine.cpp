@@ -13,6 +13,7 @@
 #include "sim/EntityFunctions.h"
 #include "sim/QueryFunctions.h"
 #include "sim/ScriptDispatch.h"
+#include "sim/ScriptParamsTable.h"
 
 namespace Lmf {
 
@@ -86,6 +87,7 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
                 if (script.active && !script.path.empty() && !targets.doomed.contains(entity))
                     RunEntity(entity, script.path, transform.position, deltaTime);
             });
+        RunTimers(scene);
     }
     if (budget.frameSkipped)
         PrintError("[LUA RUNTIME] stopped: this frame's scripts ran longer than " +
@@ -106,6 +108,7 @@ void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::
     targets.handles.Push(state, entity);
     const int self = lua_gettop(state);
     if (targets.handles.Start(entity)) {
+        SetScriptParams(state, self, targets.scene->get<ScriptComponent>(entity).params);
         lua_pushvalue(state, self);
         CallOwnCallback(state, "OnStart", path, 1);
     }
@@ -119,6 +122,17 @@ void ScriptEngine::RunEntity(EntityHandle entity, const std::string& path, glm::
         targets.queries.Moved(*targets.scene, entity);
     }
     lua_settop(state, self - 1);
+}
+
+void ScriptEngine::RunTimers(const Scene& scene)
+{
+    // An entity's timers stop with its script: at its Destroy.
+    targets.timers.Run(state, targets.time, [&](EntityHandle owner) {
+        if (!IsNull(owner) && (!scene.valid(owner) || targets.doomed.contains(owner)))
+            return false;
+        targets.entity = owner;
+        return true;
+    });
 }
 
 void ScriptEngine::SortContactChanges()
@@ -164,6 +178,7 @@ void ScriptEngine::ApplyWorldChanges(Scene& scene)
     std::sort(leaving.begin(), leaving.end());
     for (const EntityHandle entity : leaving) {
         targets.handles.Kill(state, entity);
+        targets.timers.EndWith(state, entity);
         if (scene.valid(entity))
             scene.destroy(entity);
     }

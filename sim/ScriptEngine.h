@@ -28,7 +28,8 @@ public:
 
     // One frame: runs the script of every active scripted entity that has a transform (its
     // OnStart on its first frame, then OnUpdate with its `self`) and applies what OnUpdate
-    // returns to the position; then removes the entities scripts destroyed. Errors are printed
+    // returns to the position; then the timers that are due; then removes the entities scripts
+    // destroyed, with their timers. Errors are printed
     // and never stop the frame. All the frame's calls together get the time limit of one; past
     // it the rest are skipped, with one line.
     // Contact callbacks (OnContactEnter, OnContactExit) and GetContacts answer from contacts.
@@ -43,6 +44,8 @@ public:
 
 private:
     void RunEntity(EntityHandle entity, const std::string& path, glm::vec3& position, float deltaTime);
+    // The timers due by now, each with its entity as the running one.
+    void RunTimers(const Scene& scene);
     void SortContactChanges();
     // OnContactExit and OnContactEnter of the entity's own script, for this frame's changes.
     void RunContactCallbacks(EntityHandle entity, const std::string& path, int self);

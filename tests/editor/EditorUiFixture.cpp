@@ -64,6 +64,15 @@ void EditorUiFixture::Release()
     Frame();
 }
 
+void EditorUiFixture::RightClick(ImVec2 at)
+{
+    MoveMouse(at);
+    ImGui::GetIO().MouseDown[1] = true;
+    Frame();
+    ImGui::GetIO().MouseDown[1] = false;
+    Frame();
+}
+
 void EditorUiFixture::Click(ImVec2 at)
 {
     MoveMouse(at);

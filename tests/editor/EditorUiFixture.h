@@ -29,6 +29,7 @@ protected:
     void Press();
     void Release();
     void Click(ImVec2 at);
+    void RightClick(ImVec2 at);
     // Presses at from, moves to `to` in steps, lingers there, releases.
     void Drag(ImVec2 from, ImVec2 to);
     // Drags a "CONTENT_BROWSER_ITEM" carrying path from a small source window onto `to`.

@@ -193,6 +193,9 @@ TEST_F(InspectorTest, AddComponentOffersOnlyTheMissingOnesInOrder)
         const EntityHandle entity = SelectNew("Box");
         c.attach(scene, entity);
         Frame();
+        // With every section open the button is below the fold: scrolled to, as a user would.
+        ImGui::SetScrollY(Window("Inspector"), 1e6f); // clamped to the end when the frame applies it
+        Frame();
         const auto add = Find({"Add Component"});
         ASSERT_TRUE(add);
         Click(*add);
@@ -289,6 +292,108 @@ TEST_F(InspectorTest, SelectionHeldAcrossASceneClearShowsNothing)
     Frame();
     EXPECT_EQ(state.selectedEntity, entity);
     EXPECT_EQ(DrawnText("Inspector"), "\nInspector");
+}
+
+} // namespace
+
+namespace {
+
+using namespace Lmf;
+
+class InspectorParamsTest : public InspectorTest {
+protected:
+    const ScriptParams& Params() { return scene.get<ScriptComponent>(entity).params; }
+    // Types name into the new parameter's field and presses the button of a kind.
+    void Add(const char* name, const char* button)
+    {
+        state.paramName[0] = '\0';
+        const auto field = Find({"Script", "Params", "##NewParam"});
+        ASSERT_TRUE(field);
+        Click(*field);
+        Type(name);
+        const auto add = FindItemAcross("Inspector", ItemId("Inspector", {"Script", "Params", button}));
+        ASSERT_TRUE(add);
+        Click(*add);
+        Frame();
+    }
+    // Opens a parameter's menu with a right click on its field; the menu's window.
+    ImGuiWindow* Menu(const char* name)
+    {
+        const auto field = Find({"Script", "Params", name, name});
+        if (!field)
+            return nullptr;
+        RightClick(*field);
+        Frame();
+        return OpenPopup();
+    }
+    void TypeNewName(ImGuiWindow* menu, const char* name)
+    {
+        const auto rename = FindItem(menu->Name, ImHashStr("Rename", 0, menu->ID));
+        ASSERT_TRUE(rename);
+        Click(*rename);
+        PressKey(ImGuiKey_End);
+        for (int i = 0; i < 10; ++i)
+            PressKey(ImGuiKey_Backspace);
+        Type(name);
+        PressKey(ImGuiKey_Enter);
+        Frame();
+    }
+
+    EntityHandle entity = kNullEntity;
+};
+
+TEST_F(InspectorParamsTest, ParametersAreAddedEditedRenamedAndRemovedOneStepEachAndBadNamesAreRefused)
+{
+    entity = SelectNew("Enemy");
+    scene.emplace<ScriptComponent>(entity, "enemy.lua");
+    Frame();
+
+    Add("speed", "+Number");
+    EXPECT_EQ(Params(), (ScriptParams{{"speed", 0.0f}}));
+    EXPECT_EQ(state.history.UndoName(), "Add Parameter to \"Enemy\"");
+    for (const char* refused : {"speed", "2fast", "top speed", "end"}) {
+        SCOPED_TRACE(refused);
+        Add(refused, "+Text");
+        EXPECT_EQ(Params().size(), 1u);
+    }
+    Add("speed", "+Text");
+    EXPECT_NE(DrawnText("Inspector").find("Thereisaparameterofthatname"), std::string::npos);
+    Add("title", "+Text");
+    Add("on", "+Bool");
+    EXPECT_EQ(Params(), (ScriptParams{{"speed", 0.0f}, {"title", std::string()}, {"on", false}}));
+    EXPECT_EQ(state.history.UndoCount(), 3u);
+
+    const auto speed = Find({"Script", "Params", "speed", "speed"});
+    ASSERT_TRUE(speed);
+    TypeIntoField(*speed, "2.5");
+    ClickAway();
+    EXPECT_EQ(Params().at("speed"), ScriptParamValue(2.5f));
+    EXPECT_EQ(state.history.UndoCount(), 4u);
+    EXPECT_EQ(state.history.UndoName(), "Edit speed of \"Enemy\"");
+
+    ImGuiWindow* menu = Menu("speed");
+    ASSERT_TRUE(menu);
+    TypeNewName(menu, "title"); // taken: refused, and the menu stays
+    EXPECT_TRUE(Params().contains("speed"));
+    ASSERT_EQ(OpenPopup(), menu);
+    TypeNewName(menu, "pace");
+    EXPECT_EQ(Params(), (ScriptParams{{"pace", 2.5f}, {"title", std::string()}, {"on", false}}));
+    EXPECT_EQ(state.history.UndoName(), "Rename Parameter of \"Enemy\"");
+    EXPECT_EQ(state.history.UndoCount(), 5u);
+
+    menu = Menu("pace");
+    ASSERT_TRUE(menu);
+    const auto remove = FindItem(menu->Name, ImHashStr("Remove Parameter", 0, menu->ID));
+    ASSERT_TRUE(remove);
+    Click(*remove);
+    EXPECT_EQ(Params(), (ScriptParams{{"title", std::string()}, {"on", false}}));
+    EXPECT_EQ(state.history.UndoName(), "Remove Parameter from \"Enemy\"");
+
+    state.Undo(scene, environment);
+    EXPECT_EQ(Params().at("pace"), ScriptParamValue(2.5f));
+    state.Undo(scene, environment);
+    EXPECT_EQ(Params().at("speed"), ScriptParamValue(2.5f));
+    EXPECT_FALSE(Params().contains("pace"));
 }
 
 } // namespace

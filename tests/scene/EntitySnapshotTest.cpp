@@ -38,6 +38,18 @@ std::vector<EntityHandle> MixedScene(Scene& scene)
     return e;
 }
 
+TEST(EntitySnapshot, DuplicateCarriesTheScriptsParameters)
+{
+    Scene scene;
+    const EntityHandle e = scene.create();
+    scene.emplace<TagComponent>(e, "Enemy");
+    scene.emplace<ScriptComponent>(e, "enemy.lua", false, ScriptParams{{"speed", 3.0f}, {"route", std::string("left")}});
+    const EntityHandle copy = DuplicateEntity(scene, e);
+    EXPECT_EQ(scene.get<ScriptComponent>(copy).params, scene.get<ScriptComponent>(e).params);
+    scene.get<ScriptComponent>(copy).params["speed"] = 5.0f; // a copy of its own
+    EXPECT_EQ(std::get<float>(scene.get<ScriptComponent>(e).params["speed"]), 3.0f);
+}
+
 TEST(EntitySnapshot, DestroyedEntityComesBackUnderItsIdentifierInEveryStorageOrder)
 {
     for (int victim = 0; victim < 5; ++victim) {

@@ -194,6 +194,28 @@ const ReaderCase kCases[] = {
     {"PositionBeyondFloatRange",
      R"([{"Tag": "A", "Transform": {"Pos": [1e300, 0, 0], "Rot": [0, 0, 0], "Scl": [1, 1, 1]}}])",
      "Transform.Pos[0]: out of the 32-bit float range"},
+    {"ScriptParamsOfEachKind",
+     R"([{"Tag": "A", "Script": "a.lua", "ScriptParams": {"speed": 2.5, "count": 3, "name": "Ann", "on": false}},
+         {"Tag": "B", "Script": "b.lua"}, {"Tag": "C", "ScriptParams": {"lost": 1}}])",
+     "",
+     [](Scene& s) {
+         const auto e = FileOrder(s);
+         ASSERT_EQ(e.size(), 3u);
+         EXPECT_EQ(s.get<ScriptComponent>(e[0]).params,
+                   (ScriptParams{{"speed", 2.5f}, {"count", 3.0f}, {"name", std::string("Ann")}, {"on", false}}));
+         EXPECT_TRUE(s.get<ScriptComponent>(e[1]).params.empty());
+         EXPECT_EQ(s.try_get<ScriptComponent>(e[2]), nullptr); // parameters without a script are not kept
+     }},
+    {"ScriptParamsMustBeAnObject", R"([{"Tag": "A", "Script": "a.lua", "ScriptParams": [1]}])",
+     "ScriptParams: expected an object, found array"},
+    {"ScriptParamNameMustBeAnIdentifier", R"([{"Tag": "A", "Script": "a.lua", "ScriptParams": {"top speed": 1}}])",
+     "ScriptParams.top speed: a parameter's name must be a Lua identifier"},
+    {"ScriptParamNameMustNotBeALuaWord", R"([{"Tag": "A", "Script": "a.lua", "ScriptParams": {"end": 1}}])",
+     "ScriptParams.end: a parameter's name must be a Lua identifier"},
+    {"ScriptParamValueOfAnotherKind", R"([{"Tag": "A", "Script": "a.lua", "ScriptParams": {"path": [1, 2]}}])",
+     "ScriptParams.path: expected a number, a string or a boolean, found array"},
+    {"ScriptParamNumberBeyondFloatRange", R"([{"Tag": "A", "Script": "a.lua", "ScriptParams": {"far": 1e39}}])",
+     "ScriptParams.far: out of the 32-bit float range"},
     {"IntensityBeyondFloatRange", R"([{"Tag": "A", "PointLight": {"Color": [1, 1, 1], "Intensity": -1e39, "Radius": 1}}])",
      "PointLight.Intensity: out of the 32-bit float range"},
 };

@@ -261,7 +261,9 @@ TEST(SceneFileRoundTrip, EveryComponentComesBackByteForByte)
     scene.emplace<RigidBodyComponent>(set, false, true, glm::vec3(0.0f), 0.25f);
     scene.emplace<CameraComponent>(set, false, 60.5f, 0.25f, 500.0f, false);
     scene.emplace<PointLightComponent>(set, glm::vec3(1.0f, 0.5f, 0.25f), 2.0f, 7.5f);
-    scene.emplace<ScriptComponent>(set, "assets/scripts/hero.lua");
+    scene.emplace<ScriptComponent>(set, "assets/scripts/hero.lua", false,
+                                   ScriptParams{{"speed", 2.5f}, {"Name", std::string("A \"b\"\n")}, {"on", true},
+                                                {"_z9", -1e-7f}});
 
     LmfTest::TempDir dir;
     const fs::path file = dir.path() / "QuickSave.json";
@@ -273,6 +275,8 @@ TEST(SceneFileRoundTrip, EveryComponentComesBackByteForByte)
         for (const nlohmann::json& entity : document)
             EXPECT_TRUE(entity.contains(row.key)) << row.key;
     });
+    EXPECT_EQ(document.at(0).at("ScriptParams").size(), 4u); // the newest entity first
+    EXPECT_FALSE(document.at(1).contains("ScriptParams")); // none: left out, as older files have it
 
     for (int trip = 0; trip < 2; ++trip) {
         Scene loaded;

@@ -102,7 +102,9 @@ EntityHandle FullEntity(Scene& scene)
     scene.emplace<RigidBodyComponent>(e).useGravity = false;
     scene.emplace<CameraComponent>(e).primary = false;
     scene.emplace<PointLightComponent>(e);
-    scene.emplace<ScriptComponent>(e).path = "assets/scripts/gem.lua";
+    ScriptComponent& script = scene.emplace<ScriptComponent>(e);
+    script.path = "assets/scripts/gem.lua";
+    script.params = {{"spin", 90.0f}, {"sound", std::string("ding.wav")}, {"shiny", true}};
     return e;
 }
 
@@ -133,6 +135,7 @@ TEST(Prefab, SavedEntityComesBackWithEveryComponentAfterTheSceneEntities)
     Scene copyAlone;
     CopyEntity(target, created.entity, copyAlone);
     EXPECT_EQ(SavedText(copyAlone), LmfTest::ReadFile(path));
+    EXPECT_EQ(target.get<ScriptComponent>(created.entity).params, source.get<ScriptComponent>(gem).params);
 }
 
 TEST(Prefab, FileThatIsNotOneEntityCreatesNothingAndSaysWhy)

@@ -170,6 +170,24 @@ const ApiCase kApiCases[] = {
          EXPECT_TRUE(t.engine.Requests().restart);
          EXPECT_EQ(t.engine.Requests().loadScene, "assets/scenes/next.json");
      }},
+    // Axes rounded to thousandths, so a -0 or a 1e-8 prints as 0.
+    {"AxesFollowTheRotation",
+     "local function R(...) local t = {...} for i, v in ipairs(t) do t[i] = math.floor(v * 1000 + 0.5) / 1000 end "
+     "return table.unpack(t) end "
+     "function OnUpdate(dt, x, y, z, self) self:SetRotation(0, 90, 0) print(R(self:GetForward())) "
+     "print(R(self:GetRight())) print(R(self:GetUp())) end",
+     1, "[LUA] -1.0[LUA] 0.0[LUA] 0.0\n[LUA] 0.0[LUA] 0.0[LUA] -1.0\n[LUA] 0.0[LUA] 1.0[LUA] 0.0\n", nullptr},
+    {"LookAtTurnsMinusZToThePoint",
+     "local function R(...) local t = {...} for i, v in ipairs(t) do t[i] = math.floor(v * 1000 + 0.5) / 1000 end "
+     "return table.unpack(t) end "
+     "function OnUpdate(dt, x, y, z, self) self:LookAt(5, 2, 3) print(R(self:GetForward())) print(R(self:GetUp())) "
+     "self:LookAt(1, 2, 0, 1, 0, 0) print(R(self:GetForward())) print(R(self:GetUp())) end",
+     1, "[LUA] 1.0[LUA] 0.0[LUA] 0.0\n[LUA] 0.0[LUA] 1.0[LUA] 0.0\n[LUA] 0.0[LUA] 0.0[LUA] -1.0\n"
+        "[LUA] 1.0[LUA] 0.0[LUA] 0.0\n",
+     nullptr},
+    {"AfterCallsBackOnTheEngineClock",
+     "function OnStart(self) After(1, function() print('later', Time()) self:SetPosition(0, 0, 0) end) end", 4,
+     "[LUA] later[LUA] 1.5\n", [](const World& t) { EXPECT_EQ(t.PositionOf(t.hero), glm::vec3(0, 0, 0)); }},
 };
 
 TEST_P(ScriptApiCallTest, HasItsEffect)
@@ -183,6 +201,19 @@ TEST_P(ScriptApiCallTest, HasItsEffect)
 
 INSTANTIATE_TEST_SUITE_P(Call, ScriptApiCallTest, ::testing::ValuesIn(kApiCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptApiTest, ParametersAreInSelfFromOnStartOn)
+{
+    const EntityHandle hero = AddHero(
+        "function OnStart(self) print(self.params.speed, self.params.name, tostring(self.params.on), "
+        "tostring(self.params.missing), tostring(Find('Crate').params)) end "
+        "function OnUpdate(dt, x, y, z, self) self.params.speed = self.params.speed + 1 print(self.params.speed) end");
+    scene.get<ScriptComponent>(hero).params = {{"speed", 0.1f}, {"name", std::string("Ann \"A\"")}, {"on", true}};
+    // Read at the start only: a change to the component later is not seen, a change by the script is.
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 0.1[LUA] Ann \"A\"[LUA] true[LUA] nil[LUA] nil\n[LUA] 1.1\n");
+    scene.get<ScriptComponent>(hero).params["speed"] = 5.0f;
+    EXPECT_EQ(CapturedFrames(1), "[LUA] 2.1\n");
+}
 
 TEST_F(ScriptApiTest, IsKeyPressedIsTrueOnlyInTheFrameAfterThePress)
 {

@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "app/GamepadInput.h"
 #include "app/Logger.h"
 #include "app/PlayerWindow.h"
 #include "app/SceneFraming.h"
@@ -215,8 +216,10 @@ void Application::SwitchPlayMode()
     Lmf::SwitchPlayMode(sceneState, playRecord, scene, environment, *editorState);
     if (sceneState == SceneState::Play)
         play.Start(scene, environment);
-    else
+    else {
+        play.Stop();
         EngineLogger->info("Play stopped: scene restored");
+    }
 }
 
 void Application::Run()
@@ -273,6 +276,7 @@ void Application::RunFrame(float deltaTime)
             ScriptKeyQuery([this](int key) { return keyPresses.Pressed(key); }),
             ScriptMouseQuery([&windows](int button) { return ButtonHeldInAny(windows, button); }),
             playView.Mouse(),
+            PollGamepads(),
         };
         play.RunFrame(scene, environment, deltaTime, input);
         playView.Show(play.Texts());

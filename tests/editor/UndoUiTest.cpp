@@ -98,6 +98,8 @@ protected:
 std::vector<UndoUiTest::HeldWidget> UndoUiTest::HeldWidgets()
 {
     const auto positionX = [this] { return Position().x; };
+    if (!scene.all_of<MeshComponent>(entity)) // for its "Color", with room to grow
+        scene.emplace<MeshComponent>(entity).color = {0.2f, 0.5f, 0.5f};
     return {
         {"inspector Pos", "Edit Pos of \"Entity\"",
          [this] {
@@ -105,6 +107,11 @@ std::vector<UndoUiTest::HeldWidget> UndoUiTest::HeldWidgets()
              return *FindItem("Inspector", ImHashData(&x, sizeof x, ItemId("Inspector", {"Transform", "Pos"})));
          },
          positionX},
+        {"inspector mesh Color", "Edit Color of \"Entity\"",
+         [this] {
+             return *FindItem("Inspector", ItemId("Inspector", {"Mesh", "Color", "##X"}));
+         },
+         [this] { return scene.get<MeshComponent>(entity).color.r; }},
         {"settings Ambient", "Edit Ambient", [this] { return *FindItem("Settings", ItemId("Settings", {"Ambient"})); },
          [this] { return environment.ambientStrength; }},
         {"gizmo X arrow", "Move \"Entity\"",

@@ -77,12 +77,12 @@ protected:
     }
     // A checkbox under "Gizmos" in "Settings": 0 "Show Grid", 1 "Show Colliders", 2 "Snap".
     // Rows of one frame height and the item spacing; the "Skybox & Lighting" section above them
-    // holds four fields, a separator, a line of text and a 30-pixel button.
+    // holds four fields, the "Shadows" check box, a separator, a line of text and a 30-pixel button.
     glm::vec2 GizmoCheckbox(int index) const
     {
         const auto settings = layout.Tile(Lmf::Panel::Settings);
         const float row = layout.menuBarHeight + layout.style.ItemSpacing.y;
-        const float lightingSection = 5.0f * row + (1.0f + layout.style.ItemSpacing.y) +
+        const float lightingSection = 6.0f * row + (1.0f + layout.style.ItemSpacing.y) +
                                       (LmfTest::kFontSize + layout.style.ItemSpacing.y) +
                                       (30.0f + layout.style.ItemSpacing.y);
         const float top = settings.position.y + layout.titleBarHeight + layout.style.WindowPadding.y +

@@ -56,6 +56,7 @@ Application::Application(std::optional<std::string> playScene)
     keyPresses.Install(window->handle); // after the UI's own key callback, which it passes events on to
     if (!playScene) { // a played game has no editor
         editorState = std::make_unique<EditorState>();
+        overlays = std::make_unique<ViewportOverlays>();
         editorState->thumbnails.EnableTextures();
         editorState->tornOff.Attach(window->handle);
         editorState->tornOff.SetKeyListener([this](int key, int action) {
@@ -307,6 +308,8 @@ void Application::RunFrame(float deltaTime)
     if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize))
         editorCamera->SetAspect(*aspect);
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
+    if (!player && sceneState == SceneState::Edit)
+        overlays->Draw(*sceneFramebuffer, scene, *editorState, editorCamera->Matrices());
     if (std::exchange(frameOpenedScene, false) && sceneState == SceneState::Edit)
         FrameUnseenScene(*editorCamera, scene, [this](const std::string& path) { return renderer->ModelBounds(path); });
     if (sceneState == SceneState::Play && play.TakeLevelStart())

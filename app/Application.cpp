@@ -8,6 +8,7 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include "app/GamepadInput.h"
 #include "app/Logger.h"
 #include "app/PlayerWindow.h"
 #include "app/SceneFraming.h"
@@ -55,6 +56,7 @@ Application::Application(std::optional<std::string> playScene)
     keyPresses.Install(window->handle); // after the UI's own key callback, which it passes events on to
     if (!playScene) { // a played game has no editor
         editorState = std::make_unique<EditorState>();
+        overlays = std::make_unique<ViewportOverlays>();
         editorState->thumbnails.EnableTextures();
         editorState->tornOff.Attach(window->handle);
         editorState->tornOff.SetKeyListener([this](int key, int action) {
@@ -214,8 +216,10 @@ void Application::SwitchPlayMode()
     Lmf::SwitchPlayMode(sceneState, playRecord, scene, environment, *editorState);
     if (sceneState == SceneState::Play)
         play.Start(scene, environment);
-    else
+    else {
+        play.Stop();
         EngineLogger->info("Play stopped: scene restored");
+    }
 }
 
 void Application::Run()
@@ -272,6 +276,7 @@ void Application::RunFrame(float deltaTime)
             ScriptKeyQuery([this](int key) { return keyPresses.Pressed(key); }),
             ScriptMouseQuery([&windows](int button) { return ButtonHeldInAny(windows, button); }),
             playView.Mouse(),
+            PollGamepads(),
         };
         play.RunFrame(scene, environment, deltaTime, input);
         playView.Show(play.Texts());
@@ -303,6 +308,8 @@ void Application::RunFrame(float deltaTime)
     if (const auto aspect = BeginScenePass(*sceneFramebuffer, viewportSize))
         editorCamera->SetAspect(*aspect);
     DrawScenePass(*renderer, scene, environment, sceneState, viewportSize, editorCamera->Matrices(), deltaTime);
+    if (!player && sceneState == SceneState::Edit)
+        overlays->Draw(*sceneFramebuffer, scene, *editorState, editorCamera->Matrices());
     if (std::exchange(frameOpenedScene, false) && sceneState == SceneState::Edit)
         FrameUnseenScene(*editorCamera, scene, [this](const std::string& path) { return renderer->ModelBounds(path); });
     if (sceneState == SceneState::Play && play.TakeLevelStart())

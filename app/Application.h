@@ -11,6 +11,7 @@
 
 #include "app/EditorCamera.h"
 #include "app/KeyPresses.h"
+#include "app/ViewportOverlays.h"
 #include "app/Window.h"
 #include "editor/EditorState.h"
 #include "editor/PlayRecord.h"
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<PickPass> pickPass;
     std::unique_ptr<EditorState> editorState; // none when playing a game without the editor
+    std::unique_ptr<ViewportOverlays> overlays; // the editor's grid and collider wires
     std::unique_ptr<EditorCamera> editorCamera;
     std::unique_ptr<Framebuffer> sceneFramebuffer;
     std::unique_ptr<Framebuffer> previewFramebuffer;

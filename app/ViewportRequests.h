@@ -1,6 +1,7 @@
 #pragma once
 // What the "Scene 3D" panel asked for in this frame's UI, served by the frame loop right after
-// it: selecting the entity drawn under a clicked pixel, and framing the selection (F).
+// it: selecting the entity drawn under a clicked pixel, framing the selection (F), and fitting
+// a box collider to its entity's model ("Fit to Mesh").
 
 #include <glm/glm.hpp>
 
@@ -17,7 +18,7 @@ namespace Lmf {
 // units, would put the editor camera at NaN or beyond any useful precision.
 bool CanFrame(const BoundingSphere& sphere);
 
-// Both requests are cleared once served. sceneImageSize is the scene framebuffer's size, which
+// Each request is cleared once served. sceneImageSize is the scene framebuffer's size, which
 // the click's pixel refers to.
 void ServeViewportRequests(EditorState& state, Scene& scene, Renderer& renderer, PickPass& pickPass,
                            EditorCamera& camera, glm::ivec2 sceneImageSize);

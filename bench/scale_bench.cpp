@@ -155,6 +155,8 @@ Times BareDraws(Lmf::Application& app, PassTargets& pass, int frames)
     const Lmf::Model crate("assets/models/crate.obj");
     const Lmf::Texture texture("assets/textures/crate.png");
     auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+    glUseProgram(program);
+    glUniform1i(at("u_ShadowMap"), Lmf::kShadowMapUnit); // as the renderer does, or no draw is made
     const GLint viewProjectionAt = at("u_ViewProjection"), transformAt = at("u_Transform"), colorAt = at("u_Color"),
                 hasTexture = at("u_HasTexture"), hasAnimation = at("u_HasAnimation"), sampler = at("u_Texture"),
                 sunDir = at("u_SunDir"), sunColor = at("u_SunColor"), ambient = at("u_AmbientStrength"),

@@ -13,6 +13,7 @@
 #include "bench/support/ReferenceDispatch.h"
 #include "scene/Components.h"
 #include "sim/ChunkCache.h"
+#include "sim/InputActions.h"
 #include "sim/ScriptEngine.h"
 #include "support/TestSupport.h"
 
@@ -104,6 +105,9 @@ constexpr AddedCall kAddedCalls[] = {
     {"After+Cancel", "After(1, Noop):Cancel()"},
     {"SaveData", "SaveData('bench', 42)"},
     {"LoadData", "local saved = LoadData('bench')"},
+    {"IsActionDown", "local jump = IsActionDown('jump')"},
+    {"GetAxis", "local vx = GetAxis('LEFT_X')"},
+    {"IsButtonPressed", "local fire = IsButtonPressed('A')"},
 };
 
 std::string WithAddedCall(const AddedCall& call)
@@ -123,8 +127,13 @@ void BM_GameScriptAddedCall(benchmark::State& state)
         [](Lmf::EntityHandle, Lmf::ScriptComponent& script) { script.params = {{"speed", 2.0f}}; });
     setenv("XDG_DATA_HOME", scripts.dir.path().c_str(), 1); // saved data stays in the bench's folder
     Lmf::ScriptEngine engine;
+    Lmf::ActionMap actions;
+    std::string error;
+    Lmf::ParseActionMap(R"({"jump": ["SPACE", "PAD_A"]})", actions, error);
+    engine.UseActions(actions);
+    const Lmf::ScriptInput input{[](std::string_view) { return false; }, [](std::string_view) { return false; }};
     for (auto _ : state)
-        engine.Update(scripts.scene, kFrameTime, {});
+        engine.Update(scripts.scene, kFrameTime, input);
 }
 BENCHMARK(BM_GameScriptAddedCall)->DenseRange(0, std::size(kAddedCalls) - 1)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 
 #include "base/ConsoleLog.h"
 #include "editor/DockLayoutText.h"
+#include "editor/IniSection.h"
 
 namespace Lmf {
 
@@ -267,18 +268,7 @@ void WriteSection(ImGuiContext*, ImGuiSettingsHandler* handler, ImGuiTextBuffer*
 
 void InstallDockSettings(DockSpace& dock)
 {
-    if (ImGuiSettingsHandler* installed = ImGui::FindSettingsHandler("Dock")) {
-        installed->UserData = &dock;
-        return;
-    }
-    ImGuiSettingsHandler handler;
-    handler.TypeName = "Dock";
-    handler.TypeHash = ImHashStr("Dock");
-    handler.ReadOpenFn = OpenSection;
-    handler.ReadLineFn = ReadSectionLine;
-    handler.WriteAllFn = WriteSection;
-    handler.UserData = &dock;
-    GImGui->SettingsHandlers.push_back(handler);
+    InstallIniSection({"Dock", OpenSection, ReadSectionLine, WriteSection}, &dock);
 }
 
 void BeginDockSpace(DockSpace& dock, bool animationEditorShown)

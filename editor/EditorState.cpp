@@ -48,8 +48,10 @@ UiRequests EditorState::DrawUI(Scene& scene, const CameraMatrices& editorCamera,
                                std::uint32_t sceneTexture, std::uint32_t previewTexture, glm::vec2* viewportSize,
                                PlayView& playView, SceneState sceneState)
 {
-    if (!dock.ready) // imgui.ini is read in the first frame
+    if (!dock.ready) { // imgui.ini is read in the first frame
         InstallDockSettings(dock);
+        InstallGizmoSettings(gizmoOptions);
+    }
     tornOff.Prepare(dock);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();

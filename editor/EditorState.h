@@ -11,6 +11,7 @@
 #include "editor/DockSpace.h"
 #include "editor/DropPlacement.h"
 #include "editor/GizmoMath.h"
+#include "editor/GizmoOptions.h"
 #include "editor/History.h"
 #include "editor/SceneFileMenu.h"
 #include "editor/Thumbnails.h"
@@ -53,6 +54,7 @@ struct EditorState {
     float previewYaw = 0.0f;   // radians
     float previewPitch = 0.0f; // radians
     GizmoDrag gizmoDrag;       // the transform gizmo's drag in progress, across frames
+    GizmoOptions gizmoOptions; // kept in imgui.ini, as the layout is
     // Undo: the steps made, and the widget edit in progress.
     History history;
     WidgetEdit widgetEdit;
@@ -62,6 +64,8 @@ struct EditorState {
     // scene framebuffer pixel (origin bottom left) a click selects at, and framing the selection.
     std::optional<glm::ivec2> pickPixel;
     bool frameSelection = false;
+    // "Fit to Mesh" asks for the box of the entity's drawn model, which the renderer holds.
+    EntityHandle fitColliderEntity = kNullEntity;
     SurfaceDepthProbe surfaceDepth; // what a dropped model lands on
     bool revealSelection = false; // the hierarchy scrolls the selected row into view once
     char hierarchyFilter[128] = "";  // the hierarchy lists the tags containing it

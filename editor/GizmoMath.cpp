@@ -166,7 +166,26 @@ float ScaledBy(float stored, float travel)
     return stored * std::max(kMinScaleFactor, 1.0f + travel);
 }
 
+// A scale moved from start by whole steps, nearest to scaled; of the values on start's side of
+// zero, as unsnapped scaling keeps it, the nearest to zero at the least. A zero start grows.
+float SnappedScale(float start, float scaled, float step)
+{
+    const float snapped = start + SnapToStep(scaled - start, step);
+    if (start == 0.0f || step <= 0.0f || snapped * start > 0.0f)
+        return snapped;
+    // Steps towards zero that leave some scale: just under |start| / step of them.
+    const float stepsLeft = std::ceil(std::abs(start) / step - 1e-4f) - 1.0f;
+    return start - std::copysign(std::max(0.0f, stepsLeft) * step, start);
+}
+
 } // namespace
+
+float SnapToStep(float value, float step)
+{
+    if (!(step > 0.0f))
+        return value;
+    return std::round(value / step) * step;
+}
 
 glm::mat4 RecomposeMatrixFromComponents(const glm::vec3& position, const glm::vec3& rotationDegrees,
                                         const glm::vec3& scale)
@@ -292,15 +311,18 @@ bool BeginGizmoDrag(GizmoDrag& drag, const GizmoView& view, std::int32_t operati
     return true;
 }
 
-void DragGizmo(const GizmoDrag& drag, const GizmoView& view, const glm::vec2& mouse, TransformComponent& transform)
+void DragGizmo(const GizmoDrag& drag, const GizmoView& view, const glm::vec2& mouse, TransformComponent& transform,
+               const GizmoSnap* snap)
 {
     if (drag.axis < 0)
         return;
     const glm::vec3 axis = drag.gizmo.axes[drag.axis];
     if (drag.operation == kGizmoRotate) {
         if (const auto angle = RingAngle(drag, view, mouse)) {
+            const float turn =
+                snap ? SnapToStep(*angle * kRadiansToDegrees, snap->rotate) * kDegreesToRadians : *angle;
             const glm::mat3 turned =
-                glm::mat3(glm::rotate(glm::mat4(1.0f), *angle, axis)) * RotationMatrix(drag.start.rotation);
+                glm::mat3(glm::rotate(glm::mat4(1.0f), turn, axis)) * RotationMatrix(drag.start.rotation);
             transform.rotation = RotationDegreesNear(turned, transform.rotation);
         }
         return;
@@ -308,10 +330,13 @@ void DragGizmo(const GizmoDrag& drag, const GizmoView& view, const glm::vec2& mo
     const auto travel = AxisTravel(drag, view, mouse);
     if (!travel)
         return;
-    if (drag.operation == kGizmoScale)
-        transform.scale[drag.axis] = ScaledBy(drag.start.scale[drag.axis], *travel / drag.gizmo.length);
-    else
-        transform.position = drag.start.position + axis * *travel;
+    if (drag.operation == kGizmoScale) {
+        const float start = drag.start.scale[drag.axis];
+        const float scaled = ScaledBy(start, *travel / drag.gizmo.length);
+        transform.scale[drag.axis] = snap ? SnappedScale(start, scaled, snap->scale) : scaled;
+    } else {
+        transform.position = drag.start.position + axis * (snap ? SnapToStep(*travel, snap->translate) : *travel);
+    }
 }
 
 } // namespace Lmf

@@ -73,13 +73,26 @@ struct GizmoDrag {
     glm::vec3 startHit{0.0f};
 };
 
+// The steps a snapped drag moves in, from where it started: world units along the axis,
+// degrees about it, and scale.
+struct GizmoSnap {
+    float translate = 0.5f;
+    float rotate = 15.0f;
+    float scale = 0.1f;
+};
+
+// The multiple of step nearest value; value itself for a step that is not above zero.
+float SnapToStep(float value, float step);
+
 // Starts dragging the handle under the mouse; false (and no drag) when there is none.
 bool BeginGizmoDrag(GizmoDrag& drag, const GizmoView& view, std::int32_t operation,
                     const TransformComponent& transform, const glm::vec2& mouse);
 // Writes into transform only the field the drag's operation names, for the mouse at its current
 // place: translate the position, rotate the rotation, scale one axis' scale (sign kept). When the
 // mouse gives no answer (its ray misses the drag plane or meets it behind the camera) transform
-// is left as the last answer put it.
-void DragGizmo(const GizmoDrag& drag, const GizmoView& view, const glm::vec2& mouse, TransformComponent& transform);
+// is left as the last answer put it. With snap, the change from the drag's start is a whole
+// number of the operation's steps; a snapped scale still never reaches zero or flips its sign.
+void DragGizmo(const GizmoDrag& drag, const GizmoView& view, const glm::vec2& mouse, TransformComponent& transform,
+               const GizmoSnap* snap = nullptr);
 
 } // namespace Lmf

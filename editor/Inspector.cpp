@@ -90,6 +90,8 @@ void DrawTransform(const Inspected& in, TransformComponent& transform)
 void DrawMesh(const Inspected& in, MeshComponent& mesh)
 {
     ImGui::Text("File: %s", mesh.path.c_str());
+    ImGui::ColorEdit3("Color", &mesh.color.x);
+    in.Track("Color");
     if (!mesh.animationNames.empty()) {
         ImGui::Spacing();
         if (ImGui::Button("OUVRIR ANIMATION EDITOR", kFullWidthButton)) {
@@ -118,6 +120,12 @@ void DrawBoxCollider(const Inspected& in, BoxColliderComponent& collider)
     DragVector(in, "Size", collider.size);
     DragVector(in, "Offset", collider.offset);
     Checkbox(in, "Is Trigger", collider.isTrigger);
+    // The model's box is the renderer's, so the frame loop fits the collider after the panels.
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!in.scene.all_of<MeshComponent>(in.entity));
+    if (ImGui::Button("Fit to Mesh"))
+        in.state.fitColliderEntity = in.entity;
+    ImGui::EndDisabled();
     // Folded by default: most colliders keep the layers that meet everything.
     if (!ImGui::TreeNode("Layers"))
         return;

@@ -103,7 +103,9 @@ void DrawSceneViewport(EditorState& state, Scene& scene, const CameraMatrices& e
             if (transform) {
                 const GizmoView view{editorCamera, {origin.x, origin.y}, {size.x, size.y}};
                 const TransformComponent before = *transform;
-                grabbed = ManipulateTransform(state.gizmoDrag, view, state.gizmoOperation, *transform);
+                const bool snapping = state.gizmoOptions.snap || ImGui::GetIO().KeyCtrl;
+                grabbed = ManipulateTransform(state.gizmoDrag, view, state.gizmoOperation, *transform,
+                                              snapping ? &state.gizmoOptions.steps : nullptr);
                 const bool moved = transform->position != before.position ||
                                    transform->rotation != before.rotation || transform->scale != before.scale;
                 TrackWidget(state, WidgetSubject::SelectedEntity, GizmoAction(state.gizmoOperation),

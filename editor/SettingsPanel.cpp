@@ -1,4 +1,4 @@
-// The "Settings" panel: sky and lighting, and the gizmo's operation.
+// The "Settings" panel: sky and lighting, the gizmo's operation and the editor's gizmo options.
 #include <filesystem>
 #include <system_error>
 
@@ -27,6 +27,9 @@ void DrawSkyAndLighting(EditorState& state, EnvironmentSettings& environment)
     track("Edit Sun Dir");
     ImGui::ColorEdit3("Sun Color", &environment.sunColor.x);
     track("Edit Sun Color");
+    bool shadows = environment.shadows;
+    if (ImGui::Checkbox("Shadows", &shadows))
+        CommandEditEnvironment(state, environment, "Edit Shadows", [&] { environment.shadows = shadows; });
     ImGui::Separator();
     ImGui::Text("Texture: %s", environment.skyTexture.c_str());
     ImGui::Button("Drop Sky Texture", ImVec2(-1.0f, 30.0f));
@@ -35,6 +38,30 @@ void DrawSkyAndLighting(EditorState& state, EnvironmentSettings& environment)
         if (std::filesystem::is_regular_file(*path, error))
             CommandEditEnvironment(state, environment, "Set Sky Texture", [&] { environment.skyTexture = *path; });
     }
+}
+
+// A snapping step: a finite number above zero, as imgui.ini reads it back.
+bool DragStep(const char* label, float& step, float speed, float largest)
+{
+    return DragFiniteFloat(label, &step, speed, 0.001f, largest, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+}
+
+// The editor's own options, not the scene's: no undo step, and saved with the layout.
+void DrawGizmoOptions(GizmoOptions& options)
+{
+    bool changed = ImGui::Checkbox("Show Grid", &options.showGrid);
+    changed |= ImGui::Checkbox("Show Colliders", &options.showColliders);
+    changed |= ImGui::Checkbox("Snap", &options.snap);
+    if (ImGui::IsItemHovered())
+        ImGui::SetTooltip("Holding Control while dragging the gizmo snaps too");
+    // Narrower fields than the rest, so that the longer labels fit beside them.
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.5f);
+    changed |= DragStep("Translate Step", options.steps.translate, 0.01f, 1000.0f);
+    changed |= DragStep("Rotate Step", options.steps.rotate, 0.5f, 360.0f);
+    changed |= DragStep("Scale Step", options.steps.scale, 0.01f, 1000.0f);
+    ImGui::PopItemWidth();
+    if (changed)
+        MarkGizmoOptionsChanged();
 }
 
 void DrawGizmoModes(EditorState& state)
@@ -47,6 +74,7 @@ void DrawGizmoModes(EditorState& state)
     ImGui::SameLine();
     if (ImGui::Button("Scale"))
         state.gizmoOperation = kGizmoScale;
+    DrawGizmoOptions(state.gizmoOptions);
 }
 
 } // namespace

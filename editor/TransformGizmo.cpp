@@ -44,7 +44,8 @@ void DrawAxis(ImDrawList& list, const GizmoView& view, const GizmoGeometry& gizm
 
 } // namespace
 
-bool ManipulateTransform(GizmoDrag& drag, const GizmoView& view, std::int32_t operation, TransformComponent& transform)
+bool ManipulateTransform(GizmoDrag& drag, const GizmoView& view, std::int32_t operation, TransformComponent& transform,
+                         const GizmoSnap* snap)
 {
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const glm::vec2 mousePoint(mouse.x, mouse.y);
@@ -55,7 +56,7 @@ bool ManipulateTransform(GizmoDrag& drag, const GizmoView& view, std::int32_t op
         drag.axis = -1;
     const bool dragging = drag.axis >= 0;
     if (dragging)
-        DragGizmo(drag, view, mousePoint, transform);
+        DragGizmo(drag, view, mousePoint, transform, snap);
 
     const auto gizmo = ComputeGizmoGeometry(view, transform);
     if (!gizmo)

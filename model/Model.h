@@ -38,6 +38,9 @@ public:
     // Draws every triangle with the current program and leaves the vertex array bound; a model
     // that was never uploaded draws nothing.
     void Draw() const;
+    // Binds the vertex array for a caller that adds its own attributes and draw (instances);
+    // false, binding nothing, for a model that was never uploaded.
+    bool BindVertexArray() const;
 
     // Samples the component's animation and range at its clock into the palette.
     void UpdateAnimation(MeshComponent& mesh);

@@ -48,12 +48,18 @@ void Model::Upload()
     glBindVertexArray(0);
 }
 
-void Model::Draw() const
+bool Model::BindVertexArray() const
 {
     if (!data->vao)
-        return;
+        return false;
     glBindVertexArray(data->vao.Get());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(data->indices.size()), GL_UNSIGNED_INT, nullptr);
+    return true;
+}
+
+void Model::Draw() const
+{
+    if (BindVertexArray())
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(data->indices.size()), GL_UNSIGNED_INT, nullptr);
 }
 
 } // namespace Lmf

@@ -7,6 +7,7 @@
 #include "render/CameraGizmo.h"
 #include "render/MainShader.h"
 #include "render/ShaderProgram.h"
+#include "render/SunShadow.h"
 
 namespace Lmf {
 
@@ -42,24 +43,24 @@ void DrawPosed(const PoseUniforms& at, const Model* model, bool hasAnimation, co
 
 } // namespace
 
-PoseUniforms::PoseUniforms(std::uint32_t program)
-    : transform(UniformLocation(program, "u_Transform")),
-      bones(UniformLocation(program, "u_FinalBonesMatrices")),
-      hasAnimation(UniformLocation(program, "u_HasAnimation"))
-{
-}
-
 Renderer::MainUniforms::MainUniforms(std::uint32_t program)
     : pose(program),
       viewProjection(UniformLocation(program, "u_ViewProjection")),
       color(UniformLocation(program, "u_Color")),
       texture(UniformLocation(program, "u_Texture")),
       hasTexture(UniformLocation(program, "u_HasTexture")),
+      shadows(UniformLocation(program, "u_Shadows")),
+      shadowMap(UniformLocation(program, "u_ShadowMap")),
       sunDir(UniformLocation(program, "u_SunDir")),
       sunColor(UniformLocation(program, "u_SunColor")),
       ambientStrength(UniformLocation(program, "u_AmbientStrength")),
       pointLightCount(UniformLocation(program, "u_PointLightCount"))
 {
+    for (int i = 0; i < kSunShadowCascades; ++i) {
+        const std::string index = "[" + std::to_string(i) + "]";
+        sunViewProjection[i] = UniformLocation(program, ("u_SunViewProjection" + index).c_str());
+        shadowTexel[i] = UniformLocation(program, ("u_ShadowTexel" + index).c_str());
+    }
     for (int i = 0; i < kMaxPointLights; ++i) {
         const std::string element = "u_PointLights[" + std::to_string(i) + "]";
         pointLights[i] = {UniformLocation(program, (element + ".position").c_str()),
@@ -72,9 +73,13 @@ Renderer::MainUniforms::MainUniforms(std::uint32_t program)
 Renderer::Renderer()
     : mainProgram(CreateShaderProgram(kMainVertexSource, kMainFragmentSource)), main(mainProgram.Get())
 {
+    glUseProgram(mainProgram.Get());
+    SetUniform(main.shadowMap, kShadowMapUnit);
     CreateSkysphere();
     CreateCameraGizmo();
 }
+
+Renderer::~Renderer() = default;
 
 void Renderer::UploadFrameUniforms(const glm::mat4& viewProjection, const EnvironmentSettings& environment,
                                    std::span<const PointLightData> lights)
@@ -97,6 +102,7 @@ void Renderer::UploadFrameUniforms(const glm::mat4& viewProjection, const Enviro
         ++count;
     }
     SetUniform(main.pointLightCount, count);
+    SetUniform(main.shadows, false);
 
     frustum = Frustum(viewProjection);
     boundTexture = nullptr; // the sky and the UI bind theirs between passes
@@ -128,11 +134,20 @@ const Renderer::CachedModel* Renderer::LoadModel(MeshComponent& mesh)
     return &slot;
 }
 
-void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
-                              const std::string& texturePath, float dt)
+void Renderer::UseTexture(const Texture* texture)
 {
-    glUseProgram(mainProgram.Get());
+    if (texture) {
+        if (texture != boundTexture)
+            texture->Bind();
+        boundTexture = texture;
+    }
+    SetUniform(main.hasTexture, texture != nullptr);
+    SetUniform(main.texture, 0);
+}
 
+void Renderer::DrawEntity(const MeshTarget& target, const TransformComponent& transform, MeshComponent& mesh,
+                          const std::string& texturePath, float dt, bool gather)
+{
     const CachedModel* cached = LoadModel(mesh);
     Model* model = cached ? cached->model.get() : nullptr;
     if (IsAnimated(model, mesh))
@@ -142,21 +157,86 @@ void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent
     const glm::mat4 modelMatrix = transform.GetModelMatrix();
     // A skinned pose may reach past the imported vertices' box, so only unanimated draws are
     // culled; their vertices are exactly the ones the box was made from.
-    if (frustumCulling && model && !hasAnimation && frustum.Excludes(modelMatrix, cached->bounds))
+    if (frustumCulling && model && !hasAnimation && target.view.Excludes(modelMatrix, cached->bounds))
         return;
 
-    const bool hasTexture = IsImagePathSet(texturePath);
-    if (hasTexture) {
-        const Texture& texture = CachedTexture(texturePath);
-        if (&texture != boundTexture)
-            texture.Bind();
-        boundTexture = &texture;
+    const Texture* texture = target.shaded && IsImagePathSet(texturePath) ? &CachedTexture(texturePath) : nullptr;
+    if (gather && model && !hasAnimation) {
+        batches.Add(*model, texture, modelMatrix, mesh.color);
+        return;
     }
+    if (target.shaded) {
+        glUseProgram(mainProgram.Get()); // a gathering entity needs no program, so only here
+        UseTexture(texture);
+        SetUniform(main.color, mesh.color);
+    }
+    DrawPosed(target.pose, model, hasAnimation, modelMatrix);
+}
 
-    SetUniform(main.color, mesh.color);
-    SetUniform(main.hasTexture, hasTexture);
-    SetUniform(main.texture, 0);
-    DrawPosed(main.pose, model, hasAnimation, modelMatrix);
+void Renderer::DrawMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
+                              const std::string& texturePath, float dt)
+{
+    DrawEntity({main.pose, frustum, true}, transform, mesh, texturePath, dt, false);
+}
+
+void Renderer::GatherMeshEntity(const TransformComponent& transform, MeshComponent& mesh,
+                                const std::string& texturePath, float dt)
+{
+    DrawEntity({main.pose, frustum, true}, transform, mesh, texturePath, dt, instancing);
+}
+
+void Renderer::DrawBatches(const PoseUniforms& pose, const std::function<void(const Texture*)>& useTexture)
+{
+    SetUniform(pose.instanced, true);
+    SetUniform(pose.hasAnimation, false);
+    batches.Draw(useTexture);
+    SetUniform(pose.instanced, false);
+    batches.Clear();
+}
+
+void Renderer::DrawGatheredMeshes()
+{
+    glUseProgram(mainProgram.Get());
+    DrawBatches(main.pose, [this](const Texture* texture) { UseTexture(texture); });
+}
+
+void Renderer::BeginSunShadow(const CameraMatrices& camera, const EnvironmentSettings& environment)
+{
+    if (!sunShadow)
+        sunShadow = std::make_unique<SunShadowMap>();
+    sunCascades = FitSunShadowCascades(camera, environment.sunDir);
+    casters.clear();
+}
+
+void Renderer::CastSunShadow(const TransformComponent& transform, MeshComponent& mesh, float dt)
+{
+    if (const CachedModel* cached = LoadModel(mesh); cached && IsAnimated(cached->model.get(), mesh))
+        mesh.time += dt * mesh.speed;
+    casters.push_back({&transform, &mesh});
+}
+
+void Renderer::EndSunShadow()
+{
+    static const std::string noTexture; // the maps hold depth only
+    const PoseUniforms& pose = sunShadow->Pose();
+    sunShadow->Begin();
+    for (int cascade = 0; cascade < kSunShadowCascades; ++cascade) {
+        const SunShadowView& view = sunCascades[static_cast<std::size_t>(cascade)];
+        sunShadow->BeginCascade(cascade, view);
+        const Frustum sees(view.viewProjection);
+        for (const Caster& caster : casters)
+            DrawEntity({pose, sees, false}, *caster.transform, *caster.mesh, noTexture, 0.0f, instancing);
+        DrawBatches(pose, [](const Texture*) {});
+    }
+    sunShadow->End();
+
+    glUseProgram(mainProgram.Get());
+    SetUniform(main.shadows, true);
+    for (int cascade = 0; cascade < kSunShadowCascades; ++cascade) {
+        const SunShadowView& view = sunCascades[static_cast<std::size_t>(cascade)];
+        SetUniform(main.sunViewProjection[cascade], view.viewProjection);
+        SetUniform(main.shadowTexel[cascade], view.texelSize);
+    }
 }
 
 void Renderer::DrawMeshShape(const PoseUniforms& at, const TransformComponent& transform, MeshComponent& mesh)

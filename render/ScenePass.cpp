@@ -85,11 +85,20 @@ void DrawScenePass(Renderer& renderer, Scene& scene, const EnvironmentSettings& 
     renderer.UploadFrameUniforms(viewProjection, environment, CollectPointLights(scene));
 
     const std::string noTexture; // an entity without a material draws untextured
-    scene.view<TransformComponent, MeshComponent>().each(
-        [&](EntityHandle entity, TransformComponent& transform, MeshComponent& mesh) {
-            const MaterialComponent* material = scene.try_get<MaterialComponent>(entity);
-            renderer.DrawMeshEntity(transform, mesh, material ? material->texturePath : noTexture, dt);
+    auto meshes = scene.view<TransformComponent, MeshComponent>();
+    if (environment.shadows) {
+        renderer.BeginSunShadow(camera, environment);
+        meshes.each([&](EntityHandle, TransformComponent& transform, MeshComponent& mesh) {
+            renderer.CastSunShadow(transform, mesh, dt);
         });
+        renderer.EndSunShadow();
+        dt = 0.0f; // the shadow's draws advanced the clocks, and the pass shows the same pose
+    }
+    meshes.each([&](EntityHandle entity, TransformComponent& transform, MeshComponent& mesh) {
+        const MaterialComponent* material = scene.try_get<MaterialComponent>(entity);
+        renderer.GatherMeshEntity(transform, mesh, material ? material->texturePath : noTexture, dt);
+    });
+    renderer.DrawGatheredMeshes();
 
     if (sceneState == SceneState::Edit)
         EachCameraMarker(scene, [&](EntityHandle, const glm::mat4& transform) {

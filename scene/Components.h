@@ -107,6 +107,7 @@ struct EnvironmentSettings {
     glm::vec3 sunColor{1.0f, 1.0f, 1.0f};
     float ambientStrength = 0.3f;
     std::string skyTexture = "None";
+    bool shadows = false; // the sun casts shadows
 };
 
 // "None" or an empty path means "no image".

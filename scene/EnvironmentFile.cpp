@@ -47,11 +47,15 @@ std::string EnvironmentPathFor(const std::string& scenePath)
 
 json WriteEnvironmentDocument(const EnvironmentSettings& environment)
 {
-    return {{"Ambient", FiniteNumber(environment.ambientStrength, "Ambient")},
-            {"SkyColor", Triple(environment.skyColor, "SkyColor")},
-            {"SkyTexture", environment.skyTexture},
-            {"SunColor", Triple(environment.sunColor, "SunColor")},
-            {"SunDir", Triple(environment.sunDir, "SunDir")}};
+    json document = {{"Ambient", FiniteNumber(environment.ambientStrength, "Ambient")},
+                     {"SkyColor", Triple(environment.skyColor, "SkyColor")},
+                     {"SkyTexture", environment.skyTexture},
+                     {"SunColor", Triple(environment.sunColor, "SunColor")},
+                     {"SunDir", Triple(environment.sunDir, "SunDir")}};
+    // Written only when on, so a scene without shadows keeps the file it always had.
+    if (environment.shadows)
+        document["Shadows"] = true;
+    return document;
 }
 
 EnvironmentSettings ReadEnvironmentDocument(const json& document)
@@ -64,6 +68,8 @@ EnvironmentSettings ReadEnvironmentDocument(const json& document)
     environment.sunColor = fields.Vector("SunColor");
     environment.sunDir = fields.Vector("SunDir");
     environment.skyTexture = fields.String("SkyTexture");
+    if (fields.Find("Shadows"))
+        environment.shadows = fields.Boolean("Shadows");
     return environment;
 }
 

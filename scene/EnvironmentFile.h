@@ -1,7 +1,8 @@
 #pragma once
 // The environment file beside a scene file ("QuickSave.json" has "QuickSave.environment.json"):
 // one JSON object with "Ambient" (number), "SkyColor", "SunColor", "SunDir" (three numbers each)
-// and "SkyTexture" (string, "None" for none), in the scene file's number and layout rules.
+// and "SkyTexture" (string, "None" for none), and optionally "Shadows" (true or false, absent for
+// false), in the scene file's number and layout rules.
 // The scene file itself keeps its format; other tools read it.
 
 #include <string>
@@ -20,7 +21,7 @@ std::string EnvironmentPathFor(const std::string& scenePath);
 // Throws SceneDocumentError for a value that is not a finite number.
 nlohmann::json WriteEnvironmentDocument(const EnvironmentSettings& environment);
 
-// Every key is required; numbers follow the scene reader's rules (a boolean reads as 0 or 1,
+// Every key but "Shadows" is required; numbers follow the scene reader's rules (a boolean reads as 0 or 1,
 // a vector has at least three numbers). Throws SceneDocumentError naming the first fault.
 EnvironmentSettings ReadEnvironmentDocument(const nlohmann::json& document);
 

@@ -9,7 +9,7 @@ PACKAGES=(
   libassimp-dev assimp-utils
   libstb-dev nlohmann-json3-dev libspdlog-dev
   liblua5.4-dev libimgui-dev libfreetype-dev
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev
   mesa-utils libgl1-mesa-dri

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the editor with the demo scene loaded and the player selected,
+# Takes docs/screenshot.png: the editor with the demo scene loaded and a crate selected,
 # on a private virtual X server. Usage: scripts/screenshot.sh [build folder] [output png]
 #
 # It runs in a fresh working folder with the checked-in demo files and freshly made generated
@@ -46,10 +46,10 @@ done
 
 sleep 2
 
-# The "Hierarchy" lists the newest entity first: row 0 is "Floating Crate", row 1 "Player".
-# Rows start below "Create Empty" and its separator, 17 pixels apart; a row takes clicks on
-# its label only.
-xdotool mousemove --sync 45 143 sleep 0.2 mousedown 1 sleep 0.2 mouseup 1
+# The "Hierarchy" lists a loaded scene in its file's order: row 0 is "Main Camera", row 3
+# "Crate", whose box collider then shows over the ground grid. Rows start below "Create Empty",
+# the "Filter" field and a separator, 17 pixels apart; a row takes clicks on its label only.
+xdotool mousemove --sync 45 199 sleep 0.2 mousedown 1 sleep 0.2 mouseup 1
 xdotool mousemove --sync 800 880
 
 # Models and textures load inside the first frames that draw them; give slow machines time.

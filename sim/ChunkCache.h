@@ -29,6 +29,7 @@ private:
         std::string source;
         int chunkRef;
         unsigned readInFrame;
+        bool namesEnvironment; // the source mentions _ENV: each run gets an _ENV of its own
     };
 
     void PushCached(const Entry& entry);
@@ -39,6 +40,7 @@ private:
     int freshEnvironmentRef; // function returning a closure whose one upvalue is a fresh _ENV
     unsigned frame = 0;
     std::unordered_map<std::string, Entry> entries;
+    const std::pair<const std::string, Entry>* last = nullptr; // the entry Load found last
     std::string readBuffer;
 };
 

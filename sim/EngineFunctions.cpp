@@ -120,6 +120,18 @@ int DrawText(lua_State* state)
     const char* channels[] = {"r", "g", "b"};
     for (int i = 0; i < 3 && 5 + i <= given; ++i)
         color[i] = std::clamp(OptionalFinite(state, 5 + i, kName, channels[i]).value_or(1.0f), 0.0f, 1.0f);
+    TextAlign align = TextAlign::Center;
+    if (given >= 8 && !lua_isnil(state, 8)) {
+        constexpr std::pair<std::string_view, TextAlign> kAligns[] = {
+            {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
+        const std::string_view name = CheckText(state, 8, kName, "the alignment");
+        const auto found = std::find_if(std::begin(kAligns), std::end(kAligns),
+                                        [name](const auto& entry) { return entry.first == name; });
+        if (found == std::end(kAligns))
+            RaiseScriptError(state, kName, "the alignment must be \"left\", \"center\" or \"right\", not '%s'",
+                             lua_tostring(state, 8));
+        align = found->second;
+    }
     ScriptTargets& targets = TargetsOf(state);
     if (targets.texts.size() < kMaxTextsPerFrame) {
         ScreenText& shown = targets.texts.emplace_back(); // in place: the text is copied once
@@ -127,6 +139,7 @@ int DrawText(lua_State* state)
         shown.position = {x, y};
         shown.size = size;
         shown.color = color;
+        shown.align = align;
     }
     return 0;
 }

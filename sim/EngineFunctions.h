@@ -14,6 +14,8 @@
 
 #include "scene/Registry.h"
 #include "scene/ScreenText.h"
+#include "sim/GamePads.h"
+#include "sim/InputActions.h"
 #include "sim/SavedData.h"
 #include "sim/ScriptHandles.h"
 #include "sim/ScriptTimers.h"
@@ -38,6 +40,7 @@ struct ScriptInput {
     KeyQuery keyPressed;              // went down since the last frame, however briefly
     KeyQuery mouseDown;
     std::optional<glm::vec2> mouse;   // in the play view, (0, 0) top left to (1, 1) bottom right
+    PadStates pads{};                 // the gamepads' states this frame
 };
 
 // What scripts asked of the application, to be done once the frame's scripts have run.
@@ -65,6 +68,9 @@ struct ScriptTargets {
     ScriptTimers timers;
     SavedData saved;
     TagIndex tags;
+    PadLayer pads;      // fed from input at the start of every dispatch
+    ActionMap actions;  // the input map's
+
     std::unordered_set<EntityHandle> doomed; // destroyed this frame; they leave at its end
     std::vector<ScreenText> texts;           // this frame's
     WorldQueries queries;

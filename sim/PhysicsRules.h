@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "base/Box.h"
+#include "scene/ColliderBox.h"
 #include "scene/Components.h"
 #include "scene/Registry.h"
 
@@ -18,13 +19,8 @@ inline constexpr float kGravity = 9.81f;
 inline constexpr float kFallLimit = -20.0f;
 inline constexpr glm::vec3 kResetPosition{0.0f, 5.0f, 0.0f};
 
-// Axis-aligned and centred on position + offset; rotation and scale play no part.
-inline Box WorldBox(const TransformComponent& transform, const BoxColliderComponent& collider)
-{
-    const glm::vec3 centre = transform.position + collider.offset;
-    const glm::vec3 half = collider.size * 0.5f;
-    return {centre - half, centre + half};
-}
+// A collider's box, as the editor draws it.
+using Lmf::WorldBox;
 
 // A box holding every place a body moving from box `start` to box `end` takes, whole or one axis at
 // a time: each coordinate ends at the start's or the end's. An axis where the end has a NaN adds

@@ -6,14 +6,22 @@
 namespace Lmf {
 
 PlaySession::PlaySession()
-    : scripts(std::make_unique<ScriptEngine>())
+    : scripts(std::make_unique<ScriptEngine>(ScriptLimits{}, sound))
 {
 }
 
 void PlaySession::Start(const Scene& scene, const EnvironmentSettings& environment)
 {
     exitCalled = false;
+    actions = LoadActionMap(kInputMapPath);
     StartLevel(scene, environment);
+}
+
+void PlaySession::FreshScripts()
+{
+    sound.StopAll(); // what the last level played ends with it
+    scripts = std::make_unique<ScriptEngine>(ScriptLimits{}, sound); // globals and `self` tables start empty
+    scripts->UseActions(actions);
 }
 
 void PlaySession::StartLevel(const Scene& scene, const EnvironmentSettings& environment)
@@ -21,7 +29,7 @@ void PlaySession::StartLevel(const Scene& scene, const EnvironmentSettings& envi
     level = scene.clone();
     levelEnvironment = environment;
     contacts.Reset();
-    scripts = std::make_unique<ScriptEngine>(); // globals and `self` tables start empty
+    FreshScripts();
     levelStarted = true;
 }
 
@@ -58,7 +66,7 @@ void PlaySession::ServeRequests(Scene& scene, EnvironmentSettings& environment)
         scene = level.clone();
         environment = levelEnvironment;
         contacts.Reset();
-        scripts = std::make_unique<ScriptEngine>();
+        FreshScripts();
         levelStarted = true;
     }
 }

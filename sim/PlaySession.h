@@ -20,8 +20,11 @@ public:
     PlaySession();
 
     // At PLAY: the scene as it is becomes the level a restart puts back; scripts and contacts
-    // start afresh.
+    // start afresh, and the input map is read again.
     void Start(const Scene& scene, const EnvironmentSettings& environment);
+
+    // At STOP: what the run plays falls silent.
+    void Stop() { sound.StopAll(); }
 
     // One play frame: physics, contacts, scripts, then a restart or scene switch they asked for.
     void RunFrame(Scene& scene, EnvironmentSettings& environment, float deltaTime, const ScriptInput& input);
@@ -39,12 +42,15 @@ public:
 private:
     void StartLevel(const Scene& scene, const EnvironmentSettings& environment);
     void ServeRequests(Scene& scene, EnvironmentSettings& environment);
+    void FreshScripts();
 
     PhysicsSystem::Stepper physics;
     ContactTracker contacts;
+    SoundPlayer sound; // every engine of the run plays here, so a file is decoded once a run
     std::unique_ptr<ScriptEngine> scripts;
     Scene level; // the running level as PLAY found it or a switch loaded it
     EnvironmentSettings levelEnvironment;
+    ActionMap actions; // read at PLAY, for every engine of the run
     bool exitCalled = false;
     bool levelStarted = false;
 };

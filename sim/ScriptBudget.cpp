@@ -230,6 +230,7 @@ void BeginScriptFrame(ScriptBudget& budget)
     budget.frameDeadline = std::chrono::steady_clock::now() + budget.limits.time;
     budget.frameCalled = false;
     budget.frameSkipped = false;
+    budget.frameSpent = false;
 }
 
 int CallWithinBudget(lua_State* state, int arguments, int results)
@@ -237,14 +238,18 @@ int CallWithinBudget(lua_State* state, int arguments, int results)
     ScriptBudget* budget = BudgetOf(state);
     if (!budget || budget->inCall) // a call from inside a call keeps the outer limits
         return lua_pcall(state, arguments, results, 0);
-    const auto now = std::chrono::steady_clock::now();
-    if (budget->frameCalled && now > budget->frameDeadline) {
+    // The frame's time is spent when a call failed past the deadline or the watchdog saw it
+    // pass; a call that just ran late is caught by the watchdog within its period. No clock is
+    // read: a frame calls into scripts twice per entity.
+    const bool inFrame = budget->frameDeadline != std::chrono::steady_clock::time_point::max();
+    if (budget->frameCalled && (budget->frameSpent || budget->watchdog.SawPass(budget->frameDeadline))) {
         budget->frameSkipped = true;
         lua_pop(state, arguments + 1);
         return kScriptCallSkipped;
     }
     budget->frameCalled = true;
-    budget->deadline = std::min(now + budget->limits.time, budget->frameDeadline);
+    // The frame's deadline is never later than the call's own limit would end it.
+    budget->deadline = inFrame ? budget->frameDeadline : std::chrono::steady_clock::now() + budget->limits.time;
     // A copy of the function stays below the call, to name its file if memory runs out.
     const int function = lua_gettop(state) - arguments;
     lua_pushvalue(state, function);
@@ -263,6 +268,8 @@ int CallWithinBudget(lua_State* state, int arguments, int results)
         lua_sethook(state, nullptr, 0, 0);
     if (status == LUA_ERRMEM) // Lua's own text names no limit, and may stand for the clock
         ReplaceMemoryError(state, *budget, function);
+    if (status != LUA_OK && inFrame && PastDeadline(*budget))
+        budget->frameSpent = true;
     lua_remove(state, function);
     return status;
 }

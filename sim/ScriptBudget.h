@@ -26,6 +26,7 @@ struct ScriptBudget {
     std::chrono::steady_clock::time_point frameDeadline = std::chrono::steady_clock::time_point::max();
     bool frameCalled = false;  // a call ran since BeginScriptFrame
     bool frameSkipped = false; // a call or a script was left out since then
+    bool frameSpent = false;   // a call of this frame failed past its deadline
     lua_State* calling = nullptr; // the thread CallWithinBudget runs, while inCall
     ScriptWatchdog watchdog;
     // The libraries' own functions, kept out of scripts' reach.

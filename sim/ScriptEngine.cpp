@@ -13,6 +13,8 @@
 #include "sim/EntityFunctions.h"
 #include "sim/QueryFunctions.h"
 #include "sim/ScriptDispatch.h"
+#include "sim/InputFunctions.h"
+#include "sim/SoundFunctions.h"
 #include "sim/ScriptParamsTable.h"
 
 namespace Lmf {
@@ -54,13 +56,31 @@ private:
 
 ScriptEngine::ScriptEngine(ScriptLimits limits)
     : budget{limits}
+    , ownSound(std::make_unique<SoundPlayer>())
+    , targets{*ownSound}
     , state(NewState())
     , chunks(state)
+{
+    OpenLibraries();
+}
+
+ScriptEngine::ScriptEngine(ScriptLimits limits, SoundPlayer& sound)
+    : budget{limits}
+    , targets{sound}
+    , state(NewState())
+    , chunks(state)
+{
+    OpenLibraries();
+}
+
+void ScriptEngine::OpenLibraries()
 {
     luaL_openlibs(state);
     OpenScriptSandbox(state, sandbox);
     RegisterEngineFunctions(state, targets);
     RegisterEntityFunctions(state);
+    RegisterSoundFunctions(state);
+    RegisterInputFunctions(state);
     RegisterQueryFunctions(state);
     AttachScriptBudget(state, budget);
 }
@@ -77,6 +97,7 @@ void ScriptEngine::Update(Scene& scene, float deltaTime, const ScriptInput& inpu
     targets.tags.Invalidate();
     targets.handles.Sweep(state, scene);
     targets.contacts = contacts;
+    targets.pads.Feed(input.pads);
     targets.queries.Forget(); // the step moved bodies since the last frame
     SortContactChanges();
     {

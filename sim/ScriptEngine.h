@@ -2,6 +2,7 @@
 // The Lua script engine: one state shared by every script, run once per play-mode frame.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ namespace Lmf {
 class ScriptEngine {
 public:
     // A fresh state with the standard libraries and the engine functions as globals; each call
-    // into a script may spend what limits allow.
+    // into a script may spend what limits allow. Scripts play on a sound player of the engine's
+    // own, or on sound, which must outlive the engine (a play run's, kept across restarts).
     explicit ScriptEngine(ScriptLimits limits = {});
+    ScriptEngine(ScriptLimits limits, SoundPlayer& sound);
     ~ScriptEngine();
     ScriptEngine(const ScriptEngine&) = delete;
     ScriptEngine& operator=(const ScriptEngine&) = delete;
@@ -42,7 +45,11 @@ public:
     // A script called os.exit: play mode should end (the editor stays).
     bool ExitCalled() const { return sandbox.exitCalled; }
 
+    // The actions IsActionDown and IsActionPressed know; none until this is called.
+    void UseActions(ActionMap actions) { targets.actions = std::move(actions); }
+
 private:
+    void OpenLibraries();
     void RunEntity(EntityHandle entity, const std::string& path, glm::vec3& position, float deltaTime);
     // The timers due by now, each with its entity as the running one.
     void RunTimers(const Scene& scene);
@@ -55,8 +62,8 @@ private:
     // sound player up to its last finalizer.
     ScriptBudget budget;
     ScriptSandbox sandbox;
-    SoundPlayer sound;
-    ScriptTargets targets{sound};
+    std::unique_ptr<SoundPlayer> ownSound;
+    ScriptTargets targets;
     lua_State* state;
     ChunkCache chunks;
     std::vector<std::uint32_t> changesBySelf; // places in the tracker's changes, by self

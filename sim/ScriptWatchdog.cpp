@@ -48,8 +48,10 @@ void ScriptWatchdog::Run(std::chrono::milliseconds period)
     std::unique_lock lock(mutex);
     while (!wake.wait_for(lock, period, [this] { return stopping; })) {
         const Ticks deadline = deadlineTicks.load(std::memory_order_acquire);
-        if (std::chrono::steady_clock::now().time_since_epoch().count() > deadline)
+        if (std::chrono::steady_clock::now().time_since_epoch().count() > deadline) {
+            passedTicks.store(deadline, std::memory_order_release);
             pthread_kill(caller.load(std::memory_order_relaxed), ScriptWatchdogSignal());
+        }
     }
 }
 

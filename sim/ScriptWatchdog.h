@@ -39,6 +39,12 @@ public:
     }
     void Unwatch() { deadlineTicks.store(kNoDeadline, std::memory_order_release); }
 
+    // Whether the watchdog has seen deadline pass during a call (without a look at the clock).
+    bool SawPass(std::chrono::steady_clock::time_point deadline) const
+    {
+        return passedTicks.load(std::memory_order_acquire) >= deadline.time_since_epoch().count();
+    }
+
 private:
     using Ticks = std::chrono::steady_clock::rep;
     static constexpr Ticks kNoDeadline = std::numeric_limits<Ticks>::max();
@@ -46,6 +52,7 @@ private:
     void Run(std::chrono::milliseconds period);
 
     std::atomic<Ticks> deadlineTicks{kNoDeadline};
+    std::atomic<Ticks> passedTicks{std::numeric_limits<Ticks>::min()}; // the latest deadline seen passed
     std::atomic<pthread_t> caller{};
     std::mutex mutex;
     std::condition_variable wake;

@@ -165,6 +165,9 @@ protected:
         quickSave = work.path() / "assets" / "scenes" / "QuickSave.json";
         demoScene = json::parse(LmfTest::ReadFile(quickSave));
         fs::create_directories(ScreenshotFolder());
+        // The road measures how much of the view the scene covers, which the ground grid (shown
+        // at first) would cover part of in an empty view too.
+        work.Write("imgui.ini", "[Gizmos][Options]\nShowGrid=0\n");
         program.emplace(display, work.path());
         ASSERT_TRUE(program->WaitForWindow(60.0)) << program->Output();
     }

@@ -126,12 +126,16 @@ TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
     const std::vector<float> coins = CoinXs(level);
     ASSERT_EQ(std::count(coins.begin(), coins.end(), kFirstCoinX), 1) << level.dump(2);
 
-    // PLAY has taken once the count shows: scripts draw only in play mode.
+    // PLAY has taken once the count shows: scripts draw only in play mode. Text sizes scale with
+    // the view, and "Scene 3D" is about 0.6 of the window's height: the count covers about 0.4
+    // of the pixels it covers in the game's own window (below), and so does a change of a digit.
+    constexpr int kCountShown = 40;
+    constexpr int kDigitChanged = 8;
     std::vector<bool> countBefore;
     const glm::vec2 play = layout.PlayButtonCentre();
     ASSERT_TRUE(program->ClickUntil(static_cast<int>(play.x), static_cast<int>(play.y), [&] {
         countBefore = CountText("1-start.png", layout.SceneImage());
-        return Count(countBefore) > 100;
+        return Count(countBefore) > kCountShown;
     })) << program->Output();
 
     const json resting = Saved();
@@ -152,12 +156,12 @@ TEST_F(PlatformerGame, RunsRightPicksUpTheFirstCoinCountsItAndJumps)
     ASSERT_TRUE(collected) << program->Output();
     EXPECT_EQ(CoinXs(*collected).size(), coins.size() - 1) << collected->dump(2);
     const std::vector<bool> countAfter = CountText("2-coin.png", layout.SceneImage());
-    EXPECT_GT(Count(countAfter), 100);
+    EXPECT_GT(Count(countAfter), kCountShown);
     ASSERT_EQ(countAfter.size(), countBefore.size());
     int changed = 0;
     for (std::size_t i = 0; i < countAfter.size(); ++i)
         changed += countAfter[i] != countBefore[i];
-    EXPECT_GT(changed, 20) << "the count drawn did not change: " << ScreenshotFolder();
+    EXPECT_GT(changed, kDigitChanged) << "the count drawn did not change: " << ScreenshotFolder();
 
     // SPACE jumps from the ground: a save during the jump shows the player above where it rested.
     const json landed = Saved();

@@ -1,36 +1,23 @@
 // The editor in the real program: create an entity, quick-save it, quit through File > Exit;
-// click to select in "Scene 3D"; unsaved work is asked about before Exit or New Scene drop it.
+// click to select in "Scene 3D"; unsaved work is asked about before Exit or New Scene drop it;
+// a drag of the mesh colour and a snapped gizmo drag are one undo step each.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "support/EditorLayout.h"
+#include "support/ProgramInFolder.h"
 #include "support/TestSupport.h"
 #include "tools/Image.h"
 
 namespace {
 
-// The program in a working folder of its own with an assets/scenes folder, on a display of the
-// main window's size.
-class EditorProgram : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!display.ok())
-            GTEST_SKIP() << "Xvfb is not available";
-        std::filesystem::create_directories(work.path() / "assets" / "scenes");
-    }
-    // Starts the program, once the test has written its files.
-    void Start()
-    {
-        program.emplace(display, work.path());
-        ASSERT_TRUE(program->WaitForWindow());
-    }
-
-    LmfTest::VirtualDisplay display{1600, 900};
-    LmfTest::TempDir work;
-    std::optional<LmfTest::Program> program;
-};
+class EditorProgram : public LmfTest::ProgramInFolder {};
 
 // Pixels that differ between two pictures inside a rectangle; -1 when they cannot be compared.
 int Changes(const LmfTest::Picture& a, const LmfTest::Picture& b, int left, int top, int right, int bottom)
@@ -72,10 +59,7 @@ int InspectorChanges(const LmfTest::Picture& a, const LmfTest::Picture& b) { ret
 // the "Scene 3D" image, with sky all around.
 void WriteBoxScene(const LmfTest::TempDir& work)
 {
-    work.Write("assets/models/box.obj", "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\n"
-                                        "v -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
-                                        "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 5 8\nf 1 8 4\n"
-                                        "f 2 3 7\nf 2 7 6\nf 4 8 7\nf 4 7 3\nf 1 2 6\nf 1 6 5\n");
+    work.Write("assets/models/box.obj", LmfTest::kCubeObj);
     work.Write("assets/scenes/QuickSave.json",
                R"([{"Tag": "BigBox", "Transform": {"Pos": [0, 2, 0], "Rot": [0, 0, 0], "Scl": [1.5, 1.5, 1.5]},)"
                R"( "Mesh": {"Path": "assets/models/box.obj", "Color": [0.9, 0.4, 0.2], "Clips": []}}])");
@@ -100,6 +84,74 @@ TEST_F(EditorProgram, ClickOnTheSceneImageSelectsTheEntityDrawnThereAndOnTheSkyC
     EXPECT_TRUE(program->ClickUntil(
         300, 120, [&] { return InspectorChanges(empty, screen("lumenforge_pick_sky.png")) == 0; }))
         << "the inspector never emptied";
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
+// The box scene loaded and the box selected by a click on it, for the inspector's fields and
+// the gizmo.
+class SelectedBoxProgram : public EditorProgram {
+protected:
+    // Named after the test, since the tests of this fixture run side by side.
+    LmfTest::Picture Shot(const std::string& what)
+    {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return Screen(*program, ("lumenforge_" + test + "_" + what + ".png").c_str());
+    }
+    void SetUp() override
+    {
+        EditorProgram::SetUp();
+        if (IsSkipped())
+            return;
+        WriteBoxScene(work);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_TRUE(program->HoldUntilLogged("Control_L+l", "Scene Loaded!")) << program->Output();
+        const LmfTest::Picture empty = Shot("loaded");
+        ASSERT_TRUE(program->ClickUntil(690, 425, [&] { return InspectorChanges(empty, Shot("selected")) > 500; }))
+            << "the box was not selected";
+    }
+    // The box as the quick-save holds it after left Control+S.
+    nlohmann::json SavedBox()
+    {
+        EXPECT_TRUE(program->HoldUntilLogged("Control_L+s", "Scene Saved!")) << program->Output();
+        return nlohmann::json::parse(LmfTest::ReadFile(work.path() / "assets" / "scenes" / "QuickSave.json"))[0];
+    }
+    // Drags (with a key held) from one point to another until the inspector's pixels in the
+    // rectangle change.
+    void DragUntilShown(glm::ivec2 from, glm::ivec2 to, const std::string& heldKey, glm::ivec4 watched)
+    {
+        const LmfTest::Picture before = Shot("before_drag");
+        ASSERT_TRUE(program->Repeat([&] { program->Drag(from.x, from.y, to.x, to.y, 1, heldKey); }, [&] {
+            return Changes(before, Shot("dragged"), watched.x, watched.y, watched.z, watched.w) > 0;
+        }));
+    }
+    void UndoOnce() { program->HoldKeys("Control_L+z", 0.3); }
+};
+
+// The "R" field of the mesh's "Color" dragged to the left over many frames, then one Control+Z:
+// the colour is back where it was.
+TEST_F(SelectedBoxProgram, ADraggedMeshColourIsOneUndoStep)
+{
+    const glm::ivec2 redField(1308, 244); // the Mesh section's "Color", under "File:"
+    ASSERT_NO_FATAL_FAILURE(DragUntilShown(redField, redField - glm::ivec2(80, 0), "", {1270, 234, 1340, 254}));
+    const float dragged = SavedBox()["Mesh"]["Color"][0].get<float>();
+    EXPECT_LT(dragged, 0.85f);
+    UndoOnce();
+    EXPECT_FLOAT_EQ(SavedBox()["Mesh"]["Color"][0].get<float>(), 0.9f) << "one Control+Z did not undo the drag";
+    EXPECT_EQ(program->ExitThroughFileMenu(), 0);
+}
+
+// The gizmo's X arrow dragged with Control held: the box moves by whole half units, and one
+// Control+Z puts it back.
+TEST_F(SelectedBoxProgram, ControlHeldSnapsAGizmoDragThatIsOneUndoStep)
+{
+    // The box's centre is the image's centre; the arrow is a fifth of the image high.
+    const glm::ivec2 arrow(831, 366);
+    ASSERT_NO_FATAL_FAILURE(DragUntilShown(arrow, arrow + glm::ivec2(90, 0), "Control_L", {1276, 132, 1350, 152}));
+    const float x = SavedBox()["Transform"]["Pos"][0].get<float>();
+    EXPECT_GE(x, 0.5f);
+    EXPECT_FLOAT_EQ(x / 0.5f, std::round(x / 0.5f)) << "moved to " << x;
+    UndoOnce();
+    EXPECT_EQ(SavedBox()["Transform"]["Pos"][0].get<float>(), 0.0f) << "one Control+Z did not undo the drag";
     EXPECT_EQ(program->ExitThroughFileMenu(), 0);
 }
 

@@ -111,14 +111,15 @@ protected:
                                 *ProjectToScreen(view, gizmo.center);
         return glm::normalize(arrow) * pixels;
     }
-    TransformComponent DragAxis(std::int32_t operation, int axis, glm::vec2 by, int ringSegment = 5)
+    TransformComponent DragAxis(std::int32_t operation, int axis, glm::vec2 by, int ringSegment = 5,
+                                const GizmoSnap* snap = nullptr)
     {
         GizmoDrag drag;
         const glm::vec2 from = HandlePoint(operation, axis, ringSegment);
         EXPECT_TRUE(BeginGizmoDrag(drag, view, operation, start, from));
         EXPECT_EQ(drag.axis, axis);
         TransformComponent moved = start;
-        DragGizmo(drag, view, from + by, moved);
+        DragGizmo(drag, view, from + by, moved, snap);
         return moved;
     }
     // How far (degrees) moved is turned from start about the entity's own axis, which the turn
@@ -244,6 +245,19 @@ TEST_F(GizmoEndOnTest, ARingSeenEdgeOnTurnsSteadilyAboutItsAxis)
     }
 }
 
+TEST(GizmoSnap, SnapToStepGivesTheNearestMultipleAndLeavesValuesWithoutAStep)
+{
+    const struct {
+        float value, step, snapped;
+    } cases[] = {
+        {0.74f, 0.5f, 0.5f}, {0.76f, 0.5f, 1.0f}, {-0.3f, 0.5f, -0.5f}, {0.2f, 0.5f, 0.0f},
+        {22.0f, 15.0f, 15.0f}, {23.0f, 15.0f, 30.0f}, {-181.0f, 15.0f, -180.0f}, {0.04f, 0.1f, 0.0f},
+        {0.37f, 0.1f, 0.4f}, {0.37f, 0.0f, 0.37f}, {0.37f, -1.0f, 0.37f}, {0.37f, std::nanf(""), 0.37f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(SnapToStep(c.value, c.step), c.snapped, 1e-6f) << c.value << " by " << c.step;
+}
+
 // Starts a careless drag would damage: angles outside the ranges a matrix gives back, a mirror,
 // a flattened axis.
 struct DragStart {
@@ -300,6 +314,41 @@ TEST_P(GizmoDragFromTest, ScaleChangesOnlyTheGrabbedScaleAndKeepsItsSign)
             ExpectBitIdentical(others, start.scale, "other scales");
             ExpectBitIdentical(moved.rotation, start.rotation, "rotation");
             ExpectBitIdentical(moved.position, start.position, "position");
+        }
+    }
+}
+
+// How far value is from a whole number of steps, in steps.
+float OffStep(float value, float step) { return std::abs(value / step - std::round(value / step)); }
+
+// Each snapped drag changes only what its unsnapped drag changes, by whole steps from the start,
+// whatever the mouse's travel; a scale keeps its sign and never reaches zero.
+TEST_P(GizmoDragFromTest, ASnappedDragMovesInWholeStepsFromItsStart)
+{
+    const GizmoSnap snap{0.5f, 15.0f, 0.1f};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float pixels : {7.0f, 33.0f, 90.0f, -50.0f, -400.0f}) {
+            SCOPED_TRACE("axis " + std::to_string(axis) + ", " + std::to_string(pixels) + " px");
+            const TransformComponent moved = DragAxis(kGizmoTranslate, axis, AlongArrow(axis, pixels), 5, &snap);
+            const glm::vec3 offset = moved.position - start.position;
+            const float travel = glm::length(offset);
+            EXPECT_LT(OffStep(travel, snap.translate), 1e-3f) << "moved " << travel;
+            ExpectBitIdentical(moved.rotation, start.rotation, "rotation after a move");
+
+            const TransformComponent turned = DragAxis(kGizmoRotate, axis, {pixels * 0.5f, pixels * 0.3f}, 5, &snap);
+            // The angle read back from the matrix is good to a few hundredths of a degree.
+            EXPECT_LT(OffStep(TurnAbout(turned, axis), snap.rotate) * snap.rotate, 0.05f)
+                << "turned " << TurnAbout(turned, axis);
+            ExpectBitIdentical(turned.position, start.position, "position after a turn");
+
+            const TransformComponent scaled = DragAxis(kGizmoScale, axis, AlongArrow(axis, pixels), 5, &snap);
+            const float before = start.scale[axis];
+            const float after = scaled.scale[axis];
+            EXPECT_LT(OffStep(after - before, snap.scale), 1e-3f) << "scaled from " << before << " to " << after;
+            EXPECT_EQ(std::signbit(after), std::signbit(before));
+            if (before != 0.0f) {
+                EXPECT_NE(after, 0.0f);
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 // The transform gizmo through real mouse drags on the "Scene 3D" image.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "EditorUiFixture.h"
@@ -69,6 +70,37 @@ TEST_F(GizmoUiTest, DraggingTheXArrowMovesOnlyThePositionAndOnlyInEditMode)
         }
         EXPECT_EQ(Window("Scene 3D")->Pos.x, windowPosition.x); // the drag did not move the window
         EXPECT_EQ(Window("Scene 3D")->Pos.y, windowPosition.y);
+    }
+}
+
+// Snapping by the "Snap" option or by Control held during the drag: the entity moves by whole
+// translate steps, and the whole drag, over many frames of snapped values, is one undo step.
+TEST_F(GizmoUiTest, ASnappedDragMovesInWholeStepsAndIsOneUndoStep)
+{
+    const struct {
+        const char* what;
+        bool option;
+        bool control;
+    } cases[] = {{"\"Snap\" ticked", true, false}, {"Control held", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transform() = start;
+        state.gizmoOperation = kGizmoTranslate;
+        state.gizmoOptions.snap = c.option;
+        state.gizmoOptions.steps.translate = 0.5f;
+        Frame();
+        const std::size_t steps = state.history.UndoCount();
+        const ImVec2 from = XArrow();
+        ImGui::GetIO().KeyCtrl = c.control;
+        Drag(from, ImVec2(from.x + 90.0f, from.y + 7.0f));
+        ImGui::GetIO().KeyCtrl = false;
+
+        const float moved = glm::length(Transform().position - start.position);
+        EXPECT_GE(moved, 0.5f);
+        EXPECT_NEAR(moved / 0.5f, std::round(moved / 0.5f), 1e-3f) << "moved " << moved;
+        EXPECT_EQ(state.history.UndoCount(), steps + 1);
+        state.Undo(scene, environment);
+        EXPECT_EQ(Transform().position, start.position);
     }
 }
 

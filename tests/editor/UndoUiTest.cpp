@@ -98,6 +98,8 @@ protected:
 std::vector<UndoUiTest::HeldWidget> UndoUiTest::HeldWidgets()
 {
     const auto positionX = [this] { return Position().x; };
+    if (!scene.all_of<MeshComponent>(entity)) // for its "Color", with room to grow
+        scene.emplace<MeshComponent>(entity).color = {0.2f, 0.5f, 0.5f};
     return {
         {"inspector Pos", "Edit Pos of \"Entity\"",
          [this] {
@@ -105,6 +107,11 @@ std::vector<UndoUiTest::HeldWidget> UndoUiTest::HeldWidgets()
              return *FindItem("Inspector", ImHashData(&x, sizeof x, ItemId("Inspector", {"Transform", "Pos"})));
          },
          positionX},
+        {"inspector mesh Color", "Edit Color of \"Entity\"",
+         [this] {
+             return *FindItem("Inspector", ItemId("Inspector", {"Mesh", "Color", "##X"}));
+         },
+         [this] { return scene.get<MeshComponent>(entity).color.r; }},
         {"settings Ambient", "Edit Ambient", [this] { return *FindItem("Settings", ItemId("Settings", {"Ambient"})); },
          [this] { return environment.ambientStrength; }},
         {"gizmo X arrow", "Move \"Entity\"",
@@ -350,6 +357,21 @@ TEST_F(UndoUiTest, EditMenuItemsNameTheirStepsAndUndoAndRedo)
     EXPECT_EQ(shown(), "\nUndoCtrl+Z\nRedoCreate\"Entity\"Ctrl+Y");
     ChooseInPopup("###Redo");
     EXPECT_EQ(scene.size<TagComponent>(), before + 1);
+}
+
+TEST_F(UndoUiTest, TheShadowsBoxTurnsTheSunsShadowsOnAsOneStep)
+{
+    const auto box = FindItem("Settings", ItemId("Settings", {"Shadows"}));
+    ASSERT_TRUE(box);
+    ASSERT_FALSE(environment.shadows);
+    Click(*box);
+    EXPECT_TRUE(environment.shadows);
+    state.Undo(scene, environment);
+    EXPECT_FALSE(environment.shadows);
+    state.Redo(scene, environment);
+    EXPECT_TRUE(environment.shadows);
+    Click(*box);
+    EXPECT_FALSE(environment.shadows);
 }
 
 // A settings drag held while Ctrl+L loads: what it changed before the load is one step, the load

@@ -12,7 +12,6 @@
 #include "model/Model.h"
 #include "render/Frustum.h"
 #include "render/RenderFixture.h"
-#include "tools/GltfWriter.h"
 #include "tools/MeshData.h"
 #include "tools/ObjWriter.h"
 
@@ -147,15 +146,7 @@ TEST_F(FrustumCullingTest, BoxesAroundAndAcrossEveryEdgeDrawTheSamePicture)
 
 TEST_F(FrustumCullingTest, SkinnedModelPosedIntoViewFromBeyondItsBoxIsStillDrawn)
 {
-    // One box bound to one joint, which its animation slides 6 units along +X in a second.
-    SkinnedModel model;
-    AppendBox(model.mesh, glm::vec3(0.0f), glm::vec3(1.0f));
-    model.mesh.joints.assign(model.mesh.positions.size(), 0);
-    model.joints.push_back({"Slider", -1, glm::vec3(0.0f)});
-    model.animations.push_back(
-        {"Slide", {{0, TrackKind::Translation, {0.0f, 1.0f}, {glm::vec4(0.0f), glm::vec4(6.0f, 0.0f, 0.0f, 0.0f)}}}});
-    const auto path = dir->path() / "slider.gltf";
-    ASSERT_TRUE(WriteSkinnedGltf(path, model, "Root"));
+    const auto path = LmfTest::WriteSliderGltf(*dir, 6.0f);
 
     // At rest the box lies left of the view; at 0.75 s the pose has slid it to the middle.
     const EntityHandle entity = AddMesh(path.string(), "None", {1.0f, 0.3f, 0.2f});

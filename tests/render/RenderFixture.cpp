@@ -4,6 +4,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb/stb_image_write.h>
 
+#include "tools/GltfWriter.h"
+
 namespace LmfTest {
 
 ::testing::AssertionResult NearRgb(const Rgb& actual, const Rgb& expected, int tolerance)
@@ -53,6 +55,21 @@ std::filesystem::path WriteFloorObj(const TempDir& dir, const std::string& name)
                            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
                            "vn 0 1 0\n"
                            "f 1/1/1 3/3/1 2/2/1\nf 1/1/1 4/4/1 3/3/1\n");
+}
+
+std::filesystem::path WriteSliderGltf(const TempDir& dir, float distance)
+{
+    using namespace Lmf;
+    SkinnedModel model;
+    AppendBox(model.mesh, glm::vec3(0.0f), glm::vec3(1.0f));
+    model.mesh.joints.assign(model.mesh.positions.size(), 0);
+    model.joints.push_back({"Slider", -1, glm::vec3(0.0f)});
+    model.animations.push_back({"Slide",
+                                {{0, TrackKind::Translation, {0.0f, 1.0f},
+                                  {glm::vec4(0.0f), glm::vec4(distance, 0.0f, 0.0f, 0.0f)}}}});
+    const auto path = dir.path() / "slider.gltf";
+    EXPECT_TRUE(WriteSkinnedGltf(path, model, "Root"));
+    return path;
 }
 
 void RenderFixture::SetUp()

@@ -38,6 +38,10 @@ void WritePng(const std::filesystem::path& path, const Image& image);
 // A 2 x 2 square in the XZ plane at height y, facing up, with texture coordinates.
 std::filesystem::path WriteFloorObj(const TempDir& dir, const std::string& name = "floor.obj");
 
+// "slider.gltf": a unit box bound to one joint, whose one animation "Slide" moves it `distance`
+// units along +X in a second.
+std::filesystem::path WriteSliderGltf(const TempDir& dir, float distance);
+
 class RenderFixture : public GLContextTest {
 protected:
     static constexpr int kSize = 64;

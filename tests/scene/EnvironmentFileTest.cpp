@@ -85,6 +85,26 @@ TEST_F(EnvironmentFile, WrittenWithTheSceneFilesNumberAndLayoutRulesAndReadBack)
     EXPECT_EQ(environment.sunDir, changed.sunDir);
     EXPECT_EQ(environment.skyTexture, changed.skyTexture);
     EXPECT_EQ(environment.ambientStrength, changed.ambientStrength);
+    EXPECT_FALSE(environment.shadows);
+}
+
+// Shadows are written only when on, as one more key in its sorted place, so every file saved
+// without them stays as it was byte for byte.
+TEST_F(EnvironmentFile, ShadowsAreAKeyOnlyWhenOn)
+{
+    EnvironmentSettings on;
+    on.shadows = true;
+    ASSERT_TRUE(SaveSceneAndEnvironment(scene, on, ScenePath()).ok);
+    const std::string text = LmfTest::ReadFile(EnvironmentPath());
+    EXPECT_NE(text.find("    \"Ambient\": 0.30000001192092896,\n    \"Shadows\": true,\n    \"SkyColor\""), std::string::npos)
+        << text;
+    ASSERT_TRUE(LoadSceneAndEnvironment(scene, environment, ScenePath()).ok);
+    EXPECT_TRUE(environment.shadows);
+
+    ASSERT_TRUE(SaveSceneAndEnvironment(scene, EnvironmentSettings{}, ScenePath()).ok);
+    EXPECT_EQ(LmfTest::ReadFile(EnvironmentPath()).find("Shadows"), std::string::npos);
+    ASSERT_TRUE(LoadSceneAndEnvironment(scene, environment, ScenePath()).ok);
+    EXPECT_FALSE(environment.shadows);
 }
 
 TEST_F(EnvironmentFile, AValueTheFileCannotHoldFailsTheSaveBeforeEitherFileIsWritten)
@@ -230,6 +250,12 @@ const EnvironmentCase kCases[] = {
     {"TextureAsNumber",
      R"({"Ambient": 0.3, "SkyColor": [1, 0, 0], "SkyTexture": 0, "SunColor": [1, 1, 1], "SunDir": [0, -1, 0]})",
      "SkyTexture: type must be string, but is number"},
+    {"ShadowsOn",
+     R"({"Ambient": 0.3, "Shadows": true, "SkyColor": [1, 0, 0], "SkyTexture": "sky.png", "SunColor": [1, 1, 1],
+         "SunDir": [0, -1, 0]})", ""},
+    {"ShadowsAsNumber",
+     R"({"Ambient": 0.3, "Shadows": 1, "SkyColor": [1, 0, 0], "SkyTexture": "None", "SunColor": [1, 1, 1],
+         "SunDir": [0, -1, 0]})", "Shadows: type must be boolean, but is number"},
     {"ArrayRoot", "[]", "expected an object, found array"},
     {"SyntaxError", R"({"Ambient": )", "parse error"},
 };

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "scene/Components.h"
+#include "scene/Registry.h"
 
 struct Body {
     glm::vec3 position{0.0f};

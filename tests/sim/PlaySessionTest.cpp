@@ -3,16 +3,14 @@
 
 #include <string>
 
-#include "ScriptFixture.h"
 #include "PhysicsBodies.h"
-#include "scene/SceneFile.h"
-#include "sim/PlaySession.h"
+#include "PlayWorld.h"
 
 using namespace Lmf;
 
 namespace {
 
-class PlaySessionTest : public ::testing::Test {
+class PlaySessionTest : public ::testing::Test, public PlayWorld {
 protected:
     EntityHandle AddBody(const std::string& tag, const Body& body, const std::string& source = "")
     {
@@ -23,18 +21,6 @@ protected:
         return e;
     }
 
-    std::string Frames(int count, float deltaTime = 1.0f / 60.0f)
-    {
-        LmfTest::StdoutCapture capture;
-        for (int i = 0; i < count; ++i)
-            session.RunFrame(scene, environment, deltaTime, {});
-        return capture.Finish();
-    }
-
-    LmfTest::TempDir dir;
-    Scene scene;
-    EnvironmentSettings environment;
-    PlaySession session;
 };
 
 constexpr char kReporter[] = R"(

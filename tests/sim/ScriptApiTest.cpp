@@ -141,10 +141,11 @@ const ApiCase kApiCases[] = {
     {"TimeCountsThePlayedSeconds", "function OnUpdate() print(Time()) end", 3, "[LUA] 0.5\n[LUA] 1.0\n[LUA] 1.5\n",
      nullptr},
     {"DrawTextHandsTheTextBackWithItsPlaceSizeAndColour",
-     "function OnUpdate() DrawText('Score', 0.5, 0.1, 40, 1, 0, 2) DrawText(12, 0, 1) end", 1, "",
+     "function OnUpdate() DrawText('Score', 0.5, 0.1, 40, 1, 0, 2) DrawText(12, 0, 1) "
+     "DrawText('L', 0, 0, 10, 1, 1, 1, 'left') DrawText('R', 0, 0, 10, 1, 1, 1, 'right') end", 1, "",
      [](const World& t) {
          const std::vector<ScreenText>& texts = t.engine.Texts();
-         ASSERT_EQ(texts.size(), 2u);
+         ASSERT_EQ(texts.size(), 4u);
          EXPECT_EQ(texts[0].text, "Score");
          EXPECT_EQ(texts[0].position, glm::vec2(0.5f, 0.1f));
          EXPECT_EQ(texts[0].size, 40.0f);
@@ -152,6 +153,9 @@ const ApiCase kApiCases[] = {
          EXPECT_EQ(texts[1].text, "12");
          EXPECT_EQ(texts[1].size, 32.0f);
          EXPECT_EQ(texts[1].color, glm::vec3(1));
+         EXPECT_EQ(texts[1].align, TextAlign::Center);
+         EXPECT_EQ(texts[2].align, TextAlign::Left);
+         EXPECT_EQ(texts[3].align, TextAlign::Right);
      }},
     // 1,201 bytes: byte 1,024 starts no character, so the cut comes one byte earlier.
     {"DrawTextKeeps256TextsOfAtMost1024BytesAFrame",

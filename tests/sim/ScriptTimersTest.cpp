@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ScriptFixture.h"
-#include "scene/SceneFile.h"
-#include "sim/PlaySession.h"
+#include "PlayWorld.h"
 
 using namespace Lmf;
 
 namespace {
 
-class ScriptTimersTest : public ::testing::Test {
+class ScriptTimersTest : public ::testing::Test, public PlayWorld {
 protected:
     // An entity "Timer" running source; play starts.
     std::string Start(const std::string& source)
@@ -27,19 +25,6 @@ protected:
         session.Start(scene, environment);
         return path;
     }
-
-    std::string Frames(const std::vector<float>& frames)
-    {
-        LmfTest::StdoutCapture capture;
-        for (const float deltaTime : frames)
-            session.RunFrame(scene, environment, deltaTime, {});
-        return capture.Finish();
-    }
-
-    LmfTest::TempDir dir;
-    Scene scene;
-    EnvironmentSettings environment;
-    PlaySession session;
 };
 
 struct TimerCase {
@@ -131,7 +116,7 @@ TEST_F(ScriptTimersTest, TimersEndAtASceneSwitchAndAtStop)
                    .string());
     scene = edited.clone();
     session.Start(scene, environment);
-    Frames({0.25f});
+    Frames(1, 0.25f);
     scene = edited.clone();
     session.Start(scene, environment); // STOP, then PLAY
     scene.clear();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "support/TestSupport.h"
 #include "scene/Components.h"
+#include "sim/PlaySession.h"
 #include "sim/ScriptEngine.h"
 
 using namespace Lmf;
@@ -23,13 +25,14 @@ namespace {
 constexpr int kRate = 44100;
 constexpr std::uintmax_t kBytesPerSecond = kRate * 2 * 2; // the player's stereo 16-bit output
 
-// A mono 16-bit square wave at 441 Hz whose samples are all +amplitude or -amplitude.
-std::string SquareWaveWav(std::int16_t amplitude, double seconds)
+// A mono 16-bit square wave at 441 Hz whose samples are all +amplitude or -amplitude; or, when
+// steady, all +amplitude, so that sounds played together add up whatever their phase.
+std::string SquareWaveWav(std::int16_t amplitude, double seconds, bool steady = false)
 {
     const auto frames = static_cast<std::uint32_t>(kRate * seconds);
     std::string data;
     for (std::uint32_t i = 0; i < frames; ++i) {
-        const std::int16_t sample = (i / 50) % 2 ? -amplitude : amplitude;
+        const std::int16_t sample = (i / 50) % 2 && !steady ? -amplitude : amplitude;
         data.append(reinterpret_cast<const char*>(&sample), 2);
     }
     std::string wav;
@@ -74,9 +77,9 @@ protected:
         scene.emplace<ScriptComponent>(e, dir.Write("call.lua", code).string(), true);
         engine->Update(scene, 0.016f, {});
     }
-    std::string Wav(const std::string& name, std::int16_t amplitude, double seconds)
+    std::string Wav(const std::string& name, std::int16_t amplitude, double seconds, bool steady = false)
     {
-        return dir.Write(name, SquareWaveWav(amplitude, seconds)).string();
+        return dir.Write(name, SquareWaveWav(amplitude, seconds, steady)).string();
     }
     std::uintmax_t Recorded() const
     {
@@ -96,6 +99,7 @@ protected:
     std::vector<std::int16_t> Samples()
     {
         engine.reset();
+        session.reset();
         const std::string bytes = LmfTest::ReadFile(recording);
         std::vector<std::int16_t> samples(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
@@ -105,9 +109,21 @@ protected:
     LmfTest::TempDir dir;
     const std::string recording = (dir.path() / "recording.raw").string();
     std::unique_ptr<ScriptEngine> engine;
+    std::unique_ptr<PlaySession> session;
 };
 
 int Magnitude(std::int16_t s) { return s < 0 ? -s : s; }
+
+// Recorded samples within a small margin of the magnitude level, from the sample at from on.
+std::size_t CountNear(const std::vector<std::int16_t>& samples, int level, std::size_t from = 0)
+{
+    std::size_t count = 0;
+    for (std::size_t i = from; i < samples.size(); ++i)
+        count += std::abs(Magnitude(samples[i]) - level) < 100;
+    return count;
+}
+
+constexpr std::size_t kTenthOfASecond = kRate * 2 / 10; // samples, both output channels
 
 TEST_F(SoundTest, SoundIsHeardAndANewerOneReplacesIt)
 {
@@ -137,6 +153,110 @@ TEST_F(SoundTest, SoundIsHeardAndANewerOneReplacesIt)
     EXPECT_LT(firstQuiet, firstLoud);
     EXPECT_LT(lastQuiet, firstLoud) << "the first sound went on after the second started";
     EXPECT_EQ(mixed, 0u) << "the two sounds were mixed";
+}
+
+// Seventeen steady sounds of 1000 started at once: sixteen are heard together, the first stops for
+// the seventeenth, and its handle then changes nothing; stopping the second leaves fifteen.
+TEST_F(SoundTest, SixteenSoundsPlayTogetherAndASeventeenthStopsTheOldest)
+{
+    const std::string path = Wav("steady.wav", 1000, 0.5, true);
+    Lua("sounds = {} for i = 1, 17 do sounds[i] = PlaySound('" + path + "', 1, true) end "
+        "sounds[1]:Stop() sounds[1]:SetVolume(0)");
+    WaitForMoreRecorded(kBytesPerSecond / 3);
+    Lua("sounds[2]:Stop()");
+    WaitForMoreRecorded(kBytesPerSecond / 3);
+    const std::vector<std::int16_t> samples = Samples();
+    EXPECT_GT(CountNear(samples, 16000), kTenthOfASecond);
+    EXPECT_GT(CountNear(samples, 15000), kTenthOfASecond);
+    EXPECT_EQ(CountNear(samples, 17000), 0u);
+    EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 16000);
+}
+
+TEST_F(SoundTest, SoundMethodsCalledWithADotRaiseANamedError)
+{
+    const std::string path = Wav("beep.wav", 1000, 0.1);
+    LmfTest::StdoutCapture capture;
+    Lua("function OnUpdate() local s = PlaySound('" + path + "') s:SetVolume(0.5) s.Stop() end");
+    const std::string output = capture.Finish();
+    EXPECT_NE(output.find("call.lua:1: sound:Stop: call it on a sound with ':', as sound:Stop(...)"), std::string::npos)
+        << output;
+}
+
+// Two sounds of one file: the second plays what was decoded first, although the file changed.
+TEST_F(SoundTest, EachFileIsDecodedOnce)
+{
+    const std::string path = Wav("steady.wav", 1000, 2.0, true);
+    Lua("PlaySound('" + path + "')");
+    Wav("steady.wav", 4000, 2.0, true);
+    Lua("PlaySound('" + path + "', 1, false)");
+    WaitForMoreRecorded(kBytesPerSecond / 3);
+    const std::vector<std::int16_t> samples = Samples();
+    EXPECT_GT(CountNear(samples, 2000), kTenthOfASecond);
+    EXPECT_EQ(CountNear(samples, 4000) + CountNear(samples, 5000), 0u);
+}
+
+// A fifth of a second of music is heard for much longer: it loops, beside a sound, until
+// StopMusic; a second PlayMusic replaces the first track.
+TEST_F(SoundTest, MusicLoopsBesideSoundsUntilStopped)
+{
+    const std::string first = Wav("first.wav", 7000, 0.2, true);
+    const std::string music = Wav("music.wav", 3000, 0.2, true);
+    Lua("PlayMusic('" + first + "') PlayMusic('" + music + "', 1) PlaySound('" + Wav("beep.wav", 1000, 0.2, true) + "')");
+    WaitForMoreRecorded(kBytesPerSecond);
+    Lua("StopMusic()");
+    const std::uintmax_t stoppedBy = Recorded() + 4 * 4096;
+    WaitForMoreRecorded(kBytesPerSecond / 3);
+    const std::vector<std::int16_t> samples = Samples();
+    EXPECT_GT(CountNear(samples, 4000), kTenthOfASecond); // music and the sound together
+    EXPECT_GT(CountNear(samples, 3000), 5 * kTenthOfASecond);
+    EXPECT_LT(CountNear(samples, 7000) + CountNear(samples, 10000), kTenthOfASecond);
+    EXPECT_EQ(CountNear(samples, 3000, stoppedBy / 2), 0u);
+}
+
+// A play run whose script starts a looping sound and music when it finds the file "play" and
+// restarts the level when it finds "restart": STOP and a restart both end every sound.
+TEST_F(SoundTest, EverySoundEndsAtStopAndAtARestart)
+{
+    const std::string sound = Wav("sound.wav", 1000, 0.3, true);
+    const std::string music = Wav("music.wav", 3000, 0.3, true);
+    const std::string script = dir.Write("player.lua", R"(
+local function take(name)
+  local file = io.open(name)
+  if file then file:close() os.remove(name) end
+  return file ~= nil
+end
+if take(')" + (dir.path() / "play").string() + R"(') then PlaySound(')" + sound + R"(', 1, true) PlayMusic(')" + music + R"(') end
+if take(')" + (dir.path() / "restart").string() + R"(') then RestartScene() end
+)").string();
+    const std::function<void(Scene&, EnvironmentSettings&)> ends[] = {
+        [&](Scene&, EnvironmentSettings&) { session->Stop(); },
+        [&](Scene& scene, EnvironmentSettings& environment) {
+            dir.Write("restart", "");
+            session->RunFrame(scene, environment, 0.016f, {});
+        },
+    };
+    for (const auto& end : ends) {
+        Scene scene;
+        EnvironmentSettings environment;
+        const EntityHandle e = scene.create();
+        scene.emplace<TransformComponent>(e);
+        scene.emplace<ScriptComponent>(e, script);
+        session = std::make_unique<PlaySession>();
+        session->Start(scene, environment);
+        dir.Write("play", "");
+        session->RunFrame(scene, environment, 0.016f, {});
+        WaitForMoreRecorded(kBytesPerSecond / 2);
+        end(scene, environment);
+        const std::uintmax_t stoppedBy = Recorded() + 4 * 4096;
+        WaitForMoreRecorded(kBytesPerSecond / 3);
+        const std::vector<std::int16_t> samples = Samples();
+        EXPECT_GT(CountNear(samples, 4000), kTenthOfASecond);
+        ASSERT_GT(samples.size(), stoppedBy / 2);
+        EXPECT_EQ(std::count_if(samples.begin() + static_cast<std::ptrdiff_t>(stoppedBy / 2), samples.end(),
+                                [](std::int16_t s) { return s != 0; }),
+                  0);
+        fs::remove(recording);
+    }
 }
 
 TEST_F(SoundTest, ArgumentThatIsNoPathStopsTheSound)

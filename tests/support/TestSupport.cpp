@@ -456,10 +456,14 @@ void Program::Click(int x, int y, int button)
 
 // Frames see the press on the source, the move past the drag threshold, the steps on the
 // way and the target hovered before the release.
-void Program::Drag(int fromX, int fromY, int toX, int toY, int button)
+void Program::Drag(int fromX, int fromY, int toX, int toY, int button, const std::string& heldKey)
 {
     const std::string b = std::to_string(button);
     MoveMouse(fromX, fromY);
+    if (!heldKey.empty()) {
+        Xdo("keydown " + heldKey);
+        AwaitFrames(kInputSeen);
+    }
     Xdo("mousedown " + b);
     AwaitFrames(kInputSeen);
     constexpr int kSteps = 5;
@@ -468,6 +472,10 @@ void Program::Drag(int fromX, int fromY, int toX, int toY, int button)
     AwaitFrames(kInputSeen);
     Xdo("mouseup " + b);
     AwaitFrames(kInputSeen);
+    if (!heldKey.empty()) {
+        Xdo("keyup " + heldKey);
+        AwaitFrames(kInputSeen);
+    }
 }
 
 void Program::Screenshot(const fs::path& png)

@@ -169,7 +169,8 @@ public:
     void HoldKeys(const std::string& keys, double seconds = 0.6);
     void MoveMouse(int x, int y);
     void Click(int x, int y, int button = 1);
-    void Drag(int fromX, int fromY, int toX, int toY, int button = 1);
+    // With heldKey (an xdotool name) held from before the press to after the release.
+    void Drag(int fromX, int fromY, int toX, int toY, int button = 1, const std::string& heldKey = "");
     // Waits until the window has shown `count` more frames; false when it stopped drawing.
     bool AwaitFrames(int count);
 

@@ -65,15 +65,14 @@ std::size_t SnapshotHeapBytes(const ComponentCopies<T...>& copies)
                       copies.parts);
 }
 
-// The components in their deque's 512-byte nodes, and the storage's dense and sparse arrays.
+// The components in the pages their storage holds, and its dense and sparse arrays.
 template <typename T>
 std::size_t StorageBytes(Scene& scene)
 {
     const std::size_t count = scene.size<T>();
     if (count == 0) // and no view, which would add an empty storage to the kept scene
         return 0;
-    const std::size_t perNode = std::max<std::size_t>(1, 512 / sizeof(T));
-    std::size_t bytes = (count + perNode - 1) / perNode * Allocated(perNode * sizeof(T)) +
+    std::size_t bytes = Allocated(scene.storage<T>().capacity() * sizeof(T)) +
                         Allocated(count * sizeof(EntityHandle)) + Allocated(count * sizeof(std::uint32_t));
     scene.view<T>().each([&bytes](EntityHandle, T& component) { bytes += HeapBytes(component); });
     return bytes;

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "base/Assert.h"
+#include "scene/PagedArray.h"
 
 namespace Lmf {
 
@@ -56,11 +56,7 @@ public:
 
     virtual ~SparseSet() = default;
 
-    bool contains(EntityHandle e) const
-    {
-        const std::uint32_t index = EntityIndex(e);
-        return index < sparse.size() && sparse[index] != kAbsent && dense[sparse[index]] == e;
-    }
+    bool contains(EntityHandle e) const { return find(e) != npos; }
 
     // The place of a contained entity in insertion order, 0 for the oldest.
     std::size_t index(EntityHandle e) const
@@ -70,6 +66,17 @@ public:
     }
 
     std::size_t size() const { return dense.size(); }
+
+    // The place of e in insertion order, or npos when the set does not hold it: contains and
+    // index in one look-up.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t find(EntityHandle e) const
+    {
+        const std::uint32_t index = EntityIndex(e);
+        if (index >= sparse.size() || sparse[index] == kAbsent || dense[sparse[index]] != e)
+            return npos;
+        return sparse[index];
+    }
 
     // Oldest first; rbegin() to rend() is newest first, the order of views.
     iterator begin() const { return dense.begin(); }
@@ -96,7 +103,7 @@ public:
     {
         LMF_ASSERT(position < size());
         const std::size_t from = index(e);
-        rotate_range(dense, from, position);
+        rotate_dense(from, position);
         reindex(std::min(from, position), std::max(from, position) + 1);
     }
 
@@ -113,19 +120,18 @@ protected:
         dense.push_back(e);
     }
 
-    // Moves the element at from to to, shifting the elements between; for dense and components alike.
-    template <typename Sequence>
-    static void rotate_range(Sequence& sequence, std::size_t from, std::size_t to)
+private:
+    static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
+
+    // Moves the entry at from to to, shifting the entries between.
+    void rotate_dense(std::size_t from, std::size_t to)
     {
-        const auto at = [&sequence](std::size_t i) { return sequence.begin() + static_cast<std::ptrdiff_t>(i); };
+        const auto at = [this](std::size_t i) { return dense.begin() + static_cast<std::ptrdiff_t>(i); };
         if (from < to)
             std::rotate(at(from), at(from + 1), at(to + 1));
         else if (to < from)
             std::rotate(at(to), at(from), at(from + 1));
     }
-
-private:
-    static constexpr std::uint32_t kAbsent = 0xFFFFFFFFu;
 
     void reindex(std::size_t begin, std::size_t end)
     {
@@ -137,8 +143,9 @@ private:
     std::vector<EntityHandle> dense;
 };
 
-// The components of one type, in the order of their entities in the set. They live in a deque
-// so references stay valid while more are added.
+// The components of one type, in the order of their entities in the set. They live in pages
+// that never move, so references stay valid while more are added, and long enough that a view
+// reads them in order through memory.
 template <typename T>
 class Storage final : public SparseSet {
 public:
@@ -154,6 +161,15 @@ public:
 
     T& get(EntityHandle e) { return components[index(e)]; }
     const T& get(EntityHandle e) const { return components[index(e)]; }
+    T* try_get(EntityHandle e) { return const_cast<T*>(std::as_const(*this).try_get(e)); }
+    const T* try_get(EntityHandle e) const
+    {
+        const std::size_t position = find(e);
+        return position == npos ? nullptr : &components[position];
+    }
+
+    // Element slots the pages hold, used or not.
+    std::size_t capacity() const { return components.capacity(); }
 
     void clear() override
     {
@@ -163,20 +179,21 @@ public:
 
     void erase(EntityHandle e) override
     {
-        components.erase(components.begin() + static_cast<std::ptrdiff_t>(index(e)));
+        components.erase(index(e));
         SparseSet::erase(e);
     }
 
     void relocate(EntityHandle e, std::size_t position) override
     {
-        rotate_range(components, index(e), position);
-        SparseSet::relocate(e, position);
+        const std::size_t from = index(e);
+        SparseSet::relocate(e, position); // checks position first
+        components.relocate(from, position);
     }
 
     std::unique_ptr<SparseSet> clone() const override { return std::make_unique<Storage>(*this); }
 
 private:
-    std::deque<T> components;
+    PagedArray<T> components;
 };
 
 class Registry;
@@ -330,7 +347,7 @@ public:
     const T* try_get(EntityHandle e) const
     {
         const auto* pool = find_storage<T>();
-        return pool && pool->contains(e) ? &pool->get(e) : nullptr;
+        return pool ? pool->try_get(e) : nullptr;
     }
 
     template <typename... T>
@@ -437,10 +454,12 @@ void View<Components...>::each(Func&& func)
     // disturb it; entities added to the lead storage during the walk are not visited.
     for (std::size_t i = lead->size(); i-- > 0;) {
         const EntityHandle e = lead->begin()[static_cast<std::ptrdiff_t>(i)];
-        const bool inAll = std::apply([e](auto*... pool) { return (pool->contains(e) && ...); }, pools);
+        // One look-up per storage finds the component or its absence.
+        const auto found = std::apply([e](auto*... pool) { return std::tuple(pool->try_get(e)...); }, pools);
+        const bool inAll = std::apply([](auto*... component) { return ((component != nullptr) && ...); }, found);
         if (!inAll)
             continue;
-        std::apply([&](auto*... pool) { func(e, pool->get(e)...); }, pools);
+        std::apply([&](auto*... component) { func(e, *component...); }, found);
     }
 }
 

@@ -41,10 +41,12 @@ public:
             return false;
         for (const std::uint32_t slot : wideSlots)
             take(slot);
+        // A grid nothing was filed in since Build (the still colliders') has no chains to read.
+        const bool chained = !entries.empty();
         ForEachBucket(range, [&](std::uint32_t bucket) {
             for (std::uint32_t i = starts[bucket]; i < starts[bucket + 1]; ++i)
                 take(packed[i]);
-            for (std::uint32_t e = heads[bucket]; e != kNone; e = entries[e].next)
+            for (std::uint32_t e = chained ? heads[bucket] : kNone; e != kNone; e = entries[e].next)
                 take(entries[e].slot);
         });
         return true;

@@ -21,12 +21,8 @@ void BroadPhase::Build(Scene& scene)
     boxes.clear();
     triggers.clear();
     layers.clear();
-    still.clear();
     movingSlots.clear();
     std::uint32_t indexEnd = 0;
-    const auto isRestless = [this](EntityHandle e) {
-        return EntityIndex(e) < restless.size() && restless[EntityIndex(e)] == e;
-    };
     scene.view<TransformComponent, BoxColliderComponent>().each(
         [&](EntityHandle e, const TransformComponent& transform, const BoxColliderComponent& collider) {
             entities.push_back(e);
@@ -46,50 +42,54 @@ void BroadPhase::Build(Scene& scene)
         if (!body.isStatic && slot != kNone)
             moves[slot] = 1;
     });
-    for (std::uint32_t slot = 0; slot < count; ++slot) {
-        if (moves[slot] || isRestless(entities[slot]))
+    for (std::uint32_t slot = 0; slot < count; ++slot)
+        if (moves[slot] || IsRestless(entities[slot]))
             movingSlots.push_back(slot);
-        else
-            still.push_back({entities[slot], slot, boxes[slot]});
-    }
 
-    if (StillOnesChanged(still)) {
+    if (StillOnesChanged()) {
         kept.clear();
         stillSlots.clear();
-        for (const Kept& k : still) {
-            if (isRestless(k.entity)) {
-                movingSlots.push_back(k.slot);
-                continue;
+        for (std::uint32_t slot = 0; slot < count; ++slot) {
+            if (!moves[slot] && !IsRestless(entities[slot])) {
+                kept.push_back({entities[slot], slot, boxes[slot]});
+                stillSlots.push_back(slot);
             }
-            kept.push_back(k);
-            stillSlots.push_back(k.slot);
         }
         stillGrid.Build(boxes, stillSlots);
     }
     movingGrid.Build(boxes, movingSlots);
-    seenIn.assign(count, 0);
-    query = 0;
+    // Marks of earlier steps are below every later query, so only a wrap needs them cleared.
+    seenIn.resize(count, 0);
 }
 
-// Whether the still colliders differ from those the grid holds. One that is the same entity in
-// the same slot with another box has moved: it is marked restless.
-bool BroadPhase::StillOnesChanged(const std::vector<Kept>& seen)
+bool BroadPhase::IsRestless(EntityHandle e) const
 {
-    bool changed = seen.size() != kept.size();
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        if (i >= kept.size() || seen[i].entity != kept[i].entity || seen[i].slot != kept[i].slot) {
-            changed = true;
+    return EntityIndex(e) < restless.size() && restless[EntityIndex(e)] == e;
+}
+
+// Whether this step's still colliders (neither moving bodies nor restless) differ from those the
+// grid holds, compared in place, in slot order. One that is the same entity in the same slot
+// with another box has moved: it is marked restless and filed with the moving ones from now on.
+bool BroadPhase::StillOnesChanged()
+{
+    bool changed = false;
+    std::size_t i = 0; // into kept
+    for (std::uint32_t slot = 0; slot < Count(); ++slot) {
+        const EntityHandle e = entities[slot];
+        if (moves[slot] || IsRestless(e))
             continue;
-        }
-        if (std::memcmp(&seen[i].box, &kept[i].box, sizeof(Box)) != 0) {
-            const std::uint32_t index = EntityIndex(seen[i].entity);
-            if (index >= restless.size())
-                restless.resize(index + 1, kNullEntity);
-            restless[index] = seen[i].entity;
+        if (i >= kept.size() || kept[i].entity != e || kept[i].slot != slot) {
+            changed = true;
+        } else if (std::memcmp(&boxes[slot], &kept[i].box, sizeof(Box)) != 0) {
+            if (EntityIndex(e) >= restless.size())
+                restless.resize(EntityIndex(e) + 1, kNullEntity);
+            restless[EntityIndex(e)] = e;
+            movingSlots.push_back(slot);
             changed = true;
         }
+        ++i;
     }
-    return changed;
+    return changed || i != kept.size();
 }
 
 float BroadPhase::CellWidth() const

@@ -83,7 +83,8 @@ private:
         Box box;
     };
 
-    bool StillOnesChanged(const std::vector<Kept>& seen);
+    bool IsRestless(EntityHandle e) const;
+    bool StillOnesChanged();
     void Grow(const Box& box);
 
     // By slot, one per filed collider.
@@ -96,7 +97,6 @@ private:
 
     BoxGrid stillGrid;
     std::vector<Kept> kept;        // what stillGrid holds, in slot order
-    std::vector<Kept> still;       // this step's still colliders, in slot order
     std::vector<EntityHandle> restless; // by entity index: a still collider that has moved
     BoxGrid movingGrid;
     std::vector<std::uint32_t> stillSlots;

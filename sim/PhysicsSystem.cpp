@@ -36,14 +36,13 @@ const StepReport& Stepper::Step(Scene& scene, float deltaTime, float neighbourho
             const bool scripted = RunsScript(scene, self);
             bool blocked = false;
             for (const std::uint32_t slot : nearby) {
-                if (slot == selfSlot || broadPhase.IsTrigger(slot) || !broadPhase.Meet(selfSlot, slot))
+                // The box test first: most candidates lie off the path, and it reads only their box.
+                if (slot == selfSlot || !Blocks(start, moved, broadPhase.BoxAt(slot), AxisOf(normal)) ||
+                    broadPhase.IsTrigger(slot) || !broadPhase.Meet(selfSlot, slot))
                     continue;
                 // Once held back, a body only needs the refusals a script will see.
                 const EntityHandle other = broadPhase.EntityAt(slot);
-                const bool seen = scripted || RunsScript(scene, other);
-                if ((blocked && !seen) || !Blocks(start, moved, broadPhase.BoxAt(slot), AxisOf(normal)))
-                    continue;
-                if (seen)
+                if (scripted || RunsScript(scene, other))
                     report.refused.push_back({self, other, normal});
                 blocked = true;
             }

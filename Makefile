@@ -5,7 +5,7 @@ XVFB = xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 # Programs that need a display run under a virtual X server when there is none.
 ON_DISPLAY = $(if $(DISPLAY),,$(XVFB))
 
-.PHONY: deps build run test bench test-sanitize fuzz
+.PHONY: deps build run test bench test-sanitize test-sanitize-all fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,20 +38,31 @@ bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benches
 	$(ON_DISPLAY) bash scripts/bench.sh $(BUILD_DIR)
 
-# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, less the long
-# end-to-end runs (label long-program: whole games, the demo road, the dock layout across
-# restarts). They are about a third of its time, and the code they drive runs here in
-# the in-process editor, play and content tests and in the short program tests. Leak reports
-# from the X and GL driver libraries are suppressed by tests/lsan.supp; ours are not.
+# The engine's code that needs no GL (base/, scene/, sim/: the scene files, scripts and physics,
+# everything that reads what a user or a script wrote) tested with AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the fuzz targets' corpus replays; `make test-sanitize-all`
+# is the whole suite so built, less the long end-to-end runs (label long-program), for
+# changes to the GL modules: it takes about twice as long, more than CI's time allows beside
+# `make test`. Leak reports from the X and GL driver libraries are suppressed by
+# tests/lsan.supp; ours are not.
 SANITIZE_DIR ?= build-asan
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+SANITIZE_MODULES = base;scene;sim
+SANITIZE_TARGETS = test_base test_scene test_sim scene_reader_corpus script_engine_corpus
 
 test-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	$(SANITIZE_ENV) $(ON_DISPLAY) $(CTEST) --test-dir $(SANITIZE_DIR) -LE long-program
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON "-DLF_TEST_MODULES=$(SANITIZE_MODULES)"
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target $(SANITIZE_TARGETS)
+	$(SANITIZE_ENV) $(CTEST) --test-dir $(SANITIZE_DIR)
+
+SANITIZE_ALL_DIR ?= build-asan-all
+
+test-sanitize-all: deps
+	@cmake -S . -B $(SANITIZE_ALL_DIR) -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON
+	@cmake --build $(SANITIZE_ALL_DIR) -j $(JOBS)
+	$(SANITIZE_ENV) $(ON_DISPLAY) $(CTEST) --test-dir $(SANITIZE_ALL_DIR) -LE long-program
 
 # Fuzzes FUZZ_TARGET with libFuzzer for FUZZ_SECONDS, starting from fuzz/corpus/FUZZ_TARGET:
 # scene (the scene reader) or script (the script engine; scripts' printing is muted).
